@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/form.h"
+
+class TPieForm : public Form {
+    Q_OBJECT
+
+  public:
+    TPieForm();
+};
+
+extern TPieForm* PieForm;

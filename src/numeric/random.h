@@ -1,0 +1,36 @@
+#pragma once
+
+#include "numeric/extended.h"
+
+#include <cstdint>
+
+// The program's one random source: a 32-bit linear congruential generator
+//   s := (s * 134775813 + 1) mod 2^32,
+// seeded with 0 at start and never reseeded, so every run repeats the same sequence.
+// Every random number in the program is drawn from it, in the order the handlers ask.
+
+// The next uniform u with 0 <= u < 1 (s / 2^32).
+extended uniform_real();
+
+// The next uniform integer 0 <= k < n (the high 32 bits of n * s), for n > 0.
+int uniform_int(int n);
+
+// A standard normal deviate by Box-Muller from two uniforms, cosine branch only.
+double gauss_random();
+
+// A standard normal deviate by Marsaglia's polar method: u, v uniform on (-1, 1), redrawn until
+// 0 < s = u^2 + v^2 < 1, then u sqrt(-2 ln s / s).
+double polar_gauss_random();
+
+// A uniform choice among the grid points low, low + spacing, ..., up to about high.
+double lattice_random(double low, double high, double spacing);
+
+// The seed as it stands, and the seed after n further steps of the generator from seed.
+// The n-step map is again affine, so it is computed by squaring in O(log n).
+std::uint32_t random_seed();
+std::uint32_t lcg_advance(std::uint32_t seed, std::uint64_t steps);
+// Moves the program's seed on by n steps, as n draws would.
+void skip_random(std::uint64_t steps);
+
+// For tests only: put the seed back where the program starts (or anywhere else).
+void reset_random_seed_for_tests(std::uint32_t seed = 0);

@@ -1,0 +1,280 @@
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+QRgb to_qrgb(int colour) { return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+int from_qrgb(QRgb value) { return qRed(value) + 256 * qGreen(value) + 65536 * qBlue(value); }
+
+struct Canvas::FontCache {
+    CanvasFont key;
+    bool valid = false;
+    QFont font;
+    std::unique_ptr<QFontMetrics> metrics;
+};
+
+namespace {
+bool same_font(const CanvasFont& a, const CanvasFont& b) {
+    return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline;
+}
+
+// Whether the pixel at step k of a line is inked for the pen's style.
+bool style_inks(PenStyle style, long long k) {
+    switch (style) {
+    case PenStyle::Dash:
+        return k % 24 < 18;
+    case PenStyle::Dot:
+        return k % 6 < 3;
+    default:
+        return true;
+    }
+}
+
+// A segment far outside the image is cut to the image (plus a margin) before it is rasterised,
+// so a huge coordinate costs no more than an ordinary line. Liang-Barsky on doubles.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, double ymin,
+                  double xmax, double ymax) {
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - xmin, xmax - x0, y0 - ymin, ymax - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double ox = x0;
+    const double oy = y0;
+    x0 = ox + t0 * dx;
+    y0 = oy + t0 * dy;
+    x1 = ox + t1 * dx;
+    y1 = oy + t1 * dy;
+    return true;
+}
+} // namespace
+
+Canvas::Canvas(int width, int height, int background)
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
+      font_cache_(std::make_unique<FontCache>()) {
+    clear(background);
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::resize(int width, int height, int background) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == image_.width() && height == image_.height())
+        return;
+    QImage next(width, height, QImage::Format_RGB32);
+    next.fill(to_qrgb(background));
+    QPainter painter(&next);
+    painter.drawImage(0, 0, image_);
+    painter.end();
+    image_ = std::move(next);
+}
+
+void Canvas::clear(int colour) { image_.fill(to_qrgb(colour)); }
+
+void Canvas::move_to(int x, int y) { pen_pos_ = QPoint(x, y); }
+
+void Canvas::line_to(int x, int y) {
+    const QPoint from = pen_pos_;
+    pen_pos_ = QPoint(x, y);
+    if (pen.style == PenStyle::Clear)
+        return;
+    if (pen.width <= 1)
+        thin_line(from.x(), from.y(), x, y);
+    else
+        wide_line(from.x(), from.y(), x, y);
+}
+
+void Canvas::thin_line(int x0, int y0, int x1, int y1) {
+    const int w = image_.width();
+    const int h = image_.height();
+    constexpr long long near_limit = 1 << 15;
+    const auto far = [&](int v, int size) { return v < -near_limit || v > size + near_limit; };
+    int end_x = x1;
+    int end_y = y1;
+    bool include_end = false;
+    if (far(x0, w) || far(y0, h) || far(x1, w) || far(y1, h)) {
+        double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
+        if (!clip_segment(fx0, fy0, fx1, fy1, -2, -2, w + 1, h + 1))
+            return;
+        // The original end point lies far outside: the clipped end is an ordinary point.
+        include_end = true;
+        x0 = static_cast<int>(std::lround(fx0));
+        y0 = static_cast<int>(std::lround(fy0));
+        end_x = static_cast<int>(std::lround(fx1));
+        end_y = static_cast<int>(std::lround(fy1));
+    }
+    const QRgb value = to_qrgb(pen.color);
+    const long long dx = std::llabs(static_cast<long long>(end_x) - x0);
+    const long long dy = -std::llabs(static_cast<long long>(end_y) - y0);
+    const int sx = x0 < end_x ? 1 : -1;
+    const int sy = y0 < end_y ? 1 : -1;
+    long long err = dx + dy;
+    long long x = x0;
+    long long y = y0;
+    const bool styled = pen.style != PenStyle::Solid;
+    QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
+    const long long stride = image_.bytesPerLine() / static_cast<long long>(sizeof(QRgb));
+    for (long long k = 0;; ++k) {
+        const bool at_end = x == end_x && y == end_y;
+        if (at_end && !include_end)
+            break;
+        if (x >= 0 && y >= 0 && x < w && y < h && (!styled || style_inks(pen.style, k)))
+            bits[y * stride + x] = value;
+        if (at_end)
+            break;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void Canvas::wide_line(int x0, int y0, int x1, int y1) {
+    double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
+    const int margin = pen.width + 2;
+    if (!clip_segment(fx0, fy0, fx1, fy1, -margin, -margin, image_.width() + margin,
+                      image_.height() + margin))
+        return;
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen qpen(QColor::fromRgb(to_qrgb(pen.color)));
+    qpen.setWidth(pen.width);
+    qpen.setCapStyle(Qt::RoundCap);
+    qpen.setJoinStyle(Qt::RoundJoin);
+    if (pen.style == PenStyle::Dash)
+        qpen.setStyle(Qt::DashLine);
+    else if (pen.style == PenStyle::Dot)
+        qpen.setStyle(Qt::DotLine);
+    painter.setPen(qpen);
+    painter.drawLine(QPointF(fx0, fy0), QPointF(fx1, fy1));
+}
+
+void Canvas::fill_rect(int x1, int y1, int x2, int y2) {
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    x1 = std::clamp(x1, 0, image_.width());
+    x2 = std::clamp(x2, 0, image_.width());
+    y1 = std::clamp(y1, 0, image_.height());
+    y2 = std::clamp(y2, 0, image_.height());
+    const QRgb value = to_qrgb(brush.color);
+    for (int y = y1; y < y2; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(row + x1, row + x2, value);
+    }
+}
+
+void Canvas::rectangle(int x1, int y1, int x2, int y2) {
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    if (brush.style == BrushStyle::Solid)
+        fill_rect(x1, y1, x2, y2);
+    if (pen.style == PenStyle::Clear || x2 <= x1 || y2 <= y1)
+        return;
+    const QPoint saved = pen_pos_;
+    const int r = x2 - 1;
+    const int b = y2 - 1;
+    if (pen.width <= 1) {
+        // each edge drawn with its far end included
+        move_to(x1, y1);
+        line_to(r + 1, y1);
+        move_to(r, y1);
+        line_to(r, b + 1);
+        move_to(r, b);
+        line_to(x1 - 1, b);
+        move_to(x1, b);
+        line_to(x1, y1 - 1);
+    } else {
+        QPainter painter(&image_);
+        QPen qpen(QColor::fromRgb(to_qrgb(pen.color)));
+        qpen.setWidth(pen.width);
+        qpen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(qpen);
+        painter.drawRect(QRect(QPoint(x1, y1), QPoint(r, b)));
+    }
+    pen_pos_ = saved;
+}
+
+int Canvas::pixel_height_of(int points) { return (points * 96 + 36) / 72; }
+
+const QFont& Canvas::qfont() {
+    FontCache& cache = *font_cache_;
+    if (!cache.valid || !same_font(cache.key, font)) {
+        cache.key = font;
+        cache.font = QFont(font.name);
+        cache.font.setPixelSize(std::max(1, pixel_height_of(font.size)));
+        cache.font.setBold(font.bold);
+        cache.font.setItalic(font.italic);
+        cache.font.setUnderline(font.underline);
+        cache.font.setStyleStrategy(QFont::NoAntialias);
+        cache.metrics = std::make_unique<QFontMetrics>(cache.font);
+        cache.valid = true;
+    }
+    return cache.font;
+}
+
+const QFontMetrics& Canvas::metrics() {
+    qfont();
+    return *font_cache_->metrics;
+}
+
+int Canvas::text_width(const QString& text) { return metrics().horizontalAdvance(text); }
+
+int Canvas::text_height(const QString&) { return metrics().height(); }
+
+void Canvas::text_out(int x, int y, const QString& text) {
+    const QFontMetrics& fm = metrics();
+    const int w = fm.horizontalAdvance(text);
+    const int h = fm.height();
+    pen_pos_ = QPoint(x + w, y);
+    if (x >= image_.width() || y >= image_.height() || x + w < 0 || y + h < 0)
+        return;
+    if (brush.style == BrushStyle::Solid)
+        fill_rect(x, y, x + w, y + h);
+    QPainter painter(&image_);
+    painter.setFont(qfont());
+    painter.setPen(QColor::fromRgb(to_qrgb(font.color)));
+    painter.drawText(x, y + fm.ascent(), text);
+}
+
+int Canvas::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+        return -1;
+    return from_qrgb(image_.pixel(x, y));
+}
+
+void Canvas::set_pixel(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+        return;
+    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = to_qrgb(colour);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class QFontMetrics;
+class QPainter;
+
+// Colours on a canvas are ints red + 256 green + 65536 blue.
+enum class PenStyle { Solid, Dash, Dot, Clear };
+enum class BrushStyle { Solid, Clear };
+
+struct Pen {
+    int color = 0;
+    int width = 1;
+    PenStyle style = PenStyle::Solid;
+};
+
+struct Brush {
+    int color = 0xFFFFFF;
+    BrushStyle style = BrushStyle::Solid;
+};
+
+struct CanvasFont {
+    QString name = QStringLiteral("DejaVu Sans");
+    int size = 8; // points at 96 pixels per inch
+    int color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// A drawing surface backed by an image: exact colours, no antialiasing. One-pixel lines are
+// rasterised here (Bresenham) with the end point left out; rectangles leave out their right and
+// bottom edges. Coordinates outside the image are clipped. Drawing is legal at any time.
+class Canvas {
+  public:
+    Canvas(int width, int height, int background = 0);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    Pen pen;
+    Brush brush;
+    CanvasFont font;
+
+    const QImage& image() const { return image_; }
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    // A new size keeps the picture's top-left part and fills the rest with `background`.
+    void resize(int width, int height, int background);
+    void clear(int colour);
+
+    QPoint pen_pos() const { return pen_pos_; }
+    void move_to(int x, int y);
+    // A line from the pen position to (x, y), leaving out (x, y); the pen ends at (x, y).
+    void line_to(int x, int y);
+    // Outline in the pen, inside in the brush; covers x1..x2-1, y1..y2-1.
+    void rectangle(int x1, int y1, int x2, int y2);
+    // The brush's colour over x1..x2-1, y1..y2-1, no outline.
+    void fill_rect(int x1, int y1, int x2, int y2);
+    // Text with its top-left corner at (x, y); its box is filled in the brush colour unless the
+    // brush is clear. The pen moves to the end of the text.
+    void text_out(int x, int y, const QString& text);
+    int text_width(const QString& text);
+    int text_height(const QString& text);
+
+    int pixel(int x, int y) const;
+    void set_pixel(int x, int y, int colour);
+
+    // The pixel height of a font size in points at 96 pixels per inch, rounded like the
+    // original platform (8 points -> 11 pixels).
+    static int pixel_height_of(int points);
+
+  private:
+    void thin_line(int x0, int y0, int x1, int y1);
+    void wide_line(int x0, int y0, int x1, int y1);
+    const QFont& qfont();
+    const QFontMetrics& metrics();
+
+    QImage image_;
+    QPoint pen_pos_;
+    struct FontCache;
+    std::unique_ptr<FontCache> font_cache_;
+};
+
+// Colour conversions between our ints and Qt's.
+QRgb to_qrgb(int colour);
+int from_qrgb(QRgb value);

@@ -1,0 +1,300 @@
+#include "platform/controls.h"
+
+#include "platform/dispatch.h"
+
+#include <QButtonGroup>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <climits>
+
+namespace {
+void run(const Handler& handler) {
+    if (handler)
+        dispatch(handler);
+}
+} // namespace
+
+TLabel::TLabel(QWidget* parent, int left, int top, const QString& caption) : QLabel(parent) {
+    move(left, top);
+    set_caption(caption);
+}
+
+void TLabel::set_caption(const QString& caption) {
+    setText(caption);
+    adjustSize();
+}
+
+void TLabel::set_font_color(int colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(to_qrgb(colour)));
+    setPalette(p);
+}
+
+void TLabel::set_bold(bool bold) {
+    QFont f = font();
+    f.setBold(bold);
+    setFont(f);
+    adjustSize();
+}
+
+TEdit::TEdit(QWidget* parent, int left, int top, int width, const QString& text, int height)
+    : QLineEdit(text, parent) {
+    setGeometry(left, top, width, height);
+    connect(this, &QLineEdit::textChanged, this, [this] { run(OnChange); });
+}
+
+TButton::TButton(QWidget* parent, int left, int top, int width, int height,
+                 const QString& caption)
+    : QPushButton(caption, parent) {
+    setGeometry(left, top, width, height);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { run(OnClick); });
+}
+
+void TButton::press() {
+    if (isEnabled())
+        run(OnClick);
+}
+
+TBitBtn::TBitBtn(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
+                 const QString& caption)
+    : TButton(parent, left, top, width, height, caption) {
+    QStyle::StandardPixmap glyph = QStyle::SP_DialogOkButton;
+    QString standard_caption;
+    switch (kind) {
+    case BitBtnKind::Ok:
+        standard_caption = QStringLiteral("OK");
+        break;
+    case BitBtnKind::Cancel:
+        glyph = QStyle::SP_DialogCancelButton;
+        standard_caption = QStringLiteral("Cancel");
+        break;
+    case BitBtnKind::Help:
+        glyph = QStyle::SP_DialogHelpButton;
+        standard_caption = QStringLiteral("Help");
+        break;
+    case BitBtnKind::Custom:
+        break;
+    }
+    if (kind != BitBtnKind::Custom)
+        setIcon(style()->standardIcon(glyph));
+    setText(caption.isEmpty() ? standard_caption : caption);
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent, int left, int top, int width, int height)
+    : QToolButton(parent) {
+    setGeometry(left, top, width, height);
+    setCheckable(true);
+    connect(this, &QToolButton::clicked, this, [this] { run(OnClick); });
+}
+
+TCheckBox::TCheckBox(QWidget* parent, int left, int top, const QString& caption, int width,
+                     int height)
+    : QCheckBox(caption, parent) {
+    setGeometry(left, top, width, height);
+    connect(this, &QCheckBox::toggled, this, [this] { run(OnClick); });
+}
+
+TRadioGroup::TRadioGroup(QWidget* parent, int left, int top, int width, int height,
+                         const QString& caption, const QStringList& items, int item_index,
+                         int columns)
+    : QGroupBox(caption, parent), columns_(std::max(1, columns)) {
+    setGeometry(left, top, width, height);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        buttons_.push_back(button);
+        connect(button, &QRadioButton::clicked, this, [this, i] { set_item_index(i); });
+    }
+    place_buttons();
+    set_item_index(item_index);
+}
+
+QString TRadioGroup::item(int index) const {
+    if (index < 0 || index >= count())
+        return {};
+    return buttons_[index]->text();
+}
+
+void TRadioGroup::set_item_index(int index) {
+    if (index < -1 || index >= count())
+        index = -1;
+    for (int i = 0; i < count(); ++i) {
+        QRadioButton* button = buttons_[i];
+        // An exclusive button cannot be unchecked while exclusive.
+        button->setAutoExclusive(false);
+        button->setChecked(i == index);
+        button->setAutoExclusive(true);
+    }
+    if (index == item_index_)
+        return;
+    item_index_ = index;
+    run(OnClick);
+}
+
+void TRadioGroup::click_item(int index) {
+    if (index >= 0 && index < count())
+        buttons_[index]->click();
+}
+
+void TRadioGroup::place_buttons() {
+    const int n = count();
+    if (n == 0)
+        return;
+    const int rows = (n + columns_ - 1) / columns_;
+    const int top = 15;
+    const int inner_height = std::max(1, height() - top - 4);
+    const int row_height = inner_height / rows;
+    const int column_width = std::max(1, (width() - 10) / columns_);
+    for (int i = 0; i < n; ++i) {
+        const int column = i / rows;
+        const int row = i % rows;
+        const int y = top + row * row_height + std::max(0, (row_height - 17) / 2);
+        buttons_[i]->setGeometry(8 + column * column_width, y, column_width - 4, 17);
+    }
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    place_buttons();
+}
+
+TSpinEdit::TSpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value,
+                     int max_value, int increment, int height)
+    : QSpinBox(parent), min_value_(min_value), max_value_(max_value) {
+    setGeometry(left, top, width, height);
+    if (min_value == 0 && max_value == 0)
+        setRange(INT_MIN, INT_MAX);
+    else
+        setRange(min_value, max_value);
+    setSingleStep(increment);
+    setValue(value);
+    connect(this, &QSpinBox::valueChanged, this, [this] { run(OnChange); });
+}
+
+TTrackBar::TTrackBar(QWidget* parent, int left, int top, int width, int height, int position,
+                     int min, int max)
+    : QSlider(Qt::Vertical, parent) {
+    setGeometry(left, top, width, height);
+    // position 0 at the top, as the original's vertical track bar
+    setInvertedAppearance(true);
+    setInvertedControls(true);
+    setTickPosition(QSlider::TicksRight);
+    setTickInterval(1);
+    setPageStep(1);
+    setRange(min, max);
+    setValue(position);
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (!silent_)
+            run(OnChange);
+    });
+}
+
+void TTrackBar::set_position(int position) {
+    silent_ = true;
+    setValue(position);
+    silent_ = false;
+}
+
+void TTrackBar::set_min(int min) {
+    silent_ = true;
+    setMinimum(min);
+    silent_ = false;
+}
+
+void TTrackBar::set_max(int max) {
+    if (max < minimum())
+        return;
+    silent_ = true;
+    setMaximum(max);
+    silent_ = false;
+}
+
+TPanel::TPanel(QWidget* parent, int left, int top, int width, int height, const QString& caption)
+    : QFrame(parent), caption_(caption) {
+    setGeometry(left, top, width, height);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    setPalette(p);
+}
+
+void TPanel::set_caption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (caption_.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.drawText(rect(), Qt::AlignCenter, caption_);
+}
+
+TTimer::TTimer(QObject* parent, int interval_ms, bool enabled) : QObject(parent) {
+    timer_.setInterval(interval_ms);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    set_enabled(enabled);
+}
+
+void TTimer::set_enabled(bool enabled) {
+    if (enabled && !timer_.isActive())
+        timer_.start();
+    else if (!enabled)
+        timer_.stop();
+}
+
+void TTimer::tick() { run(OnTimer); }
+
+TMemo::TMemo(QWidget* parent, int left, int top, int width, int height, const QString& text)
+    : QPlainTextEdit(text, parent) {
+    setGeometry(left, top, width, height);
+}
+
+TImage::TImage(QWidget* parent, int left, int top, int width, int height, int background)
+    : QWidget(parent), canvas_(width, height, background) {
+    setGeometry(left, top, width, height);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, canvas_.image());
+}
+
+void TImage::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (OnMouseDown)
+        dispatch([&] {
+            OnMouseDown(mouse_button_of(e->button()), shift_state_of(e->modifiers(), e->buttons()),
+                        p.x(), p.y());
+        });
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (OnMouseMove)
+        dispatch([&] { OnMouseMove(shift_state_of(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (OnMouseUp)
+        dispatch([&] {
+            OnMouseUp(mouse_button_of(e->button()), shift_state_of(e->modifiers(), e->buttons()),
+                      p.x(), p.y());
+        });
+}
+
+TDateTimePicker::TDateTimePicker(QWidget* parent, int left, int top, int width, int height,
+                                 QDate date)
+    : QDateEdit(date, parent) {
+    setGeometry(left, top, width, height);
+    setCalendarPopup(true);
+    setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+}

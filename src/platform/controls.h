@@ -1,0 +1,209 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/mouse.h"
+
+class QRadioButton;
+
+// Thin wrappers over Qt's widgets with the few properties the windows use. Each is placed at its
+// designed pixel position and size within its parent. Event handlers are plain functions; they
+// run through dispatch(), so an error in one shows the error box and the program goes on.
+using Handler = std::function<void()>;
+
+class TLabel : public QLabel {
+  public:
+    TLabel(QWidget* parent, int left, int top, const QString& caption = {});
+    QString caption() const { return text(); }
+    // The label grows with its caption, as an auto-sized label does.
+    void set_caption(const QString& caption);
+    void set_font_color(int colour);
+    void set_bold(bool bold);
+};
+
+class TEdit : public QLineEdit {
+  public:
+    TEdit(QWidget* parent, int left, int top, int width, const QString& text = {},
+          int height = 21);
+    void set_text(const QString& text) { setText(text); }
+    void set_hint(const QString& hint) { setToolTip(hint); }
+    Handler OnChange;
+};
+
+class TButton : public QPushButton {
+  public:
+    TButton(QWidget* parent, int left, int top, int width, int height, const QString& caption);
+    QString caption() const { return text(); }
+    void set_caption(const QString& caption) { setText(caption); }
+    void set_hint(const QString& hint) { setToolTip(hint); }
+    // Presses the button as a user would: runs OnClick when the button is enabled.
+    void press();
+    Handler OnClick;
+};
+
+// A button with one of the platform's standard glyphs.
+enum class BitBtnKind { Ok, Cancel, Help, Custom };
+class TBitBtn : public TButton {
+  public:
+    TBitBtn(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
+            const QString& caption = {});
+};
+
+// A toggle button that stays down until pressed again.
+class TSpeedButton : public QToolButton {
+  public:
+    TSpeedButton(QWidget* parent, int left, int top, int width, int height);
+    bool down() const { return isChecked(); }
+    void set_down(bool down) { setChecked(down); }
+    void set_hint(const QString& hint) { setToolTip(hint); }
+    Handler OnClick;
+};
+
+class TCheckBox : public QCheckBox {
+  public:
+    TCheckBox(QWidget* parent, int left, int top, const QString& caption, int width = 97,
+              int height = 17);
+    bool checked() const { return isChecked(); }
+    // Changing the state runs OnClick, as the original's check box did.
+    void set_checked(bool checked) { setChecked(checked); }
+    QString caption() const { return text(); }
+    void set_caption(const QString& caption) { setText(caption); }
+    Handler OnClick;
+};
+
+// A framed group of exclusive radio buttons laid out in columns. item_index is -1 when none is
+// selected; setting it to a new value runs OnClick.
+class TRadioGroup : public QGroupBox {
+  public:
+    TRadioGroup(QWidget* parent, int left, int top, int width, int height, const QString& caption,
+                const QStringList& items, int item_index = -1, int columns = 1);
+    int item_index() const { return item_index_; }
+    void set_item_index(int index);
+    int count() const { return static_cast<int>(buttons_.size()); }
+    QString item(int index) const;
+    // Clicks item `index` as a user would.
+    void click_item(int index);
+    void set_hint(const QString& hint) { setToolTip(hint); }
+    Handler OnClick;
+
+  private:
+    void place_buttons();
+    void resizeEvent(QResizeEvent* event) override;
+    std::vector<QRadioButton*> buttons_;
+    int item_index_ = -1;
+    int columns_ = 1;
+    bool updating_ = false;
+};
+
+// A whole number with up and down arrows. min_value = max_value = 0 means unlimited.
+class TSpinEdit : public QSpinBox {
+  public:
+    TSpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value = 0,
+              int max_value = 0, int increment = 1, int height = 22);
+    int value() const { return QSpinBox::value(); }
+    void set_value(int value) { setValue(value); }
+    int min_value() const { return min_value_; }
+    int max_value() const { return max_value_; }
+    void set_hint(const QString& hint) { setToolTip(hint); }
+    Handler OnChange;
+
+  private:
+    int min_value_;
+    int max_value_;
+};
+
+// A vertical track bar with position 0 at the top. A maximum below the minimum is ignored.
+// OnChange runs when the user moves it; setting the position from code does not run it.
+class TTrackBar : public QSlider {
+  public:
+    TTrackBar(QWidget* parent, int left, int top, int width, int height, int position,
+              int min = 0, int max = 10);
+    int position() const { return QSlider::value(); }
+    void set_position(int position);
+    int min() const { return minimum(); }
+    int max() const { return maximum(); }
+    void set_min(int min);
+    void set_max(int max);
+    void set_hint(const QString& hint) { setToolTip(hint); }
+    Handler OnChange;
+
+  private:
+    bool silent_ = false;
+};
+
+// A raised panel; its caption is drawn in its middle, behind its controls.
+class TPanel : public QFrame {
+  public:
+    TPanel(QWidget* parent, int left, int top, int width, int height, const QString& caption = {});
+    QString caption() const { return caption_; }
+    void set_caption(const QString& caption);
+
+  private:
+    void paintEvent(QPaintEvent* event) override;
+    QString caption_;
+};
+
+class TTimer : public QObject {
+  public:
+    explicit TTimer(QObject* parent, int interval_ms = 1000, bool enabled = false);
+    bool enabled() const { return timer_.isActive(); }
+    void set_enabled(bool enabled);
+    int interval() const { return timer_.interval(); }
+    void set_interval(int ms) { timer_.setInterval(ms); }
+    // Runs OnTimer once, as a tick would.
+    void tick();
+    Handler OnTimer;
+
+  private:
+    QTimer timer_;
+};
+
+class TMemo : public QPlainTextEdit {
+  public:
+    TMemo(QWidget* parent, int left, int top, int width, int height, const QString& text = {});
+    QString text() const { return toPlainText(); }
+    void set_text(const QString& text) { setPlainText(text); }
+};
+
+// A picture the program draws on, with its own canvas and mouse events in picture pixels.
+class TImage : public QWidget {
+  public:
+    TImage(QWidget* parent, int left, int top, int width, int height, int background = 0xFFFFFF);
+    Canvas& canvas() { return canvas_; }
+    // Shows what has been drawn on the picture's canvas.
+    void flush() { repaint(); }
+    std::function<void(MouseButton, ShiftState, int, int)> OnMouseDown;
+    std::function<void(ShiftState, int, int)> OnMouseMove;
+    std::function<void(MouseButton, ShiftState, int, int)> OnMouseUp;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    Canvas canvas_;
+};
+
+class TDateTimePicker : public QDateEdit {
+  public:
+    TDateTimePicker(QWidget* parent, int left, int top, int width, int height, QDate date);
+};

@@ -1,0 +1,218 @@
+#include "plot/abstract_form.h"
+
+#include "numeric/checked_math.h"
+#include "numeric/colour.h"
+#include "numeric/rounding.h"
+#include "platform/convert.h"
+#include "plot/axes.h"
+
+#include <algorithm>
+#include <cmath>
+
+TAbstractForm* AbstractForm = nullptr;
+
+namespace {
+// Pixels beyond this distance are clamped: far enough off every screen, small enough for the
+// canvas's line clipping.
+constexpr extended pixel_limit = 1 << 24;
+
+int to_pixel(extended value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(round_even(std::clamp(value, -pixel_limit, pixel_limit)));
+}
+
+int axis_line_colour() { return rgb(80, 80, 200); }
+int axis_label_colour() { return rgb(150, 150, 250); }
+} // namespace
+
+TAbstractForm::TAbstractForm(const QString& caption, int outer_width, int outer_height)
+    : Form(caption, outer_width, outer_height) {
+    set_color(0);
+}
+
+int TAbstractForm::integerx(double x) const {
+    const extended s = scale_value(log_x, x);
+    return to_pixel((s - view_left) / (static_cast<extended>(view_right) - view_left) *
+                        (frame_right - frame_left) +
+                    frame_left);
+}
+
+int TAbstractForm::integery(double y) const {
+    const extended s = scale_value(log_y, y);
+    return to_pixel((s - view_top) / (static_cast<extended>(view_bottom) - view_top) *
+                        (frame_bottom - frame_top) +
+                    frame_top);
+}
+
+double TAbstractForm::realx(int column) const {
+    const extended v = view_left + static_cast<extended>(column - frame_left) /
+                                       (frame_right - frame_left) *
+                                       (static_cast<extended>(view_right) - view_left);
+    return static_cast<double>(v);
+}
+
+double TAbstractForm::realy(int row) const {
+    const extended v = view_top + static_cast<extended>(row - frame_top) /
+                                      (frame_bottom - frame_top) *
+                                      (static_cast<extended>(view_bottom) - view_top);
+    return static_cast<double>(v);
+}
+
+double TAbstractForm::pixel_width() const {
+    return (view_right - view_left) / (frame_right - frame_left);
+}
+
+void TAbstractForm::moveto(double x, double y) { canvas().move_to(integerx(x), integery(y)); }
+
+void TAbstractForm::lineto(int colour, int width, double x, double y) {
+    canvas().pen.color = colour;
+    canvas().pen.width = width;
+    canvas().line_to(integerx(x), integery(y));
+}
+
+void TAbstractForm::drawline(int colour, int width, double x1, double y1, double x2, double y2) {
+    canvas().pen.color = colour;
+    canvas().pen.width = width;
+    moveto(x1, y1);
+    canvas().line_to(integerx(x2), integery(y2));
+}
+
+void TAbstractForm::drawcross(int colour, int half, double x, double y) {
+    Canvas& c = canvas();
+    c.pen.color = colour;
+    c.pen.width = 1;
+    const int X = integerx(x);
+    const int Y = integery(y);
+    c.move_to(X - half, Y - half);
+    c.line_to(X + half + 1, Y + half + 1);
+    c.move_to(X + half, Y - half);
+    c.line_to(X - half - 1, Y + half + 1);
+}
+
+void TAbstractForm::drawbox(int pen_colour, int fill_colour, double x, double y, int half) {
+    Canvas& c = canvas();
+    c.pen.color = pen_colour;
+    c.pen.width = 1;
+    c.brush.color = fill_colour;
+    const int X = integerx(x);
+    const int Y = integery(y);
+    c.rectangle(X - half, Y - half, X + half, Y + half);
+}
+
+void TAbstractForm::string_box(int colour, const QString& text, double x, double y,
+                               bool coloured_text, int line, bool centre_across,
+                               bool centre_down) {
+    Canvas& c = canvas();
+    int X = integerx(x);
+    int Y = integery(y);
+    c.font.size = label_font_size != 0 ? label_font_size : CanvasFont{}.size;
+    c.font.bold = label_bold;
+    c.font.italic = false;
+    c.font.underline = false;
+    if (coloured_text) {
+        c.font.color = colour;
+        c.brush.color = 0;
+    } else {
+        c.font.color = 0;
+        c.brush.color = colour;
+    }
+    const int w = c.text_width(text);
+    const int h = c.text_height(text);
+    if (centre_across)
+        X -= w / 2;
+    if (centre_down)
+        Y -= h / 2;
+    c.brush.style = BrushStyle::Solid;
+    c.text_out(X, Y + line * h, text);
+}
+
+void TAbstractForm::number_box(int colour, bool coloured_text, double x, double y, double value,
+                               int line, bool centre_across, bool centre_down, int decimals) {
+    string_box(colour, float_to_fixed(value, 5, decimals), x, y, coloured_text, line,
+               centre_across, centre_down);
+}
+
+void TAbstractForm::draw_standard_axes() {
+    draw_axes(true, canvas(), frame_left, view_left, view_right, frame_right, integery(0),
+              tick_spacing, axis_line_colour(), axis_label_colour());
+    draw_axes(false, canvas(), frame_top, view_top, view_bottom, frame_bottom, integerx(0),
+              tick_spacing, axis_line_colour(), axis_label_colour());
+}
+
+void TAbstractForm::set_scroll_type(int item_index) {
+    zoom_x = item_index == 0 || item_index == 1;
+    zoom_y = item_index == 0 || item_index == 2;
+}
+
+void TAbstractForm::FormCreate() {
+    zoom_x = true;
+    zoom_y = true;
+    log_y = false;
+    log_x = false;
+    label_font_size = 12;
+    label_bold = false;
+}
+
+void TAbstractForm::FormResize() {
+    frame_right = client_width();
+    frame_bottom = client_height();
+    repaint_now();
+}
+
+void TAbstractForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
+    drag_start_x = X;
+    drag_start_y = Y;
+    dragging = true;
+}
+
+void TAbstractForm::FormMouseUp(MouseButton, ShiftState, int X, int Y) {
+    if (!dragging)
+        return;
+    const double dx = X - drag_start_x;
+    const double dy = Y - drag_start_y;
+    const double sx = -dx / (frame_right - frame_left) * (view_right - view_left);
+    const double sy = -dy / (frame_bottom - frame_top) * (view_bottom - view_top);
+    // A degenerate frame has no pan; the view is kept rather than turned into NaN.
+    if (std::isfinite(sx)) {
+        view_left += sx;
+        view_right += sx;
+    }
+    if (std::isfinite(sy)) {
+        view_top += sy;
+        view_bottom += sy;
+    }
+    dragging = false;
+    repaint_now();
+}
+
+void TAbstractForm::FormMouseWheel(ShiftState, int wheel_delta, QPoint screen_pos, bool&) {
+    const QPoint anchor = screen_to_client(screen_pos);
+    zoom_about(wheel_delta, anchor.x(), anchor.y());
+}
+
+void TAbstractForm::zoom_about(int wheel_delta, int mx, int my) {
+    // f < 0 shrinks each zoomed span to (1 + f) of itself about the anchor (zoom in).
+    const double f = -wheel_delta * 0.0002;
+    if (zoom_x) {
+        const double w = view_right - view_left;
+        const double span = frame_right - frame_left;
+        const double left = view_left - f * w * (mx - frame_left) / span;
+        const double right = view_right + f * w * (frame_right - mx) / span;
+        if (std::isfinite(left) && std::isfinite(right)) {
+            view_left = left;
+            view_right = right;
+        }
+    }
+    if (zoom_y) {
+        const double v = view_top - view_bottom;
+        const double span = frame_top - frame_bottom;
+        const double top = view_top + f * v * (frame_top - my) / span;
+        const double bottom = view_bottom - f * v * (my - frame_bottom) / span;
+        if (std::isfinite(top) && std::isfinite(bottom)) {
+            view_top = top;
+            view_bottom = bottom;
+        }
+    }
+    repaint_now();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/form.h"
+
+#include <QString>
+
+// The base of every plot window: a black window on which the derived window draws in world
+// coordinates. It keeps the view (the world rectangle view_left..view_right x
+// view_bottom..view_top shown on the client pixels frame_left..frame_right x
+// frame_top..frame_bottom), maps between world and pixels, offers drawing primitives in world
+// coordinates, and gives every plot window wheel zoom about the mouse, drag pan and following
+// the window's size.
+//
+// Mapping, evaluated afresh in extended precision on every call, halves to the even pixel:
+//   column = round((s - view_left) / (view_right - view_left) * (frame_right - frame_left)
+//                  + frame_left),  s = x, or ln x on a logarithmic axis (0 for x <= 0),
+// and likewise for rows.
+class TAbstractForm : public Form {
+    Q_OBJECT
+
+  public:
+    TAbstractForm(const QString& caption = QStringLiteral("AbstractForm"), int outer_width = 321,
+                  int outer_height = 257);
+
+    double view_top = 0;
+    double view_bottom = 0;
+    double view_left = 0;
+    double view_right = 0;
+    int frame_top = 0;
+    int frame_bottom = 0;
+    int frame_left = 0;
+    int frame_right = 0;
+    bool zoom_x = false;
+    bool zoom_y = false;
+    bool dragging = false;
+    int drag_start_x = 0;
+    int drag_start_y = 0;
+    int tick_spacing = 0;
+    bool log_y = false;
+    bool log_x = false;
+    int label_font_size = 0; // points; 0 draws labels at the platform's default height
+    bool label_bold = false;
+
+    int integerx(double x) const;
+    int integery(double y) const;
+    double realx(int column) const;
+    double realy(int row) const;
+    // World x units per pixel column.
+    double pixel_width() const;
+
+    void moveto(double x, double y);
+    void lineto(int colour, int width, double x, double y);
+    void drawline(int colour, int width, double x1, double y1, double x2, double y2);
+    // A diagonal cross over the square of half-width `half` about the point.
+    void drawcross(int colour, int half, double x, double y);
+    // A filled square of half-width `half` about the point, outlined in the pen colour.
+    void drawbox(int pen_colour, int fill_colour, double x, double y, int half);
+    // A label at the point: coloured text on black, or black text on a box of `colour`;
+    // `line` moves it by whole text heights; it may be centred across and down on the point.
+    void string_box(int colour, const QString& text, double x, double y, bool coloured_text,
+                    int line, bool centre_across, bool centre_down);
+    // The value in fixed notation (precision 5, `decimals` decimals) as a string_box.
+    void number_box(int colour, bool coloured_text, double x, double y, double value, int line,
+                    bool centre_across, bool centre_down, int decimals);
+
+    // The standard axis pair crossing at the world origin: x along the row of y = 0 over the
+    // whole view, y along the column of x = 0, ticks tick_spacing pixels apart.
+    void draw_standard_axes();
+
+    // Sets zoom_x and zoom_y from a "Scroll type" item: 0 both axes, 1 x only, 2 y only.
+    void set_scroll_type(int item_index);
+
+    void FormCreate() override;
+    void FormResize() override;
+    void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
+    void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+    void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
+                        bool& handled) override;
+
+    // The zoom about a client point, as one wheel event of `wheel_delta` there does.
+    void zoom_about(int wheel_delta, int mx, int my);
+};
+
+extern TAbstractForm* AbstractForm;

@@ -1,0 +1,60 @@
+#include "shell/start_form.h"
+
+#include "models/binomial/binomial_form.h"
+#include "models/binomial/distribution_form.h"
+#include "models/brownian/brownian_form.h"
+#include "models/fdm/fdm_form.h"
+#include "models/heston/heston_form.h"
+#include "models/interest/interest_rate_form.h"
+#include "models/portfolio/correlation_form.h"
+#include "models/portfolio/mean_var_form.h"
+#include "models/portfolio/pie_form.h"
+#include "platform/controls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+TStartForm* StartForm = nullptr;
+
+TStartForm::TStartForm() : Form(QStringLiteral("StartForm"), 438, 171) {
+    set_color(button_face_colour());
+    set_position(198, 214);
+    QWidget* c = client();
+    Button1 = new TButton(c, 8, 8, 137, 33, QStringLiteral("Interest Form"));
+    Button2 = new TButton(c, 8, 48, 137, 33, QStringLiteral("Binomial Form"));
+    Button3 = new TButton(c, 8, 88, 137, 33, QStringLiteral("Finite Difference Method"));
+    Button4 = new TButton(c, 152, 8, 129, 33, QStringLiteral("Portfolio Theory"));
+    Button5 = new TButton(c, 152, 48, 129, 33, QStringLiteral("Brownian Motion"));
+    Button6 = new TButton(c, 152, 88, 129, 33, QStringLiteral("Heston SV Method"));
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    Button3->OnClick = [this] { Button3Click(); };
+    Button4->OnClick = [this] { Button4Click(); };
+    Button5->OnClick = [this] { Button5Click(); };
+    Button6->OnClick = [this] { Button6Click(); };
+}
+
+void TStartForm::Button1Click() { InterestRateForm->show_form(); }
+
+void TStartForm::Button2Click() {
+    BinomialForm->show_form();
+    DistributionForm->show_form();
+}
+
+void TStartForm::Button3Click() { FDMform->show_form(); }
+
+void TStartForm::Button4Click() {
+    MeanVarForm->show_form();
+    PieForm->show_form();
+    CorrelationForm->show_form();
+}
+
+void TStartForm::Button5Click() { BrownianForm->show_form(); }
+
+void TStartForm::Button6Click() { HestonForm->show_form(); }
+
+void TStartForm::closeEvent(QCloseEvent* event) {
+    // The launcher is the main window: closing it ends the program, whatever else is open.
+    event->accept();
+    QApplication::quit();
+}
