@@ -26,7 +26,9 @@ extended whole_power(extended factor, int count) {
 }
 } // namespace
 
-extended max_real(extended a, extended b) { return b >= a ? b : a; }
+extended max_real(extended a, extended b) {
+    return b >= a ? b : a;
+}
 
 int sign_of(extended x) {
     if (x < 0)
@@ -45,7 +47,9 @@ extended power_unchecked(extended base, extended exponent) {
     return whole_power(base, count > 2147000000 ? 2147000000 : static_cast<int>(count));
 }
 
-extended log_base(extended base, extended x) { return std::log(x) / std::log(base); }
+extended log_base(extended base, extended x) {
+    return std::log(x) / std::log(base);
+}
 
 extended log_base_checked(extended base, extended x, int& status) {
     status = 1;

@@ -1,9 +1,17 @@
 #include "numeric/colour.h"
 
-int rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
-int red_of(int colour) { return colour % 256; }
-int green_of(int colour) { return (colour / 256) % 256; }
-int blue_of(int colour) { return colour / 65536; }
+int rgb(int red, int green, int blue) {
+    return red + 256 * green + 65536 * blue;
+}
+int red_of(int colour) {
+    return colour % 256;
+}
+int green_of(int colour) {
+    return (colour / 256) % 256;
+}
+int blue_of(int colour) {
+    return colour / 65536;
+}
 
 int palette_colour(int index) {
     if (index > 8)

@@ -2,13 +2,13 @@
 
 #include "numeric/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 namespace {
 
@@ -138,7 +138,9 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 

@@ -17,7 +17,9 @@ std::uint32_t next_seed() {
 }
 } // namespace
 
-extended uniform_real() { return static_cast<extended>(next_seed()) / two_to_32; }
+extended uniform_real() {
+    return static_cast<extended>(next_seed()) / two_to_32;
+}
 
 int uniform_int(int n) {
     const std::uint64_t product =
@@ -50,10 +52,13 @@ double lattice_random(double low, double high, double spacing) {
     return static_cast<double>(low + static_cast<extended>(spacing) * k);
 }
 
-std::uint32_t random_seed() { return seed; }
+std::uint32_t random_seed() {
+    return seed;
+}
 
 std::uint32_t lcg_advance(std::uint32_t start, std::uint64_t steps) {
-    // Compose the affine map x -> a x + c with itself by squaring: (a, c) o (a, c) = (a^2, a c + c).
+    // Compose the affine map x -> a x + c with itself by squaring: (a, c) o (a, c) = (a^2, a c +
+    // c).
     std::uint32_t a = multiplier;
     std::uint32_t c = increment;
     std::uint32_t total_a = 1;
@@ -69,6 +74,10 @@ std::uint32_t lcg_advance(std::uint32_t start, std::uint64_t steps) {
     return total_a * start + total_c;
 }
 
-void skip_random(std::uint64_t steps) { seed = lcg_advance(seed, steps); }
+void skip_random(std::uint64_t steps) {
+    seed = lcg_advance(seed, steps);
+}
 
-void reset_random_seed_for_tests(std::uint32_t value) { seed = value; }
+void reset_random_seed_for_tests(std::uint32_t value) {
+    seed = value;
+}

@@ -6,10 +6,14 @@
 namespace {
 constexpr extended trunc_limit = 2147000000.0L;
 
-bool has_fraction(extended x) { return std::trunc(x) != x; }
+bool has_fraction(extended x) {
+    return std::trunc(x) != x;
+}
 } // namespace
 
-extended round_even(extended x) { return std::nearbyintl(x); }
+extended round_even(extended x) {
+    return std::nearbyintl(x);
+}
 
 int safe_trunc(extended x, int& status) {
     status = 0;
@@ -27,7 +31,9 @@ int round_to_int(extended x) {
     return x > 0 ? safe_trunc(x + 0.5L, status) : safe_trunc(x - 0.5L, status);
 }
 
-int round_half_up(extended x) { return floor_to_int(x + 0.5L); }
+int round_half_up(extended x) {
+    return floor_to_int(x + 0.5L);
+}
 
 int floor_to_int(extended x) {
     int status = 0;
@@ -43,7 +49,13 @@ int ceil_to_int(extended x) {
     return floor_to_int(x + 1);
 }
 
-bool is_whole(extended x) { return std::fabs(x - round_to_int(x)) < 1e-6L; }
+bool is_whole(extended x) {
+    return std::fabs(x - round_to_int(x)) < 1e-6L;
+}
 
-void swap_extended(extended& a, extended& b) { std::swap(a, b); }
-void swap_double(double& a, double& b) { std::swap(a, b); }
+void swap_extended(extended& a, extended& b) {
+    std::swap(a, b);
+}
+void swap_double(double& a, double& b) {
+    std::swap(a, b);
+}

@@ -7,9 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
-QRgb to_qrgb(int colour) { return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+QRgb to_qrgb(int colour) {
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
 
-int from_qrgb(QRgb value) { return qRed(value) + 256 * qGreen(value) + 65536 * qBlue(value); }
+int from_qrgb(QRgb value) {
+    return qRed(value) + 256 * qGreen(value) + 65536 * qBlue(value);
+}
 
 struct Canvas::FontCache {
     CanvasFont key;
@@ -91,9 +95,13 @@ void Canvas::resize(int width, int height, int background) {
     image_ = std::move(next);
 }
 
-void Canvas::clear(int colour) { image_.fill(to_qrgb(colour)); }
+void Canvas::clear(int colour) {
+    image_.fill(to_qrgb(colour));
+}
 
-void Canvas::move_to(int x, int y) { pen_pos_ = QPoint(x, y); }
+void Canvas::move_to(int x, int y) {
+    pen_pos_ = QPoint(x, y);
+}
 
 void Canvas::line_to(int x, int y) {
     const QPoint from = pen_pos_;
@@ -225,7 +233,9 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
     pen_pos_ = saved;
 }
 
-int Canvas::pixel_height_of(int points) { return (points * 96 + 36) / 72; }
+int Canvas::pixel_height_of(int points) {
+    return (points * 96 + 36) / 72;
+}
 
 const QFont& Canvas::qfont() {
     FontCache& cache = *font_cache_;
@@ -248,9 +258,13 @@ const QFontMetrics& Canvas::metrics() {
     return *font_cache_->metrics;
 }
 
-int Canvas::text_width(const QString& text) { return metrics().horizontalAdvance(text); }
+int Canvas::text_width(const QString& text) {
+    return metrics().horizontalAdvance(text);
+}
 
-int Canvas::text_height(const QString&) { return metrics().height(); }
+int Canvas::text_height(const QString&) {
+    return metrics().height();
+}
 
 void Canvas::text_out(int x, int y, const QString& text) {
     const QFontMetrics& fm = metrics();

@@ -46,8 +46,7 @@ TEdit::TEdit(QWidget* parent, int left, int top, int width, const QString& text,
     connect(this, &QLineEdit::textChanged, this, [this] { run(OnChange); });
 }
 
-TButton::TButton(QWidget* parent, int left, int top, int width, int height,
-                 const QString& caption)
+TButton::TButton(QWidget* parent, int left, int top, int width, int height, const QString& caption)
     : QPushButton(caption, parent) {
     setGeometry(left, top, width, height);
     setAutoDefault(false);
@@ -248,7 +247,9 @@ void TTimer::set_enabled(bool enabled) {
         timer_.stop();
 }
 
-void TTimer::tick() { run(OnTimer); }
+void TTimer::tick() {
+    run(OnTimer);
+}
 
 TMemo::TMemo(QWidget* parent, int left, int top, int width, int height, const QString& text)
     : QPlainTextEdit(text, parent) {

@@ -40,8 +40,7 @@ class TLabel : public QLabel {
 
 class TEdit : public QLineEdit {
   public:
-    TEdit(QWidget* parent, int left, int top, int width, const QString& text = {},
-          int height = 21);
+    TEdit(QWidget* parent, int left, int top, int width, const QString& text = {}, int height = 21);
     void set_text(const QString& text) { setText(text); }
     void set_hint(const QString& hint) { setToolTip(hint); }
     Handler OnChange;
@@ -133,8 +132,8 @@ class TSpinEdit : public QSpinBox {
 // OnChange runs when the user moves it; setting the position from code does not run it.
 class TTrackBar : public QSlider {
   public:
-    TTrackBar(QWidget* parent, int left, int top, int width, int height, int position,
-              int min = 0, int max = 10);
+    TTrackBar(QWidget* parent, int left, int top, int width, int height, int position, int min = 0,
+              int max = 10);
     int position() const { return QSlider::value(); }
     void set_position(int position);
     int min() const { return minimum(); }

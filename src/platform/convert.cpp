@@ -10,8 +10,12 @@ void init_number_separators() {
     number_separators().thousands = QString(locale.groupSeparator()).toStdString();
 }
 
-double str_to_float(const QString& text) { return str_to_float(text.toStdString()); }
-int str_to_int(const QString& text) { return str_to_int(text.toStdString()); }
+double str_to_float(const QString& text) {
+    return str_to_float(text.toStdString());
+}
+int str_to_int(const QString& text) {
+    return str_to_int(text.toStdString());
+}
 
 QString float_to_fixed(extended value, int precision, int decimals) {
     return QString::fromStdString(format_fixed(value, precision, decimals));

@@ -13,7 +13,9 @@ std::function<void(const std::string&)>& error_box() {
 }
 } // namespace
 
-void set_error_box(std::function<void(const std::string&)> box) { error_box() = std::move(box); }
+void set_error_box(std::function<void(const std::string&)> box) {
+    error_box() = std::move(box);
+}
 
 void show_error(const std::string& message) {
     if (error_box()) {

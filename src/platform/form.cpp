@@ -35,19 +35,21 @@ class ClientArea : public QWidget {
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint p = e->position().toPoint();
         dispatch([&] {
-            form_->FormMouseDown(mouse_button_of(e->button()), shift_state_of(e->modifiers(), e->buttons()),
-                                 p.x(), p.y());
+            form_->FormMouseDown(mouse_button_of(e->button()),
+                                 shift_state_of(e->modifiers(), e->buttons()), p.x(), p.y());
         });
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPoint p = e->position().toPoint();
-        dispatch([&] { form_->FormMouseMove(shift_state_of(e->modifiers(), e->buttons()), p.x(), p.y()); });
+        dispatch([&] {
+            form_->FormMouseMove(shift_state_of(e->modifiers(), e->buttons()), p.x(), p.y());
+        });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         const QPoint p = e->position().toPoint();
         dispatch([&] {
-            form_->FormMouseUp(mouse_button_of(e->button()), shift_state_of(e->modifiers(), e->buttons()),
-                               p.x(), p.y());
+            form_->FormMouseUp(mouse_button_of(e->button()),
+                               shift_state_of(e->modifiers(), e->buttons()), p.x(), p.y());
         });
     }
     void wheelEvent(QWheelEvent* e) override {
@@ -79,15 +81,23 @@ Form::Form(const QString& caption, int outer_width, int outer_height) {
 
 Form::~Form() = default;
 
-void Form::create() { dispatch([this] { FormCreate(); }); }
+void Form::create() {
+    dispatch([this] { FormCreate(); });
+}
 
-int Form::frame_width_extra() const { return borderless_ ? 0 : border_width; }
+int Form::frame_width_extra() const {
+    return borderless_ ? 0 : border_width;
+}
 int Form::frame_height_extra() const {
     return (borderless_ ? 0 : border_height) + (menu_ ? menu_height : 0);
 }
 
-int Form::client_width() const { return client_->width(); }
-int Form::client_height() const { return client_->height(); }
+int Form::client_width() const {
+    return client_->width();
+}
+int Form::client_height() const {
+    return client_->height();
+}
 
 void Form::set_client_size(int width, int height) {
     const int menu = menu_ ? menu_->sizeHint().height() : 0;
@@ -99,8 +109,12 @@ void Form::set_client_size(int width, int height) {
     }
 }
 
-int Form::outer_width() const { return client_width() + frame_width_extra(); }
-int Form::outer_height() const { return client_height() + frame_height_extra(); }
+int Form::outer_width() const {
+    return client_width() + frame_width_extra();
+}
+int Form::outer_height() const {
+    return client_height() + frame_height_extra();
+}
 
 void Form::set_outer_width(int width) {
     set_client_size(width - frame_width_extra(), client_height());
@@ -110,10 +124,16 @@ void Form::set_outer_height(int height) {
     set_client_size(client_width(), height - frame_height_extra());
 }
 
-int Form::outer_left() const { return frameGeometry().left(); }
-int Form::outer_top() const { return frameGeometry().top(); }
+int Form::outer_left() const {
+    return frameGeometry().left();
+}
+int Form::outer_top() const {
+    return frameGeometry().top();
+}
 
-void Form::set_position(int left, int top) { move(left, top); }
+void Form::set_position(int left, int top) {
+    move(left, top);
+}
 
 void Form::set_borderless() {
     const int w = client_width();
@@ -157,9 +177,8 @@ QAction* Form::add_menu_item(const QString& caption, std::function<void()> on_cl
         set_client_size(w, h - menu_height);
     }
     QAction* action = menu_->addAction(caption);
-    connect(action, &QAction::triggered, this, [handler = std::move(on_click)] {
-        dispatch(handler);
-    });
+    connect(action, &QAction::triggered, this,
+            [handler = std::move(on_click)] { dispatch(handler); });
     return action;
 }
 
@@ -168,7 +187,9 @@ void Form::align_top(TPanel* panel) {
     panel->setGeometry(0, 0, client_width(), panel->height());
 }
 
-QPoint Form::screen_to_client(QPoint screen) const { return client_->mapFromGlobal(screen); }
+QPoint Form::screen_to_client(QPoint screen) const {
+    return client_->mapFromGlobal(screen);
+}
 
 void Form::client_resized() {
     const int w = client_->width();
@@ -190,7 +211,9 @@ void Form::showEvent(QShowEvent* event) {
     repaint_now();
 }
 
-void Form::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+void Form::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+}
 
 bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
@@ -200,6 +223,10 @@ bool Form::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-int button_face_colour() { return from_qrgb(QApplication::palette().color(QPalette::Button).rgb()); }
+int button_face_colour() {
+    return from_qrgb(QApplication::palette().color(QPalette::Button).rgb());
+}
 
-int dark_shadow_colour() { return from_qrgb(QApplication::palette().color(QPalette::Shadow).rgb()); }
+int dark_shadow_colour() {
+    return from_qrgb(QApplication::palette().color(QPalette::Shadow).rgb());
+}

@@ -22,8 +22,12 @@ int to_pixel(extended value) {
     return static_cast<int>(round_even(std::clamp(value, -pixel_limit, pixel_limit)));
 }
 
-int axis_line_colour() { return rgb(80, 80, 200); }
-int axis_label_colour() { return rgb(150, 150, 250); }
+int axis_line_colour() {
+    return rgb(80, 80, 200);
+}
+int axis_label_colour() {
+    return rgb(150, 150, 250);
+}
 } // namespace
 
 TAbstractForm::TAbstractForm(const QString& caption, int outer_width, int outer_height)
@@ -63,7 +67,9 @@ double TAbstractForm::pixel_width() const {
     return (view_right - view_left) / (frame_right - frame_left);
 }
 
-void TAbstractForm::moveto(double x, double y) { canvas().move_to(integerx(x), integery(y)); }
+void TAbstractForm::moveto(double x, double y) {
+    canvas().move_to(integerx(x), integery(y));
+}
 
 void TAbstractForm::lineto(int colour, int width, double x, double y) {
     canvas().pen.color = colour;
@@ -101,8 +107,7 @@ void TAbstractForm::drawbox(int pen_colour, int fill_colour, double x, double y,
 }
 
 void TAbstractForm::string_box(int colour, const QString& text, double x, double y,
-                               bool coloured_text, int line, bool centre_across,
-                               bool centre_down) {
+                               bool coloured_text, int line, bool centre_across, bool centre_down) {
     Canvas& c = canvas();
     int X = integerx(x);
     int Y = integery(y);
@@ -129,8 +134,8 @@ void TAbstractForm::string_box(int colour, const QString& text, double x, double
 
 void TAbstractForm::number_box(int colour, bool coloured_text, double x, double y, double value,
                                int line, bool centre_across, bool centre_down, int decimals) {
-    string_box(colour, float_to_fixed(value, 5, decimals), x, y, coloured_text, line,
-               centre_across, centre_down);
+    string_box(colour, float_to_fixed(value, 5, decimals), x, y, coloured_text, line, centre_across,
+               centre_down);
 }
 
 void TAbstractForm::draw_standard_axes() {

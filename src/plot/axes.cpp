@@ -22,7 +22,9 @@ int tick_pixel(double value, double start_value, double end_value, int start, in
     return static_cast<int>(round_even(std::clamp(t, -pixel_limit, pixel_limit)));
 }
 
-bool between(int t, int a, int b) { return a <= b ? (t >= a && t <= b) : (t >= b && t <= a); }
+bool between(int t, int a, int b) {
+    return a <= b ? (t >= a && t <= b) : (t >= b && t <= a);
+}
 } // namespace
 
 extended nice_step(extended raw) {

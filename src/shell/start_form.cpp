@@ -34,14 +34,18 @@ TStartForm::TStartForm() : Form(QStringLiteral("StartForm"), 438, 171) {
     Button6->OnClick = [this] { Button6Click(); };
 }
 
-void TStartForm::Button1Click() { InterestRateForm->show_form(); }
+void TStartForm::Button1Click() {
+    InterestRateForm->show_form();
+}
 
 void TStartForm::Button2Click() {
     BinomialForm->show_form();
     DistributionForm->show_form();
 }
 
-void TStartForm::Button3Click() { FDMform->show_form(); }
+void TStartForm::Button3Click() {
+    FDMform->show_form();
+}
 
 void TStartForm::Button4Click() {
     MeanVarForm->show_form();
@@ -49,9 +53,13 @@ void TStartForm::Button4Click() {
     CorrelationForm->show_form();
 }
 
-void TStartForm::Button5Click() { BrownianForm->show_form(); }
+void TStartForm::Button5Click() {
+    BrownianForm->show_form();
+}
 
-void TStartForm::Button6Click() { HestonForm->show_form(); }
+void TStartForm::Button6Click() {
+    HestonForm->show_form();
+}
 
 void TStartForm::closeEvent(QCloseEvent* event) {
     // The launcher is the main window: closing it ends the program, whatever else is open.

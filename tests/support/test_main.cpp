@@ -18,7 +18,9 @@ std::vector<std::string>& recorded_errors() {
     return errors;
 }
 
-void clear_recorded_errors() { recorded_errors().clear(); }
+void clear_recorded_errors() {
+    recorded_errors().clear();
+}
 
 namespace {
 void send_mouse(Form& form, QEvent::Type type, QPoint pos, Qt::MouseButton button,

@@ -2,6 +2,7 @@
 
 TDistributionForm* DistributionForm = nullptr;
 
-TDistributionForm::TDistributionForm() : TAbstractForm(QStringLiteral("DistributionForm"), 737, 486) {
+TDistributionForm::TDistributionForm()
+    : TAbstractForm(QStringLiteral("DistributionForm"), 737, 486) {
     set_position(220, 450);
 }

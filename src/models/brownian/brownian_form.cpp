@@ -2,5 +2,4 @@
 
 TBrownianForm* BrownianForm = nullptr;
 
-TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 767, 422) {
-}
+TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 767, 422) {}

@@ -1,0 +1,88 @@
+#include "numeric/colour.h"
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+int count(const Canvas& c, int colour) {
+    int n = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            n += c.pixel(x, y) == colour;
+    return n;
+}
+} // namespace
+
+TEST(Canvas, LinesLeaveOutTheirEndPointInEveryDirection) {
+    struct Case {
+        int x0, y0, x1, y1, pixels;
+    };
+    const Case cases[] = {{10, 10, 20, 10, 10}, {20, 10, 10, 10, 10}, {10, 10, 10, 30, 20},
+                          {10, 30, 10, 10, 20}, {10, 10, 17, 17, 7},  {17, 10, 10, 17, 7},
+                          {10, 10, 30, 15, 20}, {5, 5, 5, 5, 0}};
+    for (const Case& k : cases) {
+        Canvas c(50, 50);
+        c.pen.color = rgb(255, 255, 255);
+        c.move_to(k.x0, k.y0);
+        c.line_to(k.x1, k.y1);
+        EXPECT_EQ(count(c, rgb(255, 255, 255)), k.pixels) << k.x0 << "," << k.y0;
+        EXPECT_NE(c.pixel(k.x1, k.y1), rgb(255, 255, 255));
+        if (k.pixels > 0) {
+            EXPECT_EQ(c.pixel(k.x0, k.y0), rgb(255, 255, 255));
+        }
+        EXPECT_EQ(c.pen_pos(), QPoint(k.x1, k.y1));
+    }
+}
+
+TEST(Canvas, FarAwayLinesAreClippedNotWalked) {
+    Canvas c(100, 100);
+    c.pen.color = rgb(0, 255, 0);
+    c.move_to(-2000000000, 50);
+    c.line_to(2000000000, 50);
+    EXPECT_EQ(count(c, rgb(0, 255, 0)), 100);
+    c.move_to(50, -1000000000);
+    c.line_to(50, -999999000); // entirely off the canvas
+    EXPECT_EQ(count(c, rgb(0, 255, 0)), 100);
+}
+
+TEST(Canvas, RectangleOutlineAndFill) {
+    Canvas c(20, 20);
+    c.pen.color = rgb(255, 0, 0);
+    c.brush.color = rgb(0, 0, 255);
+    c.rectangle(2, 2, 8, 6); // covers columns 2..7, rows 2..5
+    EXPECT_EQ(count(c, rgb(255, 0, 0)), 2 * 6 + 2 * 2);
+    EXPECT_EQ(count(c, rgb(0, 0, 255)), 4 * 2);
+    EXPECT_EQ(c.pixel(8, 2), 0);
+    EXPECT_EQ(c.pixel(2, 6), 0);
+    c.brush.style = BrushStyle::Clear;
+    c.clear(0);
+    c.rectangle(2, 2, 8, 6);
+    EXPECT_EQ(count(c, rgb(0, 0, 255)), 0);
+}
+
+TEST(Canvas, TextBoxTakesTheBrushUnlessClear) {
+    Canvas c(200, 50);
+    c.brush.color = rgb(255, 255, 0);
+    c.font.color = 0;
+    c.text_out(10, 10, QStringLiteral("abc"));
+    const int w = c.text_width(QStringLiteral("abc"));
+    const int h = c.text_height(QStringLiteral("abc"));
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(h, 13); // DejaVu Sans 11 pixels: ascent + descent
+    EXPECT_EQ(c.pixel(10, 10), rgb(255, 255, 0));
+    EXPECT_EQ(c.pixel(10 + w - 1, 10 + h - 1), rgb(255, 255, 0));
+    EXPECT_EQ(c.pixel(10 + w, 10), 0);
+    EXPECT_EQ(c.pen_pos(), QPoint(10 + w, 10));
+    c.clear(0);
+    c.brush.style = BrushStyle::Clear;
+    c.text_out(10, 10, QStringLiteral("abc"));
+    EXPECT_EQ(count(c, rgb(255, 255, 0)), 0);
+}
+
+TEST(Canvas, PixelsOutsideAreIgnored) {
+    Canvas c(10, 10);
+    c.set_pixel(-1, 3, rgb(1, 1, 1));
+    c.set_pixel(3, 3, rgb(1, 2, 3));
+    EXPECT_EQ(c.pixel(3, 3), rgb(1, 2, 3));
+    EXPECT_EQ(c.pixel(30, 3), -1);
+}
