@@ -93,10 +93,12 @@ void Canvas::resize(int width, int height, int background) {
     painter.drawImage(0, 0, image_);
     painter.end();
     image_ = std::move(next);
+    refresh_bits();
 }
 
 void Canvas::clear(int colour) {
     image_.fill(to_qrgb(colour));
+    refresh_bits();
 }
 
 void Canvas::move_to(int x, int y) {
@@ -114,9 +116,49 @@ void Canvas::line_to(int x, int y) {
         wide_line(from.x(), from.y(), x, y);
 }
 
+void Canvas::refresh_bits() {
+    bits_ = reinterpret_cast<QRgb*>(image_.bits());
+    stride_ = image_.bytesPerLine() / static_cast<long long>(sizeof(QRgb));
+    width_ = image_.width();
+    height_ = image_.height();
+}
+
 void Canvas::thin_line(int x0, int y0, int x1, int y1) {
-    const int w = image_.width();
-    const int h = image_.height();
+    // Writing through the cached pointer is safe while no copy of the image shares its data.
+    if (!image_.isDetached())
+        refresh_bits();
+    const int w = width_;
+    const int h = height_;
+    QRgb* const bits = bits_;
+    const long long stride = stride_;
+    const QRgb value = to_qrgb(pen.color);
+
+    // The common case, a solid line with both ends on the canvas: every pixel between is on it
+    // too, so the loop needs no bounds checks.
+    if (pen.style == PenStyle::Solid && x0 >= 0 && y0 >= 0 && x1 >= 0 && y1 >= 0 && x0 < w &&
+        x1 < w && y0 < h && y1 < h) {
+        const int dx = std::abs(x1 - x0);
+        const int dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1;
+        const long long sy = y0 < y1 ? stride : -stride;
+        int err = dx + dy;
+        QRgb* p = bits + y0 * stride + x0;
+        QRgb* const end = bits + y1 * stride + x1;
+        while (p != end) {
+            *p = value;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                p += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                p += sy;
+            }
+        }
+        return;
+    }
+
     constexpr long long near_limit = 1 << 15;
     const auto far = [&](int v, int size) { return v < -near_limit || v > size + near_limit; };
     int end_x = x1;
@@ -133,7 +175,6 @@ void Canvas::thin_line(int x0, int y0, int x1, int y1) {
         end_x = static_cast<int>(std::lround(fx1));
         end_y = static_cast<int>(std::lround(fy1));
     }
-    const QRgb value = to_qrgb(pen.color);
     const long long dx = std::llabs(static_cast<long long>(end_x) - x0);
     const long long dy = -std::llabs(static_cast<long long>(end_y) - y0);
     const int sx = x0 < end_x ? 1 : -1;
@@ -142,8 +183,6 @@ void Canvas::thin_line(int x0, int y0, int x1, int y1) {
     long long x = x0;
     long long y = y0;
     const bool styled = pen.style != PenStyle::Solid;
-    QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
-    const long long stride = image_.bytesPerLine() / static_cast<long long>(sizeof(QRgb));
     for (long long k = 0;; ++k) {
         const bool at_end = x == end_x && y == end_y;
         if (at_end && !include_end)

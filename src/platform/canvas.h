@@ -77,12 +77,18 @@ class Canvas {
     static int pixel_height_of(int points);
 
   private:
+    void refresh_bits();
     void thin_line(int x0, int y0, int x1, int y1);
     void wide_line(int x0, int y0, int x1, int y1);
     const QFont& qfont();
     const QFontMetrics& metrics();
 
     QImage image_;
+    // The image's pixels, row stride and size, cached for the line loop.
+    QRgb* bits_ = nullptr;
+    long long stride_ = 0;
+    int width_ = 0;
+    int height_ = 0;
     QPoint pen_pos_;
     struct FontCache;
     std::unique_ptr<FontCache> font_cache_;

@@ -1,0 +1,66 @@
+// Canvas speed: 2000 polylines of 745 points into an 892 x 570 image (a full repaint of the
+// short-rate window), and start-up of the program to the launcher on screen.
+
+#include "numeric/random.h"
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "shell/app.h"
+#include "shell/start_form.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+void BM_Polylines(benchmark::State& state) {
+    Canvas canvas(892, 570);
+    // random-walk paths across the width, like stored short-rate paths
+    std::vector<std::vector<int>> rows(2000, std::vector<int>(745));
+    reset_random_seed_for_tests();
+    for (auto& row : rows) {
+        int y = 285;
+        for (int& v : row) {
+            y += uniform_int(5) - 2;
+            v = y;
+        }
+    }
+    for (auto _ : state) {
+        canvas.clear(0);
+        canvas.pen.color = 0xFFFFFF;
+        for (const auto& row : rows) {
+            canvas.move_to(74, row[0]);
+            for (int k = 1; k < 745; ++k)
+                canvas.line_to(74 + k, row[k]);
+        }
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+BENCHMARK(BM_Polylines)->Unit(benchmark::kMillisecond);
+
+void BM_StartupToLauncher(benchmark::State& state) {
+    for (auto _ : state) {
+        create_all_windows();
+        StartForm->show_form();
+        QApplication::processEvents();
+        state.PauseTiming();
+        destroy_all_windows();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToLauncher)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepare_platform_environment();
+    QApplication app(argc, argv);
+    configure_application(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
