@@ -8,6 +8,8 @@
 #include "shell/start_form.h"
 #include "test_support.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -188,7 +190,28 @@ TEST_F(BrownianFormTest, EveryRepaintZoomAndPanDrawsANewPath) {
     EXPECT_GT(form->view_right, right); // panned to the right
     EXPECT_EQ(draws_since(before), static_cast<std::uint64_t>(std::floor(form->view_right)) + 1);
     EXPECT_GT(count_pixels(*form, path_colour), 0);
+
+    // A resize stretches the same view over the new client area and draws a new path.
+    before = random_seed();
+    form->set_client_size(600, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(form->frame_right, 600);
+    EXPECT_EQ(draws_since(before), static_cast<std::uint64_t>(std::floor(form->view_right)) + 1);
     EXPECT_TRUE(recorded_errors().empty());
+}
+
+// "Gaussian" draws each step by the polar method, two uniforms per try and at least one try per
+// step, so the 51 steps of the default view take an even number of at least 102 uniforms (a
+// random walk takes exactly 51).
+TEST_F(BrownianFormTest, GaussianItemDrawsPolarDeviates) {
+    form->RadioGroup1->set_item_index(1);
+    const std::uint64_t draws = draws_of_repaint();
+    EXPECT_GE(draws, 102u);
+    EXPECT_EQ(draws % 2, 0u);
+    // A try succeeds with chance pi/4, so the mean is 51 * 2 * 4/pi = 130 uniforms with a
+    // standard deviation near 8; 204 would be nine of them above.
+    EXPECT_LT(draws, 204u);
+    EXPECT_GT(count_pixels(*form, path_colour), 0);
 }
 
 // A geometric path that explodes is drawn while its levels are doubles (the far-off pixels are
