@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // One sample path of a discrete-time walk, started at (0, So):
-//   t_k = t_{k-1} + dt                          (repeated addition, as the clock of the plot runs)
-//   m_k = drift + dx * e_k                      (the step; drift and dx are per step, not per time)
+//   t_k = t_{k-1} + dt                          (by repeated addition, so rounding accumulates)
+//   m_k = drift + dx * e_k                      (drift and dx are per step, not per unit time)
 //   y_k = y_{k-1} + m_k                         (arithmetic)
 //   y_k = y_{k-1} * (1 + m_k / So)              (geometric: relative to the starting level)
 // where e_k is +1 or -1 with equal chance (random walk) or a standard normal deviate (Gaussian
