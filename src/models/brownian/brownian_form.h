@@ -2,11 +2,50 @@
 
 #include "plot/abstract_form.h"
 
+class TButton;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TPanel;
+class TRadioGroup;
+
+// The Brownian path window: one new sample path of a random or Gaussian walk, arithmetic or
+// geometric, at every repaint, with buttons that refine or coarsen the time step by Brownian
+// scaling. The parameters live as text in the edit boxes and are read at each use.
 class TBrownianForm : public TAbstractForm {
     Q_OBJECT
 
   public:
     TBrownianForm();
+
+    TPanel* TopPanel;
+    TRadioGroup* RadioGroup1; // "Random walk", "Gaussian"
+    TCheckBox* CheckBox1;     // "Geometric"
+    TLabel* Label1;
+    TEdit* Edit1; // dt, the time step
+    TLabel* Label2;
+    TEdit* Edit2; // dx, the step size
+    TLabel* Label3;
+    TEdit* Edit3; // drift per step
+    TLabel* Label4;
+    TEdit* Edit4;     // So, the starting level
+    TButton* Button1; // "Refresh"
+    TButton* Button2; // "halve"
+    TButton* Button3; // "double"
+
+    void FormCreate() override;
+    void FormPaint() override;
+
+    // Draws one new path from (0, So) to the first time beyond the right edge of the view.
+    void draw_path();
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+  private:
+    // Reads dt, dx and drift, applies `rescale` and writes the results back, then repaints.
+    template <class Rescale> void rescale_and_repaint(Rescale rescale);
 };
 
 extern TBrownianForm* BrownianForm;

@@ -1,0 +1,80 @@
+// Repaint times of the Brownian path window: one new path per repaint, from the default 51 steps
+// up to a path near the 10^7-step limit of one view.
+
+#include "models/brownian/brownian_form.h"
+#include "models/brownian/brownian_path.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TBrownianForm* window() {
+    static TBrownianForm* form = [] {
+        TBrownianForm* f = create_form<TBrownianForm>();
+        BrownianForm = f;
+        f->show_form();
+        return f;
+    }();
+    return form;
+}
+
+// Arguments: dt in millionths, Gaussian (1) or random walk (0), geometric (1) or not (0).
+void BM_Repaint(benchmark::State& state) {
+    TBrownianForm* form = window();
+    const double dt = static_cast<double>(state.range(0)) * 1e-6;
+    form->Edit1->set_text(QString::number(dt, 'g', 17));
+    form->RadioGroup1->set_item_index(static_cast<int>(state.range(1)));
+    form->CheckBox1->set_checked(state.range(2) != 0);
+    for (auto _ : state)
+        form->repaint_now();
+    const auto steps = static_cast<std::int64_t>(steps_to_cross(dt, form->view_right));
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["ns_per_step"] =
+        benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The model alone, with a visitor that only sums the levels: the cost of the stepping itself.
+void BM_WalkOnly(benchmark::State& state) {
+    PathParams p;
+    p.dt = 1e-3;
+    p.drift = 1e-4;
+    p.dx = 0.0316;
+    p.kind = state.range(0) != 0 ? StepKind::Gaussian : StepKind::RandomWalk;
+    for (auto _ : state) {
+        double sum = 0;
+        walk_path(p, 50, [&](const PathPoint& point) { sum += point.y; });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_step"] =
+        benchmark::Counter(50001.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_Repaint)
+    ->ArgNames({"dt_e6", "gauss", "geo"})
+    ->Args({1000000, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 1, 1})
+    ->Args({6, 0, 0})
+    ->Args({6, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepare_platform_environment();
+    QApplication app(argc, argv);
+    configure_application(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

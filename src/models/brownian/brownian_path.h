@@ -1,0 +1,72 @@
+#pragma once
+
+#include "numeric/extended.h"
+
+#include <cstdint>
+
+// One sample path of a discrete-time walk, started at (0, So):
+//   t_k = t_{k-1} + dt                          (by repeated addition, so rounding accumulates)
+//   m_k = drift + dx * e_k                      (drift and dx are per step, not per unit time)
+//   y_k = y_{k-1} + m_k                         (arithmetic)
+//   y_k = y_{k-1} * (1 + m_k / So)              (geometric: relative to the starting level)
+// where e_k is +1 or -1 with equal chance (random walk) or a standard normal deviate (Gaussian
+// walk). The walk goes on while t <= t_end before the step, so the last point is the first time
+// beyond t_end and the path always crosses the right edge of the view.
+
+enum class StepKind { RandomWalk, Gaussian };
+
+struct PathParams {
+    double dt = 1;    // time step, > 0; the path needs about t_end / dt steps
+    double dx = 1;    // step size: e_k is scaled by it (half the spread of a random-walk step,
+                      // the standard deviation of a Gaussian one)
+    double drift = 0; // mean of one step, in level units per step
+    double So = 10;   // starting level; a geometric step is the relative change m / So
+    StepKind kind = StepKind::RandomWalk;
+    bool geometric = false;
+};
+
+// A point of the path: step 0 is the start (0, So); step k >= 1 ends the k-th segment.
+struct PathPoint {
+    std::int64_t step;
+    double t;
+    double y;
+};
+
+// A repaint must finish: a path that would need more steps than this to cross the view is
+// refused instead of drawn.
+constexpr std::int64_t max_path_steps = 10'000'000;
+
+// Steps from t = 0 until t passes t_end, in exact arithmetic: floor(t_end / dt) + 1 for
+// t_end >= 0, none for t_end < 0 (dt > 0).
+extended steps_to_cross(double dt, double t_end);
+
+// Refuses a time step that would make the walk run without end or for too long: throws
+// Exception "dt must be greater than 0" for dt <= 0 and "dt is too small for this view" when
+// crossing to t_end needs more than max_path_steps steps. When this passes, t + dt > t for every
+// t <= t_end (a step below the rounding of t would need over 2^52 steps), so the walk ends.
+void check_time_step(double dt, double t_end);
+
+// The next step m = drift + dx * e, drawing e from the program's random source: a lattice
+// choice of -1 or +1 (random walk) or one deviate by Marsaglia's polar method (Gaussian).
+extended path_step(StepKind kind, double drift, double dx);
+
+// The level after a step m. Division by So = 0 and levels beyond the range of a double are
+// floating-point faults and throw before a bad level can be drawn.
+double next_level(double y, extended m, double So, bool geometric);
+
+// t + dt, held as a double; a sum beyond the range of a double throws EOverflow.
+double next_time(double t, double dt);
+
+// Walks one new path up to the first time beyond t_end, calling visit(PathPoint) for the start
+// and for the end of every segment, in order. Nothing is visited when the time step is refused.
+template <class Visitor> void walk_path(const PathParams& p, double t_end, Visitor&& visit) {
+    check_time_step(p.dt, t_end);
+    double t = 0;
+    double y = p.So;
+    visit(PathPoint{0, t, y});
+    for (std::int64_t k = 1; t <= t_end; ++k) {
+        t = next_time(t, p.dt);
+        y = next_level(y, path_step(p.kind, p.drift, p.dx), p.So, p.geometric);
+        visit(PathPoint{k, t, y});
+    }
+}
