@@ -3,6 +3,8 @@
 #include "dialogs/modal_ui.h"
 #include "platform/controls.h"
 
+#include <algorithm>
+
 Terror_form* error_form = nullptr;
 
 namespace {

@@ -85,7 +85,7 @@ TEST(ParseNumber, ReadsTheEdgesOfTheFreeStyle) {
         {"5" + euro, fallback, 2},
         {"$.5", 0.5, 0},
         {".-5", fallback, 2},
-        // a sign or mark after the first digit, even after a space would have stopped later
+        // a space ends the scan before a later sign; a sign right after the digits is refused
         {"1 -", 1, 0},
         {"1+ ", fallback, 2},
         // a point in the exponent is refused only when a digit follows it
