@@ -2,11 +2,35 @@
 
 #include "platform/form.h"
 
+class TButton;
+class TDateTimePicker;
+class TEdit;
+
+// A small borderless box for typing a number. "OK" accepts the text only when it reads as a
+// number, keeps the value in entered_value and closes the box; otherwise the box stays open
+// with the text as typed. The date picker lies over the edit box; a caller that wants a
+// number hides it (execute_number does).
 class TEntryForm : public Form {
     Q_OBJECT
 
   public:
     TEntryForm();
+
+    TEdit* Edit1;
+    TButton* Button1; // "OK"
+    TDateTimePicker* DateTimePicker1;
+
+    // The number accepted by the last successful "OK"; 0 until then.
+    double entered_value = 0;
+
+    void Button1Click();
+
+    // Shows the box for a number (date picker hidden) and waits until it closes. True when
+    // "OK" accepted a number, false when the box was dismissed with Escape.
+    bool execute_number();
+
+  private:
+    bool accepted_ = false;
 };
 
 extern TEntryForm* EntryForm;

@@ -1,7 +1,96 @@
 #include "dialogs/error_form.h"
 
+#include "dialogs/modal_ui.h"
+#include "platform/controls.h"
+
+#include <algorithm>
+
 Terror_form* error_form = nullptr;
 
+namespace {
+constexpr int folded_height = 142;
+constexpr int unfolded_height = 254;
+constexpr int min_width = 237;
+// Room beside the message or check box: their left margin of 8 plus the frame and a margin.
+constexpr int side_room = 30;
+// The memo spans the window less its left margin and the frame on both sides.
+constexpr int memo_inset = 18;
+
+const QString more_info = QStringLiteral("More Info");
+const QString hide_info = QStringLiteral("Hide Info");
+} // namespace
+
 Terror_form::Terror_form() : Form(QStringLiteral("Quillon Information"), 242, 261) {
-    set_color(0);
+    // A fixed frame with a caption bar and no system buttons: "OK" is the way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    set_color(button_face_colour());
+    QWidget* c = client();
+    Label1 = new TLabel(c, 8, 8, QStringLiteral("Label1"));
+    Label1->set_bold(true);
+    Label1->set_font_color(0);
+    Label2 = new TLabel(c, 8, 32, QStringLiteral("Label2"));
+    CheckBox1 = new TCheckBox(c, 8, 52, QStringLiteral("CheckBox1"), 213);
+    BitBtn1 = new TBitBtn(c, 8, 80, 75, 25, BitBtnKind::Ok);
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2 = new TBitBtn(c, 88, 80, 75, 25, BitBtnKind::Help, more_info);
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    Memo1 = new TMemo(c, 8, 112, 209, 109, QStringLiteral("Memo1"));
+    Memo1->hide();
+}
+
+void Terror_form::set_height(int height) {
+    set_outer_height(height);
+    // The frame is fixed: the user does not resize the window, only the program does.
+    setFixedSize(size());
+}
+
+void Terror_form::FormShow() {
+    // Wide enough for the check box when it is visible and at least as wide as the message,
+    // for the message otherwise.
+    const bool fit_check_box = !CheckBox1->isHidden() && CheckBox1->width() >= Label2->width();
+    const int width = (fit_check_box ? CheckBox1->width() : Label2->width()) + side_room;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    set_outer_width(std::max(width, min_width));
+    BitBtn2->set_caption(more_info);
+    Memo1->hide();
+    Memo1->clear();
+    set_height(folded_height);
+    BitBtn2->setEnabled(details_text != QStringLiteral("-"));
+}
+
+void Terror_form::BitBtn1Click() {
+    close();
+}
+
+void Terror_form::BitBtn2Click() {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (BitBtn2->caption() == more_info) {
+        BitBtn2->set_caption(hide_info);
+        Memo1->show();
+        Memo1->resize(outer_width() - memo_inset, Memo1->height());
+        Memo1->set_text(details_text);
+        set_height(unfolded_height);
+    } else {
+        BitBtn2->set_caption(more_info);
+        Memo1->hide();
+        Memo1->clear();
+        set_height(folded_height);
+    }
+}
+
+void Terror_form::set_message(const QString& title, const QString& message, const QString& option,
+                              const QString& details) {
+    Label1->set_caption(title);
+    Label2->set_caption(message);
+    CheckBox1->set_caption(option);
+    CheckBox1->set_checked(false);
+    CheckBox1->setVisible(!option.isEmpty());
+    details_text = details;
+}
+
+bool Terror_form::execute() {
+    run_modal(*this);
+    return CheckBox1->checked();
 }

@@ -1,5 +1,6 @@
 #include "shell/start_form.h"
 
+#include "dialogs/tools_ui.h"
 #include "models/binomial/binomial_form.h"
 #include "models/binomial/distribution_form.h"
 #include "models/brownian/brownian_form.h"
@@ -32,6 +33,8 @@ TStartForm::TStartForm() : Form(QStringLiteral("StartForm"), 438, 171) {
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Button6->OnClick = [this] { Button6Click(); };
+    // The entry box, information dialog and colour mixer, from a "Tools" menu button.
+    add_dialog_tools(*this);
 }
 
 void TStartForm::Button1Click() {

@@ -1,0 +1,86 @@
+#include "dialogs/error_form.h"
+
+#include "platform/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+struct InformationDialog : ::testing::Test {
+    std::unique_ptr<Terror_form> form{create_form<Terror_form>()};
+
+    // Fills in the dialog as a caller does and shows it.
+    void show_with(const QString& message, const QString& option, const QString& details) {
+        form->hide();
+        form->set_message(QStringLiteral("Title"), message, option, details);
+        form->show();
+    }
+};
+
+const QString narrow_message = QStringLiteral("Done.");
+const QString wide_message = QStringLiteral(
+    "A message line long enough to be wider than the check box of the information dialog");
+} // namespace
+
+// The window is 30 pixels wider than the message, or than a visible check box that is at least
+// as wide as the message, and never narrower than 237.
+TEST_F(InformationDialog, TakesItsWidthFromTheMessageOrTheCheckBox) {
+    show_with(wide_message, {}, QStringLiteral("-"));
+    ASSERT_GT(form->Label2->width(), 213);
+    EXPECT_EQ(form->outer_width(), form->Label2->width() + 30);
+
+    show_with(narrow_message, {}, QStringLiteral("-"));
+    ASSERT_LT(form->Label2->width(), 207);
+    EXPECT_EQ(form->outer_width(), 237);
+
+    // The check box keeps its design width of 213: 213 + 30 = 243.
+    show_with(narrow_message, QStringLiteral("Do not show again"), QStringLiteral("-"));
+    EXPECT_EQ(form->CheckBox1->width(), 213);
+    EXPECT_EQ(form->outer_width(), 243);
+
+    show_with(wide_message, QStringLiteral("Do not show again"), QStringLiteral("-"));
+    EXPECT_EQ(form->outer_width(), form->Label2->width() + 30);
+    EXPECT_EQ(form->outer_height(), 142);
+    form->hide();
+}
+
+TEST_F(InformationDialog, MoreInfoFoldsTheDetailsOutAndBack) {
+    const QString details = QStringLiteral("first line\nsecond line");
+    show_with(narrow_message, {}, details);
+    EXPECT_TRUE(form->BitBtn2->isEnabled());
+    EXPECT_EQ(form->BitBtn2->caption(), "More Info");
+    EXPECT_EQ(form->outer_height(), 142);
+
+    form->BitBtn2->press();
+    EXPECT_EQ(form->BitBtn2->caption(), "Hide Info");
+    EXPECT_EQ(form->outer_height(), 254);
+    EXPECT_TRUE(form->Memo1->isVisible());
+    EXPECT_EQ(form->Memo1->text(), details);
+    EXPECT_EQ(form->Memo1->width(), 237 - 18);
+
+    form->BitBtn2->press();
+    EXPECT_EQ(form->BitBtn2->caption(), "More Info");
+    EXPECT_EQ(form->outer_height(), 142);
+    EXPECT_FALSE(form->Memo1->isVisible());
+    EXPECT_EQ(form->Memo1->text(), "");
+
+    // Closed while unfolded, the next showing starts folded again.
+    form->BitBtn2->press();
+    form->BitBtn1->press();
+    EXPECT_FALSE(form->isVisible());
+    form->show();
+    EXPECT_EQ(form->outer_height(), 142);
+    EXPECT_EQ(form->BitBtn2->caption(), "More Info");
+    EXPECT_FALSE(form->Memo1->isVisible());
+    form->hide();
+}
+
+TEST_F(InformationDialog, NoDetailsDisablesMoreInfo) {
+    show_with(narrow_message, {}, QStringLiteral("-"));
+    EXPECT_FALSE(form->BitBtn2->isEnabled());
+    form->BitBtn2->press();
+    EXPECT_EQ(form->outer_height(), 142);
+    EXPECT_FALSE(form->Memo1->isVisible());
+    form->hide();
+}
