@@ -2,5 +2,4 @@
 
 TMeanVarForm* MeanVarForm = nullptr;
 
-TMeanVarForm::TMeanVarForm() : TAbstractForm(QStringLiteral("MeanVarForm"), 894, 594) {
-}
+TMeanVarForm::TMeanVarForm() : TAbstractForm(QStringLiteral("MeanVarForm"), 894, 594) {}
