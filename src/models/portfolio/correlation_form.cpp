@@ -12,6 +12,7 @@ TCorrelationForm* CorrelationForm = nullptr;
 
 TCorrelationForm::TCorrelationForm() : Form(QStringLiteral("CorrelationForm"), 665, 419) {
     set_color(0);
+    set_position(910, 450);
     TopPanel = new TPanel(client(), 0, 0, client_width(), 33);
     align_top(TopPanel);
     QWidget* p = TopPanel;

@@ -11,6 +11,7 @@ TMeanVarForm* MeanVarForm = nullptr;
 
 TMeanVarForm::TMeanVarForm()
     : TAbstractForm(QStringLiteral("MeanVarForm"), 894, 594), trial_portfolio(1, 2, 3) {
+    set_position(8, 8);
     TopPanel = new TPanel(client(), 0, 0, client_width(), 73);
     align_top(TopPanel);
     QWidget* p = TopPanel;

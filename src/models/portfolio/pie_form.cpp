@@ -12,6 +12,7 @@ TPieForm* PieForm = nullptr;
 
 TPieForm::TPieForm() : Form(QStringLiteral("PieForm"), 483, 431) {
     set_color(0);
+    set_position(910, 8);
     TopPanel = new TPanel(client(), 0, 0, client_width(), 41);
     align_top(TopPanel);
     QWidget* p = TopPanel;
