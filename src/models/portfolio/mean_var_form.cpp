@@ -152,7 +152,16 @@ void TMeanVarForm::FormMouseUp(MouseButton, ShiftState, int X, int Y) {
 }
 
 void TMeanVarForm::calc_mean_var(Tportfolio& p) {
-    risk_free_rate = str_to_float(Edit1->text());
+    // The box is read at every calculation; a text already converted is not parsed again,
+    // since a repaint or a search step reads it once per portfolio. A text that fails to
+    // convert is never remembered, so it fails every time.
+    const QString text = Edit1->text();
+    if (!rate_text_valid_ || text != rate_text_) {
+        rate_value_ = str_to_float(text);
+        rate_text_ = text;
+        rate_text_valid_ = true;
+    }
+    risk_free_rate = rate_value_;
     ::calc_mean_var(p, assets, risk_free_rate);
 }
 

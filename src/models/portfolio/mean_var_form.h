@@ -5,6 +5,8 @@
 #include "models/portfolio/portfolio_list.h"
 #include "plot/abstract_form.h"
 
+#include <QString>
+
 #include <memory>
 
 class TButton;
@@ -81,6 +83,11 @@ class TMeanVarForm : public TAbstractForm {
     void Button4Click();
     void Button5Click();
     void Timer1Timer();
+
+  private:
+    QString rate_text_; // the "Risk free rate" text last converted, and its value
+    double rate_value_ = 0;
+    bool rate_text_valid_ = false;
 };
 
 extern TMeanVarForm* MeanVarForm;
