@@ -7,6 +7,8 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 
+#include <QApplication>
+
 TMeanVarForm* MeanVarForm = nullptr;
 
 TMeanVarForm::TMeanVarForm()
@@ -223,6 +225,10 @@ void TMeanVarForm::Button5Click() {
 }
 
 void TMeanVarForm::Timer1Timer() {
+    // While an error box is open (a bad "Risk free rate" fails every tick), the ticks that its
+    // modal loop delivers are skipped, so boxes never pile up on one another.
+    if (QApplication::activeModalWidget() != nullptr)
+        return;
     evolve2_step(portfolios, trial_portfolio, [this](Tportfolio& q) { calc_mean_var(q); });
     repaint_now();
 }

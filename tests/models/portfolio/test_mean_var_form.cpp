@@ -252,6 +252,17 @@ TEST_F(MeanVarFormTest, BadRiskFreeRateStopsAtTheConversion) {
     EXPECT_EQ(form->portfolios[1].weights[1], 1);
     EXPECT_EQ(form->portfolios[1].sd, 0);
     EXPECT_EQ(pie->shown_portfolio, nullptr);
+
+    // Every search tick stops at its first trial with the same message.
+    form->assets.add_asset(20, 10);
+    form->portfolios[1].n_assets = 2;
+    form->portfolios[1].weights[1] = 0.5;
+    form->portfolios[1].weights[2] = 0.5;
+    form->Timer1->tick();
+    form->Timer1->tick();
+    ASSERT_EQ(recorded_errors().size(), 3u);
+    EXPECT_EQ(recorded_errors()[2], "'5x' is not a valid floating point value");
+    EXPECT_EQ(form->portfolios[1].weights[1], 0.5);
 }
 
 TEST_F(MeanVarFormTest, RiskFreeRateMovesMixedPortfoliosAtRepaint) {
