@@ -1,12 +1,93 @@
 #pragma once
 
+#include "models/portfolio/asset_table.h"
+#include "models/portfolio/portfolio.h"
+#include "models/portfolio/portfolio_list.h"
 #include "plot/abstract_form.h"
 
+#include <QString>
+
+#include <memory>
+
+class TButton;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TPanel;
+class TRadioGroup;
+class TSpinEdit;
+class TTimer;
+
+// The mean-variance plane: standard deviation across, expected return up, both in percent.
+// It holds the asset table, the risk-free rate and the portfolio list that the weights and
+// correlation windows read and change. The mouse places, deletes, moves assets and selects a
+// portfolio for the weights window; the buttons make random portfolios and search towards the
+// efficient frontier.
 class TMeanVarForm : public TAbstractForm {
     Q_OBJECT
 
   public:
     TMeanVarForm();
+
+    TPanel* TopPanel;
+    TRadioGroup* RadioGroup1; // "Mode"
+    TCheckBox* CheckBox1;     // "Risk free asset present"
+    TLabel* Label1;
+    TEdit* Edit1; // "Risk free rate", percent
+    TLabel* Label2;
+    TButton* Button1;     // "Random portfolio"
+    TButton* Button2;     // "Multiple portfolios"
+    TSpinEdit* SpinEdit1; // count for "Multiple portfolios"
+    TButton* Button3;     // "Clear portfolios"
+    TLabel* Label3;
+    TSpinEdit* SpinEdit2; // red of new portfolios
+    TLabel* Label4;
+    TSpinEdit* SpinEdit4; // green of new portfolios
+    TLabel* Label5;
+    TSpinEdit* SpinEdit3; // blue of new portfolios
+    TButton* Button4;     // "Evolve 1"
+    TButton* Button5;     // "Evolve 2"
+    TTimer* Timer1;       // the "Evolve 2" search, 1 ms
+
+    enum Mode { EnterAsset = 0, DeleteAsset = 1, MoveAsset = 2, SelectAsset = 3 };
+
+    AssetTable assets;
+    PortfolioList portfolios;
+    double risk_free_rate = 0; // percent, as last read from Edit1
+    Tportfolio trial_portfolio;
+    int moving_asset = 0; // picked by the last press in "Move asset" mode
+
+    int asset_count() const { return assets.asset_count; }
+    int portfolio_count() const { return portfolios.count(); }
+
+    void FormCreate() override;
+    void FormPaint() override;
+    void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
+    void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+
+    // The nearest asset or portfolio to a client pixel, however far; 1 when there is none.
+    int close_asset(int X, int Y) const;
+    int close_portfolio(int X, int Y) const;
+
+    // Reads the risk-free rate from Edit1, then recomputes the portfolio's mean and sd.
+    void calc_mean_var(Tportfolio& p);
+    // calc_mean_var, then the portfolio's cross (half-size 4) in its colour at (sd, mean).
+    void show_portfolio(Tportfolio& p);
+    // Appends a new portfolio in the colour of the R, G, B spin edits, read now.
+    std::shared_ptr<Tportfolio> append_portfolio();
+    void new_random_portfolio();
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Timer1Timer();
+
+  private:
+    QString rate_text_; // the "Risk free rate" text last converted, and its value
+    double rate_value_ = 0;
+    bool rate_text_valid_ = false;
 };
 
 extern TMeanVarForm* MeanVarForm;

@@ -1,0 +1,55 @@
+#include "models/portfolio/portfolio.h"
+
+#include "numeric/colour.h"
+#include "numeric/fp_checks.h"
+#include "numeric/random.h"
+
+#include <algorithm>
+#include <cmath>
+
+Tportfolio::Tportfolio(int red, int green, int blue) : colour(rgb(red, green, blue)) {}
+
+void calc_mean_var(Tportfolio& p, const AssetTable& assets, double risk_free_rate) {
+    const int n = p.n_assets;
+    extended mean = static_cast<extended>(p.weights[0]) * risk_free_rate;
+    for (int i = 1; i <= n; ++i)
+        mean += static_cast<extended>(p.weights[i]) * assets.asset_mean[i];
+    extended variance = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double* row = assets.asset_cov[i];
+        const extended wi = p.weights[i];
+        for (int j = 1; j <= n; ++j)
+            variance += row[j] * wi * p.weights[j];
+    }
+    const double m = checked_double(mean);
+    const double v = checked_double(variance);
+    p.mean = m;
+    p.sd = v >= 0 ? std::sqrt(v) : 0;
+}
+
+void copy_portfolio(Tportfolio& target, const Tportfolio& source) {
+    target.mean = source.mean;
+    target.sd = source.sd;
+    target.n_assets = source.n_assets;
+    for (int i = 1; i <= source.n_assets; ++i)
+        target.weights[i] = source.weights[i];
+    target.colour = source.colour;
+    target.weights[0] = source.weights[0];
+}
+
+void random_weights(Tportfolio& p, int n, extended w0) {
+    p.weights[0] = static_cast<double>(w0);
+    p.n_assets = n;
+    if (n <= 0)
+        return;
+    // points[0] = 0 < cut points ... < points[n] = 1 - w0.
+    extended points[AssetTable::max_assets + 1];
+    const extended top = 1 - w0;
+    for (int i = 1; i <= n - 1; ++i)
+        points[i] = uniform_real() * top;
+    std::sort(points + 1, points + n);
+    points[0] = 0;
+    points[n] = top;
+    for (int i = 1; i <= n; ++i)
+        p.weights[i] = static_cast<double>(points[i] - points[i - 1]);
+}

@@ -1,0 +1,18 @@
+#include "models/portfolio/portfolio_list.h"
+
+#include "numeric/errors.h"
+
+std::shared_ptr<Tportfolio> PortfolioList::append(int red, int green, int blue) {
+    if (full())
+        throw Exception("At most 60000 portfolios");
+    items_.push_back(std::make_shared<Tportfolio>(red, green, blue));
+    return items_.back();
+}
+
+void PortfolioList::remove_marked(const std::vector<char>& marked) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (!marked[i])
+            items_[kept++] = std::move(items_[i]);
+    items_.resize(kept);
+}

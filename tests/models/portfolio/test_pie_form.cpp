@@ -1,0 +1,193 @@
+// The weights window: the risk-free block, the asset bands and the user definition.
+
+#include "models/portfolio/mean_var_form.h"
+#include "models/portfolio/pie_form.h"
+#include "numeric/colour.h"
+#include "platform/controls.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const int grey_fill = rgb(70, 70, 70);
+const int grey_edge = rgb(100, 100, 100);
+
+class PieFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clear_recorded_errors();
+        MeanVarForm = mean_var = create_form<TMeanVarForm>();
+        PieForm = form = create_form<TPieForm>();
+        form->show_form();
+    }
+    void TearDown() override {
+        delete form;
+        delete mean_var;
+        MeanVarForm = nullptr;
+        PieForm = nullptr;
+    }
+    int pixels_in_row(int y, int colour) {
+        int n = 0;
+        for (int x = 0; x < form->client_width(); ++x)
+            n += form->canvas().pixel(x, y) == colour;
+        return n;
+    }
+    int pixels_in_column(int x, int colour) {
+        int n = 0;
+        for (int y = 0; y < form->client_height(); ++y)
+            n += form->canvas().pixel(x, y) == colour;
+        return n;
+    }
+    std::shared_ptr<Tportfolio> show(std::vector<double> weights) {
+        auto p = std::make_shared<Tportfolio>();
+        p->n_assets = static_cast<int>(weights.size()) - 1;
+        for (std::size_t i = 0; i < weights.size(); ++i)
+            p->weights[i] = weights[i];
+        form->shown_portfolio = p;
+        form->repaint_now();
+        return p;
+    }
+    // The band area starts 20 pixels below the 41-pixel panel and ends 20 above the bottom.
+    int band_top() const { return 61; }
+    int band_height() const { return form->client_height() - 81; }
+
+    TMeanVarForm* mean_var = nullptr;
+    TPieForm* form = nullptr;
+};
+
+TEST_F(PieFormTest, NoPortfolioLeavesTheWindowBlack) {
+    form->repaint_now();
+    EXPECT_EQ(count_pixels(*form, 0), form->client_width() * form->client_height());
+    EXPECT_EQ(form->Label3->caption().toStdString(), "Label3");
+    EXPECT_EQ(form->Label2->caption().toStdString(), "Label2");
+}
+
+TEST_F(PieFormTest, RiskFreeBlockIsItsShareOfTheBandAreaWidth) {
+    // A band area 400 pixels wide: client width 440.
+    form->set_client_size(440, form->client_height());
+    ASSERT_EQ(form->client_width(), 440);
+    struct Case {
+        double w0;
+        int width; // (440 - 40) * w0, truncated
+    };
+    const Case cases[] = {{0.25, 100}, {0.333, 133}, {0, 0}, {1, 400}};
+    const int row = band_top() + band_height() / 2;
+    for (const Case& c : cases) {
+        show({c.w0, 1 - c.w0});
+        EXPECT_EQ(pixels_in_row(row, grey_fill) + pixels_in_row(row, grey_edge), c.width) << c.w0;
+    }
+    // Wholly risk-free: the block fills the band area and no band is drawn.
+    show({1, 0.5, 0.5});
+    EXPECT_EQ(count_pixels(*form, palette_colour(2)), 0);
+    EXPECT_EQ(count_pixels(*form, palette_colour(3)), 0);
+    EXPECT_EQ(pixels_in_column(20, grey_edge), band_height());
+}
+
+TEST_F(PieFormTest, BandsAreTheAssetsSharesFromTheTopDown) {
+    const int H = band_height();
+    // Boundaries at trunc(H * 0.5) and trunc(H * 0.8) below the band top.
+    const int b1 = static_cast<int>(H * 0.5);
+    const int b2 = static_cast<int>(H * 0.8);
+    show({0, 0.5, 0.3, 0.2});
+    const int x = form->client_width() / 2;
+    EXPECT_EQ(pixels_in_column(x, rgb(0, 0, 255)), b1);
+    EXPECT_EQ(pixels_in_column(x, rgb(0, 255, 0)), b2 - b1);
+    EXPECT_EQ(pixels_in_column(x, rgb(255, 0, 0)), H - b2);
+    EXPECT_EQ(form->canvas().pixel(x, band_top()), rgb(0, 0, 255)); // asset 1 at the top
+    EXPECT_EQ(form->canvas().pixel(x, band_top() + H - 1), rgb(255, 0, 0));
+    EXPECT_EQ(form->canvas().pixel(x, band_top() + H), 0);
+    EXPECT_EQ(form->canvas().pixel(19, band_top()), 0);
+    EXPECT_EQ(form->canvas().pixel(form->client_width() - 20, band_top()), 0);
+}
+
+TEST_F(PieFormTest, TwoAssetDefinitionEndsAfterOnePress) {
+    mean_var->assets.add_asset(10, 5);
+    mean_var->assets.add_asset(20, 10);
+    form->SpinEdit1->set_value(20);
+    form->Button1->press();
+    ASSERT_EQ(mean_var->portfolio_count(), 1);
+    EXPECT_EQ(form->shown_portfolio, mean_var->portfolios.ref(1));
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_EQ(form->entry_asset, 1);
+
+    const int quarter = band_top() + band_height() / 4;
+    ASSERT_EQ(band_height() % 4, 0) << "the press must land exactly a quarter down";
+    send_mouse_move(*form, {200, band_top() + band_height() / 2});
+    EXPECT_EQ(form->Label3->caption().toStdString(), "Asset 1");
+    EXPECT_EQ(form->Label2->caption().toStdString(), "50.00");
+    send_mouse_press(*form, {200, quarter});
+
+    // 0.25 of the risky 0.8, and the rest 0.75 of it.
+    const Tportfolio& p = *form->shown_portfolio;
+    EXPECT_DOUBLE_EQ(p.weights[0], 0.2);
+    EXPECT_DOUBLE_EQ(p.weights[1], 0.2);
+    EXPECT_DOUBLE_EQ(p.weights[2], 0.6);
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->Label3->caption().isEmpty());
+    EXPECT_TRUE(form->Label2->caption().isEmpty());
+    // Computed and drawn on the plane: mean 0.2*5 + 0.2*5 + 0.6*10 = 8.
+    EXPECT_DOUBLE_EQ(p.mean, 8);
+    const int cx = mean_var->integerx(p.sd);
+    const int cy = mean_var->integery(p.mean);
+    EXPECT_EQ(mean_var->canvas().pixel(cx, cy), rgb(150, 150, 150));
+
+    // Idle again: presses and moves do nothing.
+    send_mouse_press(*form, {200, band_top()});
+    EXPECT_DOUBLE_EQ(p.weights[1], 0.2);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+TEST_F(PieFormTest, ThreeAssetDefinitionResetsTheShareAfterEachPress) {
+    for (int k = 1; k <= 3; ++k)
+        mean_var->assets.add_asset(10 * k, 5 * k);
+    form->Button1->press();
+    const int H = band_height();
+    send_mouse_press(*form, {200, band_top() + H / 2});
+    EXPECT_EQ(form->Label3->caption().toStdString(), "Asset 2");
+    EXPECT_EQ(form->Label2->caption().toStdString(), "0.00");
+    EXPECT_FALSE(form->Button1->isEnabled());
+    send_mouse_move(*form, {200, band_top() + H / 4});
+    EXPECT_EQ(form->Label2->caption().toStdString(), "-25.00"); // above the last boundary
+    send_mouse_press(*form, {200, band_top() + H});
+    EXPECT_TRUE(form->Button1->isEnabled());
+    const Tportfolio& p = *form->shown_portfolio;
+    EXPECT_DOUBLE_EQ(p.weights[1], 0.5);
+    EXPECT_DOUBLE_EQ(p.weights[2], 0.5);
+    EXPECT_DOUBLE_EQ(p.weights[3], 0);
+}
+
+TEST_F(PieFormTest, FewerThanTwoAssetsCompleteAtOnce) {
+    for (int n = 0; n <= 1; ++n) {
+        if (n == 1)
+            mean_var->assets.add_asset(10, 10);
+        form->SpinEdit1->set_value(30);
+        form->Button1->press();
+        EXPECT_TRUE(form->Button1->isEnabled()) << n;
+        const Tportfolio& p = *form->shown_portfolio;
+        EXPECT_EQ(p.n_assets, n);
+        EXPECT_DOUBLE_EQ(p.weights[0], 0.3);
+        // Mean 0.3 * 5 with no asset, 0.3 * 5 + 0.7 * 10 = 8.5 with one; sd 0 or 0.7 * 10.
+        EXPECT_DOUBLE_EQ(p.mean, n == 0 ? 1.5 : 8.5) << n;
+        EXPECT_DOUBLE_EQ(p.sd, n == 0 ? 0 : 7) << n;
+        const int cx = mean_var->integerx(p.sd);
+        const int cy = mean_var->integery(p.mean);
+        EXPECT_EQ(mean_var->canvas().pixel(cx, cy), rgb(150, 150, 150)) << n;
+    }
+}
+
+TEST_F(PieFormTest, DefinitionIsRefusedWhenTheListIsFull) {
+    while (!mean_var->portfolios.full())
+        mean_var->portfolios.append(0, 0, 0);
+    mean_var->assets.add_asset(10, 10);
+    mean_var->assets.add_asset(20, 10);
+    form->Button1->press();
+    ASSERT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(recorded_errors()[0], "At most 60000 portfolios");
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_EQ(form->shown_portfolio, nullptr);
+}
+
+} // namespace
