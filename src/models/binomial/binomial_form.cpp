@@ -158,8 +158,8 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
         default:
             return;
         }
-        // Black text on yellow, starting at the node and centred on it vertically.
-        form_.number_box(rgb(255, 255, 0), false, node.t, node.S, value, 0, false, true, decimals);
+        // The number in fixed notation, precision 5, as number labels are written.
+        form_.draw_node_label(node.t, node.S, float_to_fixed(value, 5, decimals));
     }
 
   private:
@@ -173,6 +173,10 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
     int mode_;
     bool logarithmic_;
 };
+
+void TBinomialForm::draw_node_label(double t, double S, const QString& text) {
+    string_box(rgb(255, 255, 0), text, t, S, false, 0, false, true);
+}
 
 void TBinomialForm::refresh_screen() {
     label_bold = true;

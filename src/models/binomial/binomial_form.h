@@ -70,6 +70,11 @@ class TBinomialForm : public TAbstractForm {
     void SpinEdit1Change();
     void CheckBox1Click();
 
+  protected:
+    // Writes a node's label: black text on a yellow box, starting at the node and centred on
+    // it vertically. Replaceable so that a test can read the texts.
+    virtual void draw_node_label(double t, double S, const QString& text);
+
   private:
     class NodePainter;
     void draw_growth_curve(const LatticeParameters& p, double dt);
