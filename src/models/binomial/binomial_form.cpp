@@ -7,6 +7,8 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 
+#include <cstdlib>
+
 TBinomialForm* BinomialForm = nullptr;
 
 namespace {
@@ -24,7 +26,7 @@ const QString no_value = QStringLiteral("\u2013");
 
 TBinomialForm::TBinomialForm()
     : TAbstractForm(QStringLiteral("BinomialForm"), 844, 479),
-      lattice_(std::make_unique<Lattice>()) {
+      lattice_(std::make_unique<Lattice>()), stamps_(std::make_unique<NumberStamps>()) {
     set_position(659, 427);
     TopPanel = new TPanel(client(), 0, 0, client_width(), 105);
     align_top(TopPanel);
@@ -108,20 +110,30 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
     NodePainter(TBinomialForm& form, const LatticeParameters& p, int display_mode)
         : form_(form), p_(p), mode_(display_mode), logarithmic_(form.CheckBox1->checked()) {}
 
+    // Pixels are worked out once each: a column's two time columns at its first node, and each
+    // predecessor's row at the first of the two nodes that branch from it (node j's
+    // down-predecessor is node j - 1's up-predecessor).
     void node(const LatticeNode& node) override {
         form_.node_count = node.i + 1;
-        form_.drawbox(rgb(255, 255, 255), rgb(120, 120, 120), node.t, node.S, 2);
-        // Every column but the one at time 0 has predecessors one step back in time.
-        if (node.t > p_.T / (2 * p_.n)) {
-            const double t0 = node.t - p_.T / p_.n;
-            const int green = rgb(0, 150, 0);
-            if (node.j <= node.i - 1)
-                form_.drawline(green, 2, t0, predecessor(node.i - 1 - node.j, node.j), node.t,
-                               node.S);
-            if (node.j >= 1)
-                form_.drawline(green, 2, t0, predecessor(node.i - node.j, node.j - 1), node.t,
-                               node.S);
+        if (node.j == 0) {
+            x_ = form_.integerx(node.t);
+            // Every column but the one at time 0 has predecessors one step back in time.
+            has_predecessors_ = node.t > p_.T / (2 * p_.n);
+            if (has_predecessors_)
+                x_before_ = form_.integerx(node.t - p_.T / p_.n);
         }
+        y_ = form_.integery(node.S);
+        form_.draw_node_box(x_, y_);
+        if (!has_predecessors_)
+            return;
+        int up_y = 0;
+        if (node.j <= node.i - 1) {
+            up_y = form_.integery(predecessor(node.i - 1 - node.j, node.j));
+            form_.draw_branch(x_before_, up_y, x_, y_);
+        }
+        if (node.j >= 1)
+            form_.draw_branch(x_before_, previous_up_y_, x_, y_);
+        previous_up_y_ = up_y;
     }
 
     void terminal(int j, double S, double P, double Q) override {
@@ -158,24 +170,64 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
         default:
             return;
         }
-        // The number in fixed notation, precision 5, as number labels are written.
-        form_.draw_node_label(node.t, node.S, float_to_fixed(value, 5, decimals));
+        Canvas& c = form_.canvas();
+        c.font.size = form_.label_font_size;
+        c.font.bold = form_.label_bold;
+        c.font.italic = false;
+        c.font.underline = false;
+        form_.draw_node_label(x_, y_, form_.stamps_->stamp_of(c, value, decimals));
     }
 
   private:
     // The price of a node of the column not yet visited, S0 u^ups d^downs.
     double predecessor(int ups, int downs) const {
-        return checked_double(lattice_price(p_.S0, p_.u, p_.d, ups, downs));
+        return checked_double(form_.lattice_->price_of(ups, downs));
     }
 
     TBinomialForm& form_;
     const LatticeParameters& p_;
     int mode_;
     bool logarithmic_;
+    // Pixels of the node being drawn and of its column.
+    int x_ = 0;
+    int y_ = 0;
+    int x_before_ = 0;
+    bool has_predecessors_ = false;
+    int previous_up_y_ = 0;
 };
 
-void TBinomialForm::draw_node_label(double t, double S, const QString& text) {
-    string_box(rgb(255, 255, 0), text, t, S, false, 0, false, true);
+void TBinomialForm::draw_node_label(int x, int y, const NumberStamp& label) {
+    Canvas& c = canvas();
+    c.font.color = 0;
+    c.brush.color = rgb(255, 255, 0);
+    c.brush.style = BrushStyle::Solid;
+    NumberStamps::draw(c, label, x, y - label.height / 2);
+}
+
+// A grey box outlined in white, 2 pixels each side of the node's centre.
+void TBinomialForm::draw_node_box(int x, int y) {
+    Canvas& c = canvas();
+    c.pen.color = rgb(255, 255, 255);
+    c.pen.width = 1;
+    c.brush.color = rgb(120, 120, 120);
+    c.brush.style = BrushStyle::Solid;
+    c.rectangle(x - 2, y - 2, x + 2, y + 2);
+}
+
+// A branch two pixels wide: the one-pixel line from (x0, y0) to (x1, y1) and its neighbour one
+// pixel below (a flat branch) or to the right (a steep one), both without their end point. Two
+// thin lines cost a fraction of one wide stroke, and a lattice of 100 steps has 9900 branches.
+void TBinomialForm::draw_branch(int x0, int y0, int x1, int y1) {
+    Canvas& c = canvas();
+    c.pen.color = rgb(0, 150, 0);
+    c.pen.width = 1;
+    const bool flat = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int dx = flat ? 0 : 1;
+    const int dy = flat ? 1 : 0;
+    c.move_to(x0, y0);
+    c.line_to(x1, y1);
+    c.move_to(x0 + dx, y0 + dy);
+    c.line_to(x1 + dx, y1 + dy);
 }
 
 void TBinomialForm::refresh_screen() {

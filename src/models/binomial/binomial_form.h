@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/binomial/lattice.h"
+#include "models/binomial/number_stamps_ui.h"
 #include "plot/abstract_form.h"
 
 #include <memory>
@@ -73,15 +74,19 @@ class TBinomialForm : public TAbstractForm {
   protected:
     // Writes a node's label: black text on a yellow box, starting at the node and centred on
     // it vertically. Replaceable so that a test can read the texts.
-    virtual void draw_node_label(double t, double S, const QString& text);
+    // (x, y) is the node's pixel.
+    virtual void draw_node_label(int x, int y, const NumberStamp& label);
 
   private:
     class NodePainter;
     void draw_growth_curve(const LatticeParameters& p, double dt);
+    void draw_node_box(int x, int y);
+    void draw_branch(int x0, int y0, int x1, int y1);
     void show_statistics(int display_mode);
     void repaint_distribution();
 
     std::unique_ptr<Lattice> lattice_;
+    std::unique_ptr<NumberStamps> stamps_;
 };
 
 extern TBinomialForm* BinomialForm;

@@ -30,16 +30,56 @@ extended risk_neutral_q(double u, double d, double r, double dt) {
     return checked_div(growth * 1 - d, static_cast<extended>(u) - d);
 }
 
-extended lattice_price(double S0, double u, double d, int ups, int downs) {
-    return S0 * power(u, ups) * power(d, downs);
+namespace {
+// 0.5^i for i = 0..max_lattice_steps.
+struct Halves {
+    extended value[Lattice::size];
+    Halves() {
+        for (int i = 0; i < Lattice::size; ++i)
+            value[i] = power(0.5L, i);
+    }
+};
+
+struct BinomialCoefficients {
+    extended value[Lattice::size][Lattice::size] = {};
+    BinomialCoefficients() {
+        for (int i = 0; i < Lattice::size; ++i)
+            for (int j = 0; j <= i; ++j)
+                value[i][j] = n_choose_r(i, j);
+    }
+};
+
+const Halves& halves() {
+    static const Halves table;
+    return table;
+}
+} // namespace
+
+extended binomial_coefficient(int i, int j) {
+    static const BinomialCoefficients table;
+    return table.value[i][j];
 }
 
-extended node_probability_p(int i, int j) {
-    return n_choose_r(i, j) * power(0.5L, i);
+void Lattice::prepare_powers(const LatticeParameters& p) {
+    S0_ = p.S0;
+    for (int k = 0; k <= p.n; ++k) {
+        up_power_[k] = power(p.u, k);
+        down_power_[k] = power(p.d, k);
+        q_power_[k] = power(q_, k);
+        q_complement_power_[k] = power(1 - q_, k);
+    }
 }
 
-extended node_probability_q(int i, int j, extended q) {
-    return n_choose_r(i, j) * power(q, i - j) * power(1 - q, j);
+extended Lattice::price_of(int ups, int downs) const {
+    return S0_ * up_power_[ups] * down_power_[downs];
+}
+
+extended Lattice::probability_p(int i, int j) const {
+    return binomial_coefficient(i, j) * halves().value[i];
+}
+
+extended Lattice::probability_q(int i, int j) const {
+    return binomial_coefficient(i, j) * q_power_[i - j] * q_complement_power_[j];
 }
 
 void Lattice::set_payoff(const LatticeParameters& p, int j) {
@@ -86,6 +126,7 @@ void Lattice::evaluate(const LatticeParameters& p, LatticeVisitor& visitor) {
     dt_ = dt;
     q_ = risk_neutral_q(p.u, p.d, p.r, dt);
     const extended discount = checked_exp(-static_cast<extended>(p.r) * dt);
+    prepare_powers(p);
 
     // The column time runs down from exactly T in steps of T / n; the half-step margin keeps
     // the column at time 0 despite rounding, and leaves out every column when T <= 0.
@@ -93,8 +134,8 @@ void Lattice::evaluate(const LatticeParameters& p, LatticeVisitor& visitor) {
     for (int i = p.n; i >= 0 && t > -dt / 2; --i, t -= p.T / p.n) {
         const bool terminal = t == p.T;
         for (int j = 0; j <= i; ++j) {
-            const extended d_j = power(p.d, j) * p.S0;
-            share_price[i][j] = checked_double(d_j * power(p.u, i - j));
+            const extended d_j = down_power_[j] * p.S0;
+            share_price[i][j] = checked_double(d_j * up_power_[i - j]);
             if (terminal)
                 set_payoff(p, j);
             else
@@ -109,8 +150,8 @@ void Lattice::evaluate(const LatticeParameters& p, LatticeVisitor& visitor) {
             node.H = hedge_ratio[i][j];
             visitor.node(node);
 
-            const extended P = node_probability_p(i, j);
-            const extended Q = node_probability_q(i, j, q_);
+            const extended P = probability_p(i, j);
+            const extended Q = probability_q(i, j);
             node.P = checked_double(P);
             node.Q = checked_double(Q);
             node.R = checked_double(checked_div(Q, P));
@@ -130,8 +171,7 @@ std::optional<TerminalStatistics> Lattice::terminal_statistics(Measure measure,
     extended mean = 0;
     extended second = 0;
     for (int j = 0; j <= n_; ++j) {
-        const extended w =
-            measure == Measure::P ? node_probability_p(n_, j) : node_probability_q(n_, j, q_);
+        const extended w = measure == Measure::P ? probability_p(n_, j) : probability_q(n_, j);
         const extended x = scale_value(logarithmic, share_price[n_][j]);
         mean += w * x;
         second += w * x * x;

@@ -44,12 +44,8 @@ int clamp_step_count(int n);
 // q = (e^(r dt) - d) / (u - d). u = d throws EZeroDivide (EInvalidOp when e^(r dt) = d too).
 extended risk_neutral_q(double u, double d, double r, double dt);
 
-// S0 u^ups d^downs, the powers taken with power_checked; for the branches to a node's
-// predecessors, whose column has not been evaluated yet.
-extended lattice_price(double S0, double u, double d, int ups, int downs);
-
-extended node_probability_p(int i, int j);
-extended node_probability_q(int i, int j, extended q);
+// C(i, j) for 0 <= j <= i <= max_lattice_steps, taken from n_choose_r once and kept.
+extended binomial_coefficient(int i, int j);
 
 // What is known of a node when the visitor sees it. P, Q and R are filled only for label().
 struct LatticeNode {
@@ -100,6 +96,13 @@ class Lattice {
     // Nothing when the last evaluation reached no terminal column (T <= 0).
     std::optional<TerminalStatistics> terminal_statistics(Measure measure, bool logarithmic) const;
 
+    // S0 u^ups d^downs during and after an evaluation; for the branches to a node's
+    // predecessors, whose column has not been visited yet.
+    extended price_of(int ups, int downs) const;
+    // P(i, j) and Q(i, j) of the current evaluation.
+    extended probability_p(int i, int j) const;
+    extended probability_q(int i, int j) const;
+
     extended q() const { return q_; }
     extended dt() const { return dt_; }
     int steps() const { return n_; }
@@ -109,9 +112,17 @@ class Lattice {
     double hedge_ratio[size][size] = {};
 
   private:
+    void prepare_powers(const LatticeParameters& p);
     void set_payoff(const LatticeParameters& p, int j);
     void roll_back(extended discount, int i, int j);
 
+    // Whole powers 0..n of u, d, q and 1 - q, each taken once per evaluation with power_checked
+    // rather than once per node: the lattice raises only these four bases.
+    extended up_power_[size] = {};
+    extended down_power_[size] = {};
+    extended q_power_[size] = {};
+    extended q_complement_power_[size] = {};
+    extended S0_ = 0;
     extended q_ = 0;
     extended dt_ = 0;
     int n_ = 0;
