@@ -98,6 +98,10 @@ TEST_F(BinomialWindows, FirstPaintDrawsBoxesBranchesCurveAndStrikeWithoutLabels)
     // The growth curve 100 e^(0.05 t) through (1, 105.127) and (2, 110.517); the strike at 100.
     EXPECT_EQ(pixel_at(1, 100 * std::exp(0.05)), growth_red);
     EXPECT_EQ(pixel_at(2, 100 * std::exp(0.1)), growth_red);
+    // Its last segment runs on past T to (3, 116.183): at t = 2.2 it is 1/5 of the way there.
+    EXPECT_EQ(
+        pixel_at(2.2, 100 * std::exp(0.1) + 0.2 * (100 * std::exp(0.15) - 100 * std::exp(0.1))),
+        growth_red);
     EXPECT_EQ(pixel_at(1.5, 100), strike_blue);
     EXPECT_EQ(count_pixels(*form, yellow), 0);
     EXPECT_TRUE(form->Label10->isHidden());
@@ -219,12 +223,13 @@ TEST_F(BinomialWindows, BadParametersReportAndThePaintStops) {
         int edit; // 1 T, 2 u, 4 S0
         const char* text;
         const char* error;
-        bool strike_drawn;
+        int strike_drawn; // 1 drawn, 0 not drawn, -1 either way
     };
     const Case cases[] = {
-        {2, "0.93", "Floating point division by zero", false}, // u = d: no q
-        {4, "abc", "'abc' is not a valid floating point value", false},
-        {1, "-1", nullptr, true}, // an empty lattice: only the strike line
+        {2, "0.93", "Floating point division by zero", 0}, // u = d: no q
+        {4, "abc", "'abc' is not a valid floating point value", 0},
+        {1, "0", nullptr, -1}, // an empty lattice; the strike line has no length
+        {1, "-1", nullptr, 1}, // an empty lattice: only the strike line
     };
     form->RadioGroup1->set_item_index(3);
     for (const Case& c : cases) {
@@ -241,7 +246,9 @@ TEST_F(BinomialWindows, BadParametersReportAndThePaintStops) {
         }
         EXPECT_EQ(count_pixels(*form, grey), 0) << c.text;
         EXPECT_EQ(count_pixels(*form, growth_red), 0) << c.text;
-        EXPECT_EQ(count_pixels(*form, strike_blue) > 0, c.strike_drawn) << c.text;
+        if (c.strike_drawn >= 0) {
+            EXPECT_EQ(count_pixels(*form, strike_blue) > 0, c.strike_drawn == 1) << c.text;
+        }
         edit->set_text(old);
     }
     // T <= 0 leaves nothing to summarise.

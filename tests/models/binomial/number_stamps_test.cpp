@@ -22,8 +22,11 @@ TEST(NumberStamps, StampsMatchTheCanvasText) {
         int decimals;
         int x, y;
     };
-    const Case cases[] = {{127.69, 1, 10, 10}, {11.410495, 3, 30, 40}, {0, 3, -8, 70},
-                          {-0.252938, 3, 90, -5}, {250000, 3, 100, 90}};
+    const Case cases[] = {{127.69, 1, 10, 10},
+                          {11.410495, 3, 30, 40},
+                          {0, 3, -8, 70},
+                          {-0.252938, 3, 90, -5},
+                          {250000, 3, 100, 90}};
     NumberStamps stamps;
     for (const Case& c : cases) {
         Canvas drawn(140, 110, 0x202020);
