@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 TBinomialForm* BinomialForm = nullptr;
@@ -22,6 +23,9 @@ enum DisplayMode {
 };
 
 const QString no_value = QStringLiteral("\u2013");
+
+// More than the width and half the height of any node label, in pixels.
+constexpr int label_reach = 1000;
 } // namespace
 
 TBinomialForm::TBinomialForm()
@@ -171,6 +175,11 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
             return;
         }
         Canvas& c = form_.canvas();
+        // A label starts at its node and is centred on it vertically; far enough outside the
+        // canvas it cannot show, whatever its text.
+        if (x_ >= c.width() || x_ < -label_reach || y_ < -label_reach ||
+            y_ > c.height() + label_reach)
+            return;
         c.font.size = form_.label_font_size;
         c.font.bold = form_.label_bold;
         c.font.italic = false;
@@ -219,6 +228,11 @@ void TBinomialForm::draw_node_box(int x, int y) {
 // thin lines cost a fraction of one wide stroke, and a lattice of 100 steps has 9900 branches.
 void TBinomialForm::draw_branch(int x0, int y0, int x1, int y1) {
     Canvas& c = canvas();
+    // Both ends beyond one edge of the canvas: nothing of the branch would show (a zoomed-in
+    // view leaves most of a large lattice far outside).
+    if (std::max(x0, x1) < -1 || std::min(x0, x1) > c.width() || std::max(y0, y1) < -1 ||
+        std::min(y0, y1) > c.height())
+        return;
     c.pen.color = rgb(0, 150, 0);
     c.pen.width = 1;
     const bool flat = std::abs(x1 - x0) >= std::abs(y1 - y0);

@@ -54,10 +54,17 @@ NumberStamp NumberStamps::render(Canvas& canvas, double value, int decimals) {
     s.brush.color = box_colour;
     s.brush.style = BrushStyle::Solid;
     s.text_out(0, 0, stamp.text);
-    for (int y = 0; y < stamp.height; ++y)
-        for (int x = 0; x < stamp.width; ++x)
-            if (s.pixel(x, y) == ink_colour)
-                stamp.ink.emplace_back(x, y);
+    for (int y = 0; y < stamp.height; ++y) {
+        for (int x = 0; x < stamp.width; ++x) {
+            if (s.pixel(x, y) != ink_colour)
+                continue;
+            if (!stamp.ink.empty() && stamp.ink.back().y == y &&
+                stamp.ink.back().x + stamp.ink.back().length == x)
+                ++stamp.ink.back().length;
+            else
+                stamp.ink.push_back({x, y, 1});
+        }
+    }
     return stamp;
 }
 
@@ -67,7 +74,9 @@ void NumberStamps::draw(Canvas& canvas, const NumberStamp& stamp, int x, int y) 
         return;
     if (canvas.brush.style == BrushStyle::Solid)
         canvas.fill_rect(x, y, x + stamp.width, y + stamp.height);
-    const int ink = canvas.font.color;
-    for (const QPoint& p : stamp.ink)
-        canvas.set_pixel(x + p.x(), y + p.y(), ink);
+    const int box = canvas.brush.color;
+    canvas.brush.color = canvas.font.color;
+    for (const InkRun& run : stamp.ink)
+        canvas.fill_rect(x + run.x, y + run.y, x + run.x + run.length, y + run.y + 1);
+    canvas.brush.color = box;
 }

@@ -3,20 +3,26 @@
 #include "platform/canvas.h"
 
 #include <QHash>
-#include <QPoint>
 #include <QString>
 
 #include <memory>
 #include <utility>
 #include <vector>
 
+// A row of glyph pixels within a label's box: `length` pixels from (x, y) rightwards.
+struct InkRun {
+    int x = 0;
+    int y = 0;
+    int length = 0;
+};
+
 // A number label as drawn once: its text in fixed notation (precision 5), the size of its box
-// and the glyph pixels within the box.
+// and the glyph pixels within the box, row by row.
 struct NumberStamp {
     QString text;
     int width = 0;
     int height = 0;
-    std::vector<QPoint> ink; // relative to the box's top-left corner
+    std::vector<InkRun> ink; // relative to the box's top-left corner
 };
 
 // Number labels drawn as Canvas::text_out draws them on a solid brush, but each distinct value
