@@ -1,12 +1,47 @@
 #pragma once
 
+#include "models/binomial/terminal_distribution.h"
 #include "plot/abstract_form.h"
 
+class TButton;
+class TCheckBox;
+class TLabel;
+class TPanel;
+class TRadioGroup;
+
+// The distribution of the binomial lattice's terminal share price: a cross per terminal node at
+// (price, probability) under P (grey) and Q (red), each set joined by a polyline, and the mean
+// price under each measure. Its tables are written by the binomial window's evaluation.
 class TDistributionForm : public TAbstractForm {
     Q_OBJECT
 
   public:
     TDistributionForm();
+
+    TPanel* TopPanel;
+    TButton* Button1;         // "Fit axes to graph"
+    TCheckBox* CheckBox1;     // "Logarithmic"
+    TRadioGroup* RadioGroup3; // "Scroll type"
+    TLabel* Label1;           // mean under P
+    TLabel* Label2;           // mean under Q
+
+    double terminal_price[terminal_table_size] = {};
+    double terminal_p[terminal_table_size] = {};
+    double terminal_q[terminal_table_size] = {};
+    // The extent of what the last paint drew, for "Fit axes to graph".
+    double max_probability = 0;
+    double min_x = 0;
+    double max_x = 0;
+
+    void FormCreate() override;
+    void FormPaint() override;
+    void Button1Click();
+    void RadioGroup3Click();
+
+  private:
+    // The binomial window's step count, kept in range.
+    int step_count() const;
+    void draw_polyline(const double* probability, int colour, int n, bool logarithmic);
 };
 
 extern TDistributionForm* DistributionForm;

@@ -1,0 +1,63 @@
+// One full repaint of the binomial window at n = 100 in "Share price" mode: the axes, the
+// growth curve, the strike line and 5151 boxes, branches and labels, drawn on the offscreen
+// canvas, with the terminal column handed to the distribution window. Every wheel notch and
+// pan step costs one such repaint.
+
+#include "models/binomial/binomial_form.h"
+#include "models/binomial/distribution_form.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void set_up(bool calibrated) {
+    BinomialForm->RadioGroup1->set_item_index(0); // "Share price"
+    BinomialForm->CheckBox2->set_checked(calibrated);
+    if (!calibrated) {
+        BinomialForm->Edit2->set_text(QStringLiteral("1.13"));
+        BinomialForm->Edit3->set_text(QStringLiteral("0.93"));
+    }
+    BinomialForm->SpinEdit1->set_value(99);
+    BinomialForm->SpinEdit1->set_value(100);
+}
+
+// The default factors u = 1.13, d = 0.93: most of the lattice lies far outside the view.
+void BM_RepaintDefaultFactors(benchmark::State& state) {
+    set_up(false);
+    for (auto _ : state)
+        BinomialForm->repaint_now();
+    state.counters["nodes"] = 5151;
+}
+BENCHMARK(BM_RepaintDefaultFactors)->Unit(benchmark::kMillisecond);
+
+// Factors calibrated for 100 steps ("Auto adjust"): the whole lattice lies in the view, so every
+// label is rasterised.
+void BM_RepaintCalibratedFactors(benchmark::State& state) {
+    set_up(true);
+    for (auto _ : state)
+        BinomialForm->repaint_now();
+    state.counters["nodes"] = 5151;
+}
+BENCHMARK(BM_RepaintCalibratedFactors)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    prepare_platform_environment();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    configure_application(app);
+    BinomialForm = create_form<TBinomialForm>();
+    DistributionForm = create_form<TDistributionForm>();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete DistributionForm;
+    delete BinomialForm;
+    return 0;
+}
