@@ -2,5 +2,5 @@
 
 TInterestRateForm* InterestRateForm = nullptr;
 
-TInterestRateForm::TInterestRateForm() : TAbstractForm(QStringLiteral("InterestRateForm"), 900, 675) {
-}
+TInterestRateForm::TInterestRateForm()
+    : TAbstractForm(QStringLiteral("InterestRateForm"), 900, 675) {}
