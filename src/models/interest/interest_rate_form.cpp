@@ -2,6 +2,8 @@
 
 #include "models/interest/bond_price.h"
 #include "models/interest/central_tendency.h"
+#include "models/interest/path_pen_ui.h"
+#include "models/interest/pixel_rows.h"
 #include "models/interest/price_fit.h"
 #include "models/interest/price_form.h"
 #include "numeric/colour.h"
@@ -13,6 +15,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <chrono>
 
 TInterestRateForm* InterestRateForm = nullptr;
 
@@ -150,15 +153,17 @@ void TInterestRateForm::FormPaint() {
             cv.line_to(c, integery(central_tendency[c]));
     }
     const ColumnRange range = path_columns();
+    const PixelRows row_of = pixel_rows();
     for (int k = 1; k <= sim_count(); ++k) {
         const RateRow& row = store_->rates(k);
-        for (int c = range.first; c <= range.last; ++c) {
-            if (c == range.first)
-                cv.move_to(c, integery(row[c]));
-            else
-                cv.line_to(c, integery(row[c]));
-        }
+        PathPen pen(cv);
+        for (int c = range.first; c <= range.last; ++c)
+            pen.point(c, row_of(row[c]));
     }
+}
+
+PixelRows TInterestRateForm::pixel_rows() const {
+    return PixelRows(view_top, view_bottom, frame_top, frame_bottom);
 }
 
 // A path and its price curve are written into the first free row and counted only once both
@@ -178,18 +183,15 @@ void TInterestRateForm::one_sim() {
     Canvas& cv = canvas();
     cv.pen.width = 1;
     const ColumnRange range = path_columns();
+    const PixelRows row_of = pixel_rows();
+    PathPen pen(cv);
     simulate_rate_path(selected_model(), p, central_tendency, range, store_->rates(k),
-                       [&](int c, double r) {
-                           if (c == range.first)
-                               cv.move_to(c, integery(r));
-                           else
-                               cv.line_to(c, integery(r));
-                       });
-    flush();
+                       [&](int c, double r) { pen.point(c, row_of(r)); });
+    pen.finish();
     calc_one_price_curve(k);
     store_->sim_count = k;
     PriceForm->draw_one(k);
-    PriceForm->flush();
+    show_progress();
     const int n = str_to_int(Edit4->text());
     Button2->setEnabled(n + sim_count() < max_paths);
 }
@@ -206,11 +208,36 @@ void TInterestRateForm::calc_one_price_curve(int k) {
     price_curve(kind, dt, s, start, store_->rates(k), path_columns(), store_->prices(k));
 }
 
+// Shows both windows' drawing at most every 20 ms: a run of simulations is seen growing, and
+// the copying of whole pictures to the screen does not outweigh the simulations themselves.
+void TInterestRateForm::show_progress() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_flush_ < std::chrono::milliseconds(20))
+        return;
+    flush_both();
+}
+
+void TInterestRateForm::flush_both() {
+    last_flush_ = std::chrono::steady_clock::now();
+    flush();
+    PriceForm->flush();
+}
+
+namespace {
+// Shows what a run drew when it ends, also when it ends by an error.
+struct FlushAtEnd {
+    TInterestRateForm* form;
+    ~FlushAtEnd() { form->flush_both(); }
+};
+} // namespace
+
 void TInterestRateForm::Button1Click() {
+    FlushAtEnd at_end{this};
     one_sim();
 }
 
 void TInterestRateForm::Button2Click() {
+    FlushAtEnd at_end{this};
     const int n = str_to_int(Edit4->text());
     for (int i = 0; i < n; ++i)
         one_sim();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "models/interest/pixel_rows.h"
 #include "models/interest/rate_store.h"
 #include "models/interest/short_rate.h"
 #include "plot/abstract_form.h"
 
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -75,8 +77,12 @@ class TInterestRateForm : public TAbstractForm {
     void setcolor();
     void one_sim();
     void calc_one_price_curve(int k);
+    // Puts what both windows drew on the screen.
+    void flush_both();
     // The columns of time 0 to time 10 that the tables hold.
     ColumnRange path_columns() const;
+    // Pixel rows of rates in the current view, as integery gives them.
+    PixelRows pixel_rows() const;
 
     void Button1Click();
     void Button2Click();
@@ -93,8 +99,10 @@ class TInterestRateForm : public TAbstractForm {
   private:
     RateModel selected_model() const;
     void keep_time_axis();
+    void show_progress();
 
     std::unique_ptr<RateStore> store_;
+    std::chrono::steady_clock::time_point last_flush_{};
 };
 
 extern TInterestRateForm* InterestRateForm;

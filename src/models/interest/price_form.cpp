@@ -2,6 +2,8 @@
 
 #include "models/interest/bond_price.h"
 #include "models/interest/interest_rate_form.h"
+#include "models/interest/path_pen_ui.h"
+#include "models/interest/pixel_rows.h"
 #include "numeric/colour.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -35,31 +37,42 @@ void TPriceForm::FormPaint() {
     draw_standard_axes();
     Canvas& cv = canvas();
     cv.pen.width = 1;
-    if (InterestRateForm)
+    if (InterestRateForm) {
+        map_rate_columns();
         for (int k = 1; k <= InterestRateForm->sim_count(); ++k)
-            draw_one(k);
+            draw_curve(k);
+    }
     // The maturity: time 10, prices 0 to 100.
     cv.pen.color = rgb(0, 255, 0);
     cv.move_to(integerx(10), integery(0));
     cv.line_to(integerx(10), integery(100));
 }
 
-// The curve's values sit in the short-rate window's columns; each is drawn at the column of the
+// The curves' values sit in the short-rate window's columns; each is drawn at the column of the
 // same time here, which is the same column whenever both windows are equally wide.
+void TPriceForm::map_rate_columns() {
+    const TInterestRateForm& rates = *InterestRateForm;
+    const ColumnRange range = rates.path_columns();
+    for (int c = range.first; c <= range.last; ++c)
+        columns_[c] = integerx(rates.realx(c));
+}
+
 void TPriceForm::draw_one(int k) {
+    map_rate_columns();
+    draw_curve(k);
+}
+
+void TPriceForm::draw_curve(int k) {
     const TInterestRateForm& rates = *InterestRateForm;
     Canvas& cv = canvas();
     cv.pen.color = rgb(255, 0, 0);
     cv.pen.width = 1;
     const RateRow& row = rates.store().prices(k);
     const ColumnRange range = rates.path_columns();
-    for (int c = range.first; c <= range.last; ++c) {
-        const int x = integerx(rates.realx(c));
-        if (c == range.first)
-            cv.move_to(x, integery(row[c]));
-        else
-            cv.line_to(x, integery(row[c]));
-    }
+    const PixelRows row_of(view_top, view_bottom, frame_top, frame_bottom);
+    PathPen pen(cv);
+    for (int c = range.first; c <= range.last; ++c)
+        pen.point(columns_[c], row_of(row[c]));
 }
 
 // The mean is always one of discounted prices: choosing "Discount back" here recomputes every

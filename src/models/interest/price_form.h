@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/interest/rate_store.h"
 #include "plot/abstract_form.h"
+
+#include <array>
 
 // The bond price window: draws the price curve of every path stored in the short-rate window,
 // marks their mean price at time 0 and writes it back there. It keeps no path data of its own;
@@ -27,6 +30,10 @@ class TPriceForm : public TAbstractForm {
 
   private:
     void keep_time_axis();
+    // columns_[c]: this window's column of the time of the short-rate window's column c.
+    void map_rate_columns();
+    void draw_curve(int k);
+    std::array<int, column_count> columns_{};
 };
 
 extern TPriceForm* PriceForm;
