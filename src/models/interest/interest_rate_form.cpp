@@ -293,20 +293,29 @@ void TInterestRateForm::FormMouseMove(ShiftState, int X, int Y) {
     flush();
 }
 
+// A drag pans the rate axis only and the wheel zooms it only: the time axis stays at -1..11,
+// which keeps every stored row on the columns it was computed for. The plot window's pan and
+// zoom are told to leave the time axis alone, so their repaint is already the final one.
 void TInterestRateForm::FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) {
-    if (SpeedButton1->down())
+    if (SpeedButton1->down()) {
         drawing_tendency = false;
-    else
+    } else if (dragging) {
+        drag_start_x = X;
         TAbstractForm::FormMouseUp(button, shift, X, Y);
+        keep_time_axis();
+        return;
+    }
     keep_time_axis();
     repaint_now();
 }
 
 void TInterestRateForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                                        bool& handled) {
+    const bool zoom_time = zoom_x;
+    zoom_x = false;
     TAbstractForm::FormMouseWheel(shift, wheel_delta, screen_pos, handled);
+    zoom_x = zoom_time;
     keep_time_axis();
-    repaint_now();
 }
 
 void TInterestRateForm::Clear1Click() {

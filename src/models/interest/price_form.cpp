@@ -109,17 +109,27 @@ void TPriceForm::keep_time_axis() {
     view_right = 11;
 }
 
+// Only the price axis pans and zooms; the time axis stays at -1..11 like the short-rate
+// window's. The plot window's pan and zoom leave the time axis alone, so their repaint is
+// already the final one.
 void TPriceForm::FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) {
-    TAbstractForm::FormMouseUp(button, shift, X, Y);
+    if (dragging) {
+        drag_start_x = X;
+        TAbstractForm::FormMouseUp(button, shift, X, Y);
+        keep_time_axis();
+        return;
+    }
     keep_time_axis();
     repaint_now();
 }
 
 void TPriceForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                                 bool& handled) {
+    const bool zoom_time = zoom_x;
+    zoom_x = false;
     TAbstractForm::FormMouseWheel(shift, wheel_delta, screen_pos, handled);
+    zoom_x = zoom_time;
     keep_time_axis();
-    repaint_now();
 }
 
 // The width follows the short-rate window's, so that both windows' columns stay the same. A
