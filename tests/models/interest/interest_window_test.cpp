@@ -220,6 +220,26 @@ TEST_F(InterestWindows, FreehandTendencyAndRateOnlyZoomAndPan) {
     for (int j = 101; j <= 109; ++j)
         EXPECT_NEAR(rates->central_tendency[j], r0 + (r1 - r0) * (j - 100) / 10, 1e-12) << j;
     EXPECT_FALSE(rates->drawing_tendency);
+    // The release repaints with the tendency in white.
+    EXPECT_EQ(rates->canvas().pixel(105, rates->integery(rates->central_tendency[105])), white);
+
+    // A level drawn across the whole plot steers the next Hull-White path: without noise,
+    // r_n = theta + (r0 - theta) (1 - a dt)^n after n steps.
+    const int y = rates->integery(0.3);
+    send_mouse_press(*rates, {0, y});
+    send_mouse_move(*rates, {1, y}, Qt::LeftButton);
+    send_mouse_move(*rates, {891, y}, Qt::LeftButton);
+    send_mouse_release(*rates, {891, y});
+    const double theta = rates->realy(y);
+    rates->Edit1->setText(QStringLiteral("0.5"));
+    rates->Edit3->setText(QStringLiteral("0"));
+    rates->Button1->press();
+    ASSERT_EQ(rates->sim_count(), 1);
+    const double dt = 12.0 / 892;
+    EXPECT_NEAR(rates->store().rates(1)[818], theta + (0.02 - theta) * std::pow(1 - 0.5 * dt, 745),
+                1e-12);
+    rates->Edit1->setText(QStringLiteral("0.01"));
+    rates->Edit3->setText(QStringLiteral("0.02"));
 
     rates->SpeedButton1->set_down(false);
     rates->RadioGroup1->click_item(1);
