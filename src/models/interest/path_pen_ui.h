@@ -1,6 +1,6 @@
 #pragma once
 
-class Canvas;
+#include "platform/canvas.h"
 
 // Draws a polyline point by point on a canvas: a move to the first point and a line to each
 // later one. A run of points along one pixel row is drawn as one line, which sets exactly the
@@ -12,9 +12,35 @@ class PathPen {
     PathPen(const PathPen&) = delete;
     PathPen& operator=(const PathPen&) = delete;
 
-    void point(int x, int y);
+    void point(int x, int y) {
+        if (!started_) {
+            canvas_.move_to(x, y);
+            started_ = true;
+            at_x_ = x;
+            at_y_ = y;
+            return;
+        }
+        const bool along_row = pending_ && pending_y_ == at_y_ && y == at_y_ &&
+                               (x - pending_x_) * (pending_x_ - at_x_) >= 0;
+        if (along_row) {
+            pending_x_ = x;
+            return;
+        }
+        finish();
+        pending_ = true;
+        pending_x_ = x;
+        pending_y_ = y;
+    }
+
     // Draws the line still held back; the pen then stands on the last point.
-    void finish();
+    void finish() {
+        if (!pending_)
+            return;
+        canvas_.line_to(pending_x_, pending_y_);
+        at_x_ = pending_x_;
+        at_y_ = pending_y_;
+        pending_ = false;
+    }
 
   private:
     Canvas& canvas_;

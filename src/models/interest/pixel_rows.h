@@ -17,18 +17,21 @@ class PixelRows {
     PixelRows(double view_top, double view_bottom, int frame_top, int frame_bottom)
         : view_top_(view_top), span_(static_cast<extended>(view_bottom) - view_top),
           frame_top_(frame_top), frames_(frame_bottom - frame_top),
-          rows_per_unit_(static_cast<double>(frames_ / span_)) {}
+          rows_per_unit_(static_cast<double>(frames_ / span_)),
+          offset_(frame_top + 0.5 - view_top * rows_per_unit_) {}
 
     int operator()(double y) const {
         // In double precision first: its error is far below 1e-6 of a row for any row on or
-        // near the screen, so unless the value lies that close to a half the nearest row is
-        // already certain; only then is the exact evaluation needed.
-        const double fast = (y - view_top_) * rows_per_unit_ + frame_top_;
-        if (std::fabs(fast) < 1e6) {
-            const double below = std::floor(fast);
-            const double fraction = fast - below;
-            if (std::fabs(fraction - 0.5) > 1e-6)
-                return static_cast<int>(fraction < 0.5 ? below : below + 1);
+        // near the screen, so unless the value lies that close to a half the nearest row,
+        // floor(v + 1/2), is already certain; only then is the exact evaluation needed.
+        const double shifted = y * rows_per_unit_ + offset_;
+        if (shifted > -1e6 && shifted < 1e6) {
+            long long below = static_cast<long long>(shifted);
+            if (shifted < below)
+                --below;
+            const double fraction = shifted - below;
+            if (fraction > 1e-6 && fraction < 1 - 1e-6)
+                return static_cast<int>(below);
         }
         return exact(y);
     }
@@ -48,4 +51,5 @@ class PixelRows {
     int frame_top_;
     int frames_;
     double rows_per_unit_;
+    double offset_; // frame_top + 1/2 - view_top * rows_per_unit_
 };
