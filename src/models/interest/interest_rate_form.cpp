@@ -1,6 +1,357 @@
 #include "models/interest/interest_rate_form.h"
 
+#include "models/interest/bond_price.h"
+#include "models/interest/central_tendency.h"
+#include "models/interest/path_pen_ui.h"
+#include "models/interest/pixel_rows.h"
+#include "models/interest/price_fit.h"
+#include "models/interest/price_form.h"
+#include "numeric/colour.h"
+#include "numeric/errors.h"
+#include "platform/controls.h"
+#include "platform/convert.h"
+
+#include <QAction>
+#include <QFont>
+
+#include <algorithm>
+#include <chrono>
+
 TInterestRateForm* InterestRateForm = nullptr;
 
+namespace {
+constexpr int white = 0xFFFFFF;
+
+void set_point_size(QWidget* w, int points) {
+    QFont f = w->font();
+    f.setPointSize(points);
+    w->setFont(f);
+}
+} // namespace
+
 TInterestRateForm::TInterestRateForm()
-    : TAbstractForm(QStringLiteral("InterestRateForm"), 900, 675) {}
+    : TAbstractForm(QStringLiteral("InterestRateForm"), 900, 675),
+      store_(std::make_unique<RateStore>()) {
+    Clear1 = add_menu_item(QStringLiteral("Clear"), [this] { Clear1Click(); });
+
+    QWidget* c = client();
+    TopPanel = new TPanel(c, 0, 0, client_width(), 105);
+    align_top(TopPanel);
+    QWidget* p = TopPanel;
+
+    RadioGroup1 =
+        new TRadioGroup(p, 8, 8, 137, 89, QStringLiteral("Model"),
+                        {QStringLiteral("Rendleman-Bartter"), QStringLiteral("Vasicek"),
+                         QStringLiteral("Cox-Ingersoll-Ross"), QStringLiteral("Hull-white"),
+                         QStringLiteral("Merton (Toy short rate)")},
+                        1);
+    Label1 = new TLabel(p, 160, 8, QStringLiteral("a"));
+    Edit1 = new TEdit(p, 200, 8, 65, QStringLiteral("0.01"));
+    Edit1->set_hint(QStringLiteral("Trend part"));
+    Label2 = new TLabel(p, 160, 32, QStringLiteral("b"));
+    Edit2 = new TEdit(p, 200, 32, 65, QStringLiteral("0.02"));
+    Label5 = new TLabel(p, 272, 8, QStringLiteral("r"));
+    Label3 = new TLabel(p, 272, 32, QStringLiteral("σ"));
+    Edit3 = new TEdit(p, 288, 32, 65, QStringLiteral("0.02"));
+    for (TLabel* label : {Label1, Label2, Label5, Label3}) {
+        set_point_size(label, 12);
+        label->adjustSize();
+    }
+    SpeedButton1 = new TSpeedButton(p, 152, 64, 23, 22);
+    SpeedButton1->set_hint(QStringLiteral("Draw central tendency"));
+    Button1 = new TButton(p, 360, 8, 75, 25, QStringLiteral("Simulation"));
+    Button2 = new TButton(p, 360, 40, 113, 25, QStringLiteral("Multiple simulations"));
+    Edit4 = new TEdit(p, 360, 64, 57, QStringLiteral("100"));
+    Button7 = new TButton(p, 424, 64, 49, 25, QStringLiteral("Clear"));
+    Button3 = new TButton(p, 448, 8, 75, 25, QStringLiteral("Price Form"));
+    Label6 = new TLabel(p, 496, 40, QStringLiteral("nominal"));
+    Edit6 = new TEdit(p, 536, 38, 41, QStringLiteral("100"));
+    Label7 = new TLabel(p, 496, 64, QStringLiteral("price"));
+    Edit7 = new TEdit(p, 536, 62, 41, QStringLiteral("50"));
+    RadioGroup2 =
+        new TRadioGroup(p, 592, 8, 129, 57, QStringLiteral("Price form"),
+                        {QStringLiteral("Price roll up"), QStringLiteral("Discount back")});
+    Button4 = new TButton(p, 728, 8, 73, 25, QStringLiteral("calc mean"));
+    Button5 = new TButton(p, 728, 40, 75, 25, QStringLiteral("dBt shift"));
+    Button6 = new TButton(p, 728, 72, 97, 25, QStringLiteral("Fit to price"));
+    Label8 = new TLabel(p, 808, 16, QStringLiteral("Mean"));
+    Edit8 = new TEdit(p, 808, 40, 65, QStringLiteral("0"));
+    // The starting rate sits on the window itself, over the panel.
+    Edit5 = new TEdit(c, 288, 8, 65, QStringLiteral("0.02"));
+    Edit5->raise();
+
+    RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
+    RadioGroup2->OnClick = [this] { RadioGroup2Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    Edit4->OnChange = [this] { Edit4Change(); };
+    Button7->OnClick = [this] { Button7Click(); };
+    Button3->OnClick = [this] { Button3Click(); };
+    Button4->OnClick = [this] { Button4Click(); };
+    Button5->OnClick = [this] { Button5Click(); };
+    Button6->OnClick = [this] { Button6Click(); };
+}
+
+TInterestRateForm::~TInterestRateForm() = default;
+
+void TInterestRateForm::FormCreate() {
+    TAbstractForm::FormCreate();
+    frame_top = TopPanel->height();
+    frame_bottom = client_height();
+    frame_left = 0;
+    frame_right = client_width();
+    view_top = 0.4;
+    view_bottom = -0.3;
+    view_left = -1;
+    view_right = 11;
+    zoom_x = true;
+    zoom_y = true;
+    tick_spacing = 40;
+    central_tendency.fill(0.02);
+    Clear1Click();
+}
+
+ColumnRange TInterestRateForm::path_columns() const {
+    return clamp_columns(integerx(0), integerx(10));
+}
+
+RateModel TInterestRateForm::selected_model() const {
+    return static_cast<RateModel>(RadioGroup1->item_index());
+}
+
+void TInterestRateForm::setcolor() {
+    switch (RadioGroup1->item_index()) {
+    case 0:
+        canvas().pen.color = rgb(200, 150, 100);
+        break;
+    case 1:
+        canvas().pen.color = rgb(50, 150, 150);
+        break;
+    case 2:
+        canvas().pen.color = rgb(100, 200, 50);
+        break;
+    case 3:
+        canvas().pen.color = rgb(100, 50, 200);
+        break;
+    default:
+        break; // Merton keeps the pen it has
+    }
+}
+
+void TInterestRateForm::FormPaint() {
+    if (!RadioGroup1)
+        return; // a resize while the controls are being made
+    setcolor();
+    draw_standard_axes();
+    Canvas& cv = canvas();
+    cv.move_to(0, integery(central_tendency[0]));
+    cv.pen.color = white;
+    cv.pen.width = 1;
+    if (RadioGroup1->item_index() == 3) {
+        const int last = std::min(outer_width(), max_column);
+        for (int c = 0; c <= last; ++c)
+            cv.line_to(c, integery(central_tendency[c]));
+    }
+    const ColumnRange range = path_columns();
+    const PixelRows row_of = pixel_rows();
+    for (int k = 1; k <= sim_count(); ++k) {
+        const RateRow& row = store_->rates(k);
+        PathPen pen(cv);
+        for (int c = range.first; c <= range.last; ++c)
+            pen.point(c, row_of(row[c]));
+    }
+}
+
+PixelRows TInterestRateForm::pixel_rows() const {
+    return PixelRows(view_top, view_bottom, frame_top, frame_bottom);
+}
+
+// A path and its price curve are written into the first free row and counted only once both
+// are computed: a failure leaves the count, and so every mean and repaint, as it was.
+void TInterestRateForm::one_sim() {
+    if (sim_count() >= max_paths)
+        throw Exception("At most 2000 paths are stored; press Clear to start again");
+    const int k = sim_count() + 1;
+    setcolor();
+    RateParams p;
+    p.r0 = str_to_float(Edit5->text());
+    p.dt = pixel_width();
+    p.a = str_to_float(Edit1->text());
+    p.b = str_to_float(Edit2->text());
+    p.sigma = str_to_float(Edit3->text());
+
+    Canvas& cv = canvas();
+    cv.pen.width = 1;
+    const ColumnRange range = path_columns();
+    const PixelRows row_of = pixel_rows();
+    PathPen pen(cv);
+    simulate_rate_path(selected_model(), p, central_tendency, range, store_->rates(k),
+                       [&](int c, double r) { pen.point(c, row_of(r)); });
+    pen.finish();
+    calc_one_price_curve(k);
+    store_->sim_count = k;
+    PriceForm->draw_one(k);
+    show_progress();
+    const int n = str_to_int(Edit4->text());
+    Button2->setEnabled(n + sim_count() < max_paths);
+}
+
+void TInterestRateForm::calc_one_price_curve(int k) {
+    const double dt = pixel_width();
+    const double lambda = str_to_float(Edit8->text());
+    const double sigma = str_to_float(Edit3->text());
+    const double s = increment_shift(dt, lambda, sigma);
+    const PriceCurveKind kind =
+        RadioGroup2->item_index() == 0 ? PriceCurveKind::RollUp : PriceCurveKind::DiscountBack;
+    const double start =
+        kind == PriceCurveKind::RollUp ? str_to_float(Edit7->text()) : str_to_float(Edit6->text());
+    price_curve(kind, dt, s, start, store_->rates(k), path_columns(), store_->prices(k));
+}
+
+// Shows both windows' drawing at most every 20 ms: a run of simulations is seen growing, and
+// the copying of whole pictures to the screen does not outweigh the simulations themselves.
+void TInterestRateForm::show_progress() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_flush_ < std::chrono::milliseconds(20))
+        return;
+    flush_both();
+}
+
+void TInterestRateForm::flush_both() {
+    last_flush_ = std::chrono::steady_clock::now();
+    flush();
+    PriceForm->flush();
+}
+
+namespace {
+// Shows what a run drew when it ends, also when it ends by an error.
+struct FlushAtEnd {
+    TInterestRateForm* form;
+    ~FlushAtEnd() { form->flush_both(); }
+};
+} // namespace
+
+void TInterestRateForm::Button1Click() {
+    FlushAtEnd at_end{this};
+    one_sim();
+}
+
+void TInterestRateForm::Button2Click() {
+    FlushAtEnd at_end{this};
+    const int n = str_to_int(Edit4->text());
+    for (int i = 0; i < n; ++i)
+        one_sim();
+}
+
+void TInterestRateForm::Edit4Change() {
+    Button2->set_caption(Edit4->text() + QStringLiteral(" simulations"));
+}
+
+// The price window takes this window's left edge, width and time view, so both index the
+// stored rows with the same pixel columns.
+void TInterestRateForm::Button3Click() {
+    PriceForm->set_position(outer_left(), PriceForm->outer_top());
+    PriceForm->frame_left = frame_left;
+    PriceForm->view_left = view_left;
+    PriceForm->set_outer_width(outer_width());
+    PriceForm->frame_right = frame_right;
+    PriceForm->view_right = view_right;
+    PriceForm->show_form();
+}
+
+void TInterestRateForm::RadioGroup1Click() {
+    SpeedButton1->setEnabled(RadioGroup1->item_index() == 3);
+}
+
+void TInterestRateForm::RadioGroup2Click() {
+    for (int k = 1; k <= sim_count(); ++k)
+        calc_one_price_curve(k);
+    PriceForm->repaint_now();
+}
+
+void TInterestRateForm::keep_time_axis() {
+    view_left = -1;
+    view_right = 11;
+}
+
+void TInterestRateForm::FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) {
+    if (SpeedButton1->down()) {
+        drawing_tendency = true;
+        canvas().move_to(X, Y);
+        last_draw_column = X;
+    } else {
+        TAbstractForm::FormMouseDown(button, shift, X, Y);
+    }
+}
+
+void TInterestRateForm::FormMouseMove(ShiftState, int X, int Y) {
+    if (!SpeedButton1->down() || !drawing_tendency)
+        return;
+    canvas().line_to(X, Y);
+    draw_tendency_segment(central_tendency, last_draw_column, X, realy(Y));
+    last_draw_column = X;
+    flush();
+}
+
+// A drag pans the rate axis only and the wheel zooms it only: the time axis stays at -1..11,
+// which keeps every stored row on the columns it was computed for. The plot window's pan and
+// zoom are told to leave the time axis alone, so their repaint is already the final one.
+void TInterestRateForm::FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) {
+    if (SpeedButton1->down()) {
+        drawing_tendency = false;
+    } else if (dragging) {
+        drag_start_x = X;
+        TAbstractForm::FormMouseUp(button, shift, X, Y);
+        keep_time_axis();
+        return;
+    }
+    keep_time_axis();
+    repaint_now();
+}
+
+void TInterestRateForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
+                                       bool& handled) {
+    const bool zoom_time = zoom_x;
+    zoom_x = false;
+    TAbstractForm::FormMouseWheel(shift, wheel_delta, screen_pos, handled);
+    zoom_x = zoom_time;
+    keep_time_axis();
+}
+
+void TInterestRateForm::Clear1Click() {
+    store_->sim_count = 0;
+    repaint_now();
+}
+
+void TInterestRateForm::Button7Click() {
+    store_->sim_count = 0;
+    repaint_now();
+    PriceForm->repaint_now();
+}
+
+void TInterestRateForm::Button4Click() {
+    PriceForm->draw_average();
+}
+
+void TInterestRateForm::Button5Click() {
+    for (int k = 1; k <= sim_count(); ++k)
+        calc_one_price_curve(k);
+    PriceForm->repaint_now();
+    Button4Click();
+}
+
+// A secant search on lambda; each trial value goes through the text of Edit8, so the mean is
+// that of lambda as it reads back, and the final lambda is the one written with 6 decimals.
+void TInterestRateForm::Button6Click() {
+    const double x0 = str_to_float(Edit8->text());
+    const double x2 = fit_shift(
+        x0,
+        [this](double x) {
+            Edit8->set_text(float_to_general(x, 15));
+            Button5Click();
+            return PriceForm->average_price;
+        },
+        [this] { return str_to_float(Edit7->text()); });
+    Edit8->set_text(float_to_fixed(x2, 8, 6));
+    Button5Click();
+}

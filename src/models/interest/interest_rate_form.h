@@ -1,12 +1,108 @@
 #pragma once
 
+#include "models/interest/pixel_rows.h"
+#include "models/interest/rate_store.h"
+#include "models/interest/short_rate.h"
 #include "plot/abstract_form.h"
 
+#include <chrono>
+#include <memory>
+
+class QAction;
+class TButton;
+class TEdit;
+class TLabel;
+class TPanel;
+class TRadioGroup;
+class TSpeedButton;
+
+// The short-rate window: simulates paths of the short rate under one of five one-factor models,
+// one Euler step per pixel column from time 0 to time 10, draws each path as it grows, and keeps
+// up to 2000 paths with their bond price curves (drawn by the price window). Its tools work on
+// the stored paths: the mean price at time 0, a shift of the driving increments, a fit of that
+// shift to a target price, clearing, and the Hull-White central tendency drawn with the mouse.
 class TInterestRateForm : public TAbstractForm {
     Q_OBJECT
 
   public:
     TInterestRateForm();
+    ~TInterestRateForm() override;
+
+    TPanel* TopPanel = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr; // model
+    TLabel* Label1 = nullptr;
+    TEdit* Edit1 = nullptr; // a
+    TLabel* Label2 = nullptr;
+    TEdit* Edit2 = nullptr; // b
+    TLabel* Label5 = nullptr;
+    TEdit* Edit5 = nullptr; // starting rate r0
+    TLabel* Label3 = nullptr;
+    TEdit* Edit3 = nullptr;               // sigma
+    TSpeedButton* SpeedButton1 = nullptr; // "Draw central tendency"
+    TButton* Button1 = nullptr;           // "Simulation"
+    TButton* Button2 = nullptr;           // "Multiple simulations"
+    TEdit* Edit4 = nullptr;               // number of simulations
+    TButton* Button7 = nullptr;           // "Clear"
+    TButton* Button3 = nullptr;           // "Price Form"
+    TLabel* Label6 = nullptr;
+    TEdit* Edit6 = nullptr; // nominal paid at time 10
+    TLabel* Label7 = nullptr;
+    TEdit* Edit7 = nullptr;             // price at time 0, the target of "Fit to price"
+    TRadioGroup* RadioGroup2 = nullptr; // price form: roll up or discount back
+    TButton* Button4 = nullptr;         // "calc mean"
+    TButton* Button5 = nullptr;         // "dBt shift"
+    TButton* Button6 = nullptr;         // "Fit to price"
+    TLabel* Label8 = nullptr;           // "Mean", then the mean price
+    TEdit* Edit8 = nullptr;             // shift lambda of the driving increments
+    QAction* Clear1 = nullptr;          // menu "Clear"
+
+    // The Hull-White level theta per pixel column, 0.02 until drawn with the mouse.
+    RateRow central_tendency{};
+    bool drawing_tendency = false;
+    int last_draw_column = 0;
+
+    // The stored paths and price curves, rows 1..sim_count.
+    RateStore& store() { return *store_; }
+    const RateStore& store() const { return *store_; }
+    int sim_count() const { return store_->sim_count; }
+
+    void FormCreate() override;
+    void FormPaint() override;
+    void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
+    void FormMouseMove(ShiftState shift, int X, int Y) override;
+    void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+    void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
+                        bool& handled) override;
+
+    void setcolor();
+    void one_sim();
+    void calc_one_price_curve(int k);
+    // Puts what both windows drew on the screen.
+    void flush_both();
+    // The columns of time 0 to time 10 that the tables hold.
+    ColumnRange path_columns() const;
+    // Pixel rows of rates in the current view, as integery gives them.
+    PixelRows pixel_rows() const;
+
+    void Button1Click();
+    void Button2Click();
+    void Edit4Change();
+    void Button3Click();
+    void RadioGroup1Click();
+    void RadioGroup2Click();
+    void Clear1Click();
+    void Button7Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+
+  private:
+    RateModel selected_model() const;
+    void keep_time_axis();
+    void show_progress();
+
+    std::unique_ptr<RateStore> store_;
+    std::chrono::steady_clock::time_point last_flush_{};
 };
 
 extern TInterestRateForm* InterestRateForm;

@@ -1,7 +1,153 @@
 #include "models/interest/price_form.h"
 
+#include "models/interest/bond_price.h"
+#include "models/interest/interest_rate_form.h"
+#include "models/interest/path_pen_ui.h"
+#include "models/interest/pixel_rows.h"
+#include "numeric/colour.h"
+#include "platform/controls.h"
+#include "platform/convert.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
 TPriceForm* PriceForm = nullptr;
 
 TPriceForm::TPriceForm() : TAbstractForm(QStringLiteral("PriceForm"), 757, 460) {
     set_position(925, 470);
+}
+
+void TPriceForm::FormCreate() {
+    TAbstractForm::FormCreate();
+    frame_top = 0;
+    frame_bottom = client_height();
+    frame_left = 0;
+    frame_right = client_width();
+    view_top = 180;
+    view_bottom = -5;
+    view_left = -1;
+    view_right = 11;
+    zoom_x = true;
+    zoom_y = true;
+    tick_spacing = 40;
+}
+
+void TPriceForm::FormPaint() {
+    draw_standard_axes();
+    Canvas& cv = canvas();
+    cv.pen.width = 1;
+    if (InterestRateForm) {
+        map_rate_columns();
+        for (int k = 1; k <= InterestRateForm->sim_count(); ++k)
+            draw_curve(k);
+    }
+    // The maturity: time 10, prices 0 to 100.
+    cv.pen.color = rgb(0, 255, 0);
+    cv.move_to(integerx(10), integery(0));
+    cv.line_to(integerx(10), integery(100));
+}
+
+// The curves' values sit in the short-rate window's columns; each is drawn at the column of the
+// same time here, which is the same column whenever both windows are equally wide.
+void TPriceForm::map_rate_columns() {
+    const TInterestRateForm& rates = *InterestRateForm;
+    const ColumnRange range = rates.path_columns();
+    for (int c = range.first; c <= range.last; ++c)
+        columns_[c] = integerx(rates.realx(c));
+}
+
+void TPriceForm::draw_one(int k) {
+    map_rate_columns();
+    draw_curve(k);
+}
+
+void TPriceForm::draw_curve(int k) {
+    const TInterestRateForm& rates = *InterestRateForm;
+    Canvas& cv = canvas();
+    cv.pen.color = rgb(255, 0, 0);
+    cv.pen.width = 1;
+    const RateRow& row = rates.store().prices(k);
+    const ColumnRange range = rates.path_columns();
+    const PixelRows row_of(view_top, view_bottom, frame_top, frame_bottom);
+    PathPen pen(cv);
+    for (int c = range.first; c <= range.last; ++c)
+        pen.point(columns_[c], row_of(row[c]));
+}
+
+// The mean is always one of discounted prices: choosing "Discount back" here recomputes every
+// stored curve (as the user's click would) before the mean is taken.
+void TPriceForm::draw_average() {
+    TInterestRateForm& rates = *InterestRateForm;
+    if (rates.RadioGroup2->item_index() != 1) {
+        // Selected without its click handler, which is then run directly so that a failure in
+        // it stops the mean as well.
+        Handler on_click = std::exchange(rates.RadioGroup2->OnClick, nullptr);
+        rates.RadioGroup2->set_item_index(1);
+        rates.RadioGroup2->OnClick = std::move(on_click);
+        rates.RadioGroup2Click();
+    }
+    average_price = mean_price(rates.store(), rates.integerx(0));
+    const int x0 = integerx(0);
+
+    // An arrow pointing right at the price axis, at the height of the mean.
+    Canvas& cv = canvas();
+    cv.pen.color = rgb(120, 120, 255);
+    cv.pen.width = 1;
+    const int y = integery(average_price);
+    cv.move_to(x0 - 12, y);
+    cv.line_to(x0 - 2, y);
+    cv.line_to(x0 - 5, y - 3);
+    cv.line_to(x0 - 2, y);
+    cv.line_to(x0 - 5, y + 3);
+    flush();
+    rates.Label8->set_caption(float_to_fixed(average_price, 8, 6));
+}
+
+void TPriceForm::keep_time_axis() {
+    view_left = -1;
+    view_right = 11;
+}
+
+// Only the price axis pans and zooms; the time axis stays at -1..11 like the short-rate
+// window's. The plot window's pan and zoom leave the time axis alone, so their repaint is
+// already the final one.
+void TPriceForm::FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) {
+    if (dragging) {
+        drag_start_x = X;
+        TAbstractForm::FormMouseUp(button, shift, X, Y);
+        keep_time_axis();
+        return;
+    }
+    keep_time_axis();
+    repaint_now();
+}
+
+void TPriceForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
+                                bool& handled) {
+    const bool zoom_time = zoom_x;
+    zoom_x = false;
+    TAbstractForm::FormMouseWheel(shift, wheel_delta, screen_pos, handled);
+    zoom_x = zoom_time;
+    keep_time_axis();
+}
+
+// The width follows the short-rate window's, so that both windows' columns stay the same. A
+// shown window is still inside the resize that the platform is laying out, so the snap back
+// is queued to run right after it.
+void TPriceForm::FormResize() {
+    TAbstractForm::FormResize();
+    if (!InterestRateForm || outer_width() == InterestRateForm->outer_width())
+        return;
+    if (!isVisible()) {
+        set_outer_width(InterestRateForm->outer_width());
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (InterestRateForm && outer_width() != InterestRateForm->outer_width())
+                set_outer_width(InterestRateForm->outer_width());
+        },
+        Qt::QueuedConnection);
 }

@@ -1,12 +1,39 @@
 #pragma once
 
+#include "models/interest/rate_store.h"
 #include "plot/abstract_form.h"
 
+#include <array>
+
+// The bond price window: draws the price curve of every path stored in the short-rate window,
+// marks their mean price at time 0 and writes it back there. It keeps no path data of its own;
+// it reads the short-rate window's rows with its own pixel columns, which agree with that
+// window's because both show time -1..11 over the same width.
 class TPriceForm : public TAbstractForm {
     Q_OBJECT
 
   public:
     TPriceForm();
+
+    // The mean of the price curves at time 0 as last computed by draw_average.
+    double average_price = 0;
+
+    void FormCreate() override;
+    void FormPaint() override;
+    void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+    void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
+                        bool& handled) override;
+    void FormResize() override;
+
+    void draw_one(int k);
+    void draw_average();
+
+  private:
+    void keep_time_axis();
+    // columns_[c]: this window's column of the time of the short-rate window's column c.
+    void map_rate_columns();
+    void draw_curve(int k);
+    std::array<int, column_count> columns_{};
 };
 
 extern TPriceForm* PriceForm;

@@ -1,0 +1,276 @@
+#include "models/interest/interest_rate_form.h"
+#include "models/interest/price_form.h"
+#include "numeric/colour.h"
+#include "numeric/random.h"
+#include "platform/controls.h"
+#include "platform/convert.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int white = 0xFFFFFF;
+const int vasicek_colour = rgb(50, 150, 150);
+const int red = rgb(255, 0, 0);
+
+// Both windows as the program creates them, reachable through their program-wide pointers.
+class InterestWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_random_seed_for_tests();
+        clear_recorded_errors();
+        InterestRateForm = rates = create_form<TInterestRateForm>();
+        PriceForm = prices = create_form<TPriceForm>();
+    }
+    void TearDown() override {
+        delete prices;
+        delete rates;
+        PriceForm = nullptr;
+        InterestRateForm = nullptr;
+    }
+    void simulate(int n) {
+        rates->Edit4->setText(QString::number(n));
+        rates->Button2->press();
+    }
+
+    TInterestRateForm* rates = nullptr;
+    TPriceForm* prices = nullptr;
+};
+
+TEST_F(InterestWindows, StartsWithTheDesignedGridAndControls) {
+    // 892 client pixels for time -1..11: time 0 at column 74, time 10 at column 818.
+    EXPECT_EQ(rates->client_width(), 892);
+    EXPECT_EQ(rates->path_columns().first, 74);
+    EXPECT_EQ(rates->path_columns().last, 818);
+    EXPECT_EQ(rates->RadioGroup1->item_index(), 1);
+    EXPECT_EQ(rates->RadioGroup2->item_index(), -1);
+    EXPECT_EQ(rates->sim_count(), 0);
+    EXPECT_EQ(rates->central_tendency[0], 0.02);
+    EXPECT_EQ(rates->central_tendency[2000], 0.02);
+    EXPECT_EQ(rates->Button2->caption(), "Multiple simulations");
+    rates->Edit4->setText(QStringLiteral("250"));
+    EXPECT_EQ(rates->Button2->caption(), "250 simulations");
+    rates->Edit4->setText(QString());
+    EXPECT_EQ(rates->Button2->caption(), " simulations");
+}
+
+TEST_F(InterestWindows, MultipleSimulationsStoreDrawAndRepaintWhite) {
+    simulate(100);
+    EXPECT_TRUE(recorded_errors().empty());
+    ASSERT_EQ(rates->sim_count(), 100);
+    EXPECT_TRUE(rates->Button2->isEnabled()); // 100 + 100 < 2000
+    // Each path is its own draw of the noise, and each has its discounted curve ending at 100.
+    EXPECT_NE(rates->store().rates(1)[400], rates->store().rates(100)[400]);
+    for (int k : {1, 50, 100})
+        EXPECT_EQ(rates->store().prices(k)[818], 100.0);
+    EXPECT_GT(count_pixels(*rates, vasicek_colour), 1000);
+    EXPECT_EQ(count_pixels(*rates, white), 0);
+    EXPECT_GT(count_pixels(*prices, red), 1000);
+
+    rates->repaint_now();
+    EXPECT_EQ(count_pixels(*rates, vasicek_colour), 0);
+    const RateRow& last = rates->store().rates(100);
+    for (int c : {74, 300, 817})
+        EXPECT_EQ(rates->canvas().pixel(c, rates->integery(last[c])), white) << "column " << c;
+}
+
+TEST_F(InterestWindows, MultipleSimulationsIsDisabledNearTheLimitAndRunsStopThere) {
+    simulate(1900);
+    EXPECT_EQ(rates->sim_count(), 1900);
+    EXPECT_FALSE(rates->Button2->isEnabled()); // 100 + 1900 reaches 2000
+    rates->Clear1->trigger();
+    EXPECT_FALSE(rates->Button2->isEnabled()); // Clear alone does not enable it
+    rates->Button1->press();
+    EXPECT_TRUE(rates->Button2->isEnabled());
+
+    // A run asking for more than the rows hold stops at 2000 with one message.
+    simulate(2500);
+    EXPECT_EQ(rates->sim_count(), 2000);
+    ASSERT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(recorded_errors()[0], "At most 2000 paths are stored; press Clear to start again");
+    rates->Button1->press();
+    EXPECT_EQ(rates->sim_count(), 2000);
+    EXPECT_EQ(recorded_errors().size(), 2u);
+}
+
+TEST_F(InterestWindows, BadParametersReportAndStoreNothing) {
+    struct Case {
+        TEdit* TInterestRateForm::*edit;
+        QString text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {&TInterestRateForm::Edit5, "r0", "'r0' is not a valid floating point value"},
+        {&TInterestRateForm::Edit1, "", "'' is not a valid floating point value"},
+        {&TInterestRateForm::Edit2, "0.0.2", "'0.0.2' is not a valid floating point value"},
+        {&TInterestRateForm::Edit3, "x", "'x' is not a valid floating point value"},
+        {&TInterestRateForm::Edit8, "l", "'l' is not a valid floating point value"},
+        {&TInterestRateForm::Edit6, "1OO", "'1OO' is not a valid floating point value"},
+        // A shift without volatility divides by zero.
+        {&TInterestRateForm::Edit3, "0", "Floating point division by zero"},
+    };
+    for (const Case& c : cases) {
+        clear_recorded_errors();
+        const QString before = (rates->*c.edit)->text();
+        if (c.message == "Floating point division by zero")
+            rates->Edit8->setText(QStringLiteral("0.1"));
+        (rates->*c.edit)->setText(c.text);
+        rates->Button1->press();
+        ASSERT_EQ(recorded_errors().size(), 1u) << c.message;
+        EXPECT_EQ(recorded_errors()[0], c.message);
+        EXPECT_EQ(rates->sim_count(), 0) << c.message;
+        (rates->*c.edit)->setText(before);
+        rates->Edit8->setText(QStringLiteral("0"));
+    }
+    // The failed attempts' drawing goes with the next repaint.
+    rates->repaint_now();
+    EXPECT_EQ(count_pixels(*rates, white), 0);
+
+    // A bad count comes after the path is stored: only the button's state is skipped.
+    clear_recorded_errors();
+    rates->Edit4->setText(QStringLiteral("abc"));
+    rates->Button1->press();
+    ASSERT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(recorded_errors()[0], "'abc' is not a valid integer value");
+    EXPECT_EQ(rates->sim_count(), 1);
+
+    // Without noise and without shift the path prices normally (Merton, sigma = 0).
+    clear_recorded_errors();
+    rates->Edit4->setText(QStringLiteral("100"));
+    rates->RadioGroup1->click_item(4);
+    rates->Edit3->setText(QStringLiteral("0"));
+    rates->Button1->press();
+    EXPECT_TRUE(recorded_errors().empty());
+    EXPECT_EQ(rates->sim_count(), 2);
+    EXPECT_NEAR(rates->store().rates(2)[818], 0.1202242, 5e-8);
+}
+
+TEST_F(InterestWindows, BothClearsForgetThePathsOnlyTheButtonRepaintsPrices) {
+    simulate(20);
+    rates->repaint_now();
+    prices->repaint_now();
+    ASSERT_GT(count_pixels(*rates, white), 0);
+    rates->Clear1->trigger();
+    EXPECT_EQ(rates->sim_count(), 0);
+    EXPECT_EQ(count_pixels(*rates, white), 0);
+    EXPECT_GT(count_pixels(*prices, red), 0); // still shows the old curves
+
+    simulate(20);
+    rates->Button7->press();
+    EXPECT_EQ(rates->sim_count(), 0);
+    EXPECT_EQ(count_pixels(*rates, white), 0);
+    EXPECT_EQ(count_pixels(*prices, red), 0);
+}
+
+TEST_F(InterestWindows, PriceFormsAndMeanPrice) {
+    rates->Button4->press();
+    ASSERT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(recorded_errors()[0], "Invalid floating point operation");
+    EXPECT_EQ(rates->Label8->caption(), "Mean");
+
+    simulate(50);
+    rates->RadioGroup2->click_item(0); // roll up recomputes every curve from the price 50
+    for (int k = 1; k <= 50; ++k)
+        ASSERT_EQ(rates->store().prices(k)[74], 50.0) << k;
+    rates->Button4->press(); // back to discounting, then the mean at time 0
+    EXPECT_EQ(rates->RadioGroup2->item_index(), 1);
+    double sum = 0;
+    for (int k = 1; k <= 50; ++k) {
+        ASSERT_EQ(rates->store().prices(k)[818], 100.0) << k;
+        sum += rates->store().prices(k)[74];
+    }
+    EXPECT_NEAR(prices->average_price, sum / 50, 1e-9);
+    EXPECT_EQ(rates->Label8->caption(), float_to_fixed(sum / 50, 8, 6));
+    // Near 100 e^{-0.2} = 81.87 for rates wandering about 0.02.
+    EXPECT_NEAR(prices->average_price, 81.87, 8.0);
+}
+
+TEST_F(InterestWindows, FitToPriceReachesTheTargetFromAbove) {
+    simulate(100);
+    rates->Button6->press();
+    EXPECT_TRUE(recorded_errors().empty());
+    EXPECT_NEAR(str_to_float(rates->Label8->caption()), 50.0, 0.01);
+    const QString lambda = rates->Edit8->text();
+    EXPECT_LT(str_to_float(lambda), 0.0);
+    EXPECT_EQ(lambda, float_to_fixed(str_to_float(lambda), 8, 6)); // 6 decimals
+    EXPECT_EQ(rates->RadioGroup2->item_index(), 1);
+}
+
+TEST_F(InterestWindows, FreehandTendencyAndRateOnlyZoomAndPan) {
+    rates->RadioGroup1->click_item(3);
+    EXPECT_TRUE(rates->SpeedButton1->isEnabled());
+    rates->SpeedButton1->set_down(true);
+    const int y0 = rates->integery(0.05);
+    const int y1 = rates->integery(0.10);
+    send_mouse_press(*rates, {98, y0});
+    send_mouse_move(*rates, {100, y0}, Qt::LeftButton);
+    send_mouse_move(*rates, {110, y1}, Qt::LeftButton);
+    send_mouse_release(*rates, {110, y1});
+    const double r0 = rates->realy(y0);
+    const double r1 = rates->realy(y1);
+    EXPECT_EQ(rates->central_tendency[98], 0.02); // the press stores nothing
+    EXPECT_EQ(rates->central_tendency[99], 0.02 + (r0 - 0.02) / 2);
+    EXPECT_EQ(rates->central_tendency[110], r1);
+    for (int j = 101; j <= 109; ++j)
+        EXPECT_NEAR(rates->central_tendency[j], r0 + (r1 - r0) * (j - 100) / 10, 1e-12) << j;
+    EXPECT_FALSE(rates->drawing_tendency);
+    // The release repaints with the tendency in white.
+    EXPECT_EQ(rates->canvas().pixel(105, rates->integery(rates->central_tendency[105])), white);
+
+    // A level drawn across the whole plot steers the next Hull-White path: without noise,
+    // r_n = theta + (r0 - theta) (1 - a dt)^n after n steps.
+    const int y = rates->integery(0.3);
+    send_mouse_press(*rates, {0, y});
+    send_mouse_move(*rates, {1, y}, Qt::LeftButton);
+    send_mouse_move(*rates, {891, y}, Qt::LeftButton);
+    send_mouse_release(*rates, {891, y});
+    const double theta = rates->realy(y);
+    rates->Edit1->setText(QStringLiteral("0.5"));
+    rates->Edit3->setText(QStringLiteral("0"));
+    rates->Button1->press();
+    ASSERT_EQ(rates->sim_count(), 1);
+    const double dt = 12.0 / 892;
+    EXPECT_NEAR(rates->store().rates(1)[818], theta + (0.02 - theta) * std::pow(1 - 0.5 * dt, 745),
+                1e-12);
+    rates->Edit1->setText(QStringLiteral("0.01"));
+    rates->Edit3->setText(QStringLiteral("0.02"));
+
+    rates->SpeedButton1->set_down(false);
+    rates->RadioGroup1->click_item(1);
+    EXPECT_FALSE(rates->SpeedButton1->isEnabled());
+    const double top = rates->view_top;
+    send_drag(*rates, {400, 300}, {300, 350});
+    EXPECT_EQ(rates->view_left, -1.0);
+    EXPECT_EQ(rates->view_right, 11.0);
+    EXPECT_NE(rates->view_top, top);
+    send_wheel(*rates, {400, 300}, 120);
+    EXPECT_EQ(rates->view_left, -1.0);
+    EXPECT_EQ(rates->view_right, 11.0);
+}
+
+TEST_F(InterestWindows, PriceWindowFollowsTheRateWindowAcross) {
+    rates->Button3->press();
+    EXPECT_TRUE(prices->isVisible());
+    EXPECT_EQ(prices->outer_width(), rates->outer_width());
+    EXPECT_EQ(prices->frame_right, rates->frame_right);
+    EXPECT_EQ(prices->integerx(10), rates->integerx(10));
+    prices->set_outer_width(600);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(); // a shown window takes its new sizes as events
+    EXPECT_EQ(prices->outer_width(), rates->outer_width());
+
+    const double top = prices->view_top;
+    send_wheel(*prices, {300, 200}, -120);
+    EXPECT_EQ(prices->view_left, -1.0);
+    EXPECT_EQ(prices->view_right, 11.0);
+    EXPECT_NE(prices->view_top, top);
+    prices->hide();
+}
+
+} // namespace
