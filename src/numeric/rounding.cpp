@@ -11,10 +11,6 @@ bool has_fraction(extended x) {
 }
 } // namespace
 
-extended round_even(extended x) {
-    return std::nearbyintl(x);
-}
-
 int safe_trunc(extended x, int& status) {
     status = 0;
     if (x > trunc_limit)
