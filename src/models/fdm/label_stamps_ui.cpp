@@ -53,9 +53,14 @@ const LabelStamps::Stamp& LabelStamps::stamp_of(Canvas& canvas, const QString& t
     c.brush.style = BrushStyle::Solid;
     c.text_out(margin, margin, text);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (c.pixel(x, y) == scratch_ink)
-                s.ink.emplace_back(x - margin, y - margin);
+        for (int x = 0; x < w; ++x) {
+            if (c.pixel(x, y) != scratch_ink)
+                continue;
+            const int x0 = x;
+            while (x + 1 < w && c.pixel(x + 1, y) == scratch_ink)
+                ++x;
+            s.ink.push_back({y - margin, x0 - margin, x + 1 - margin});
+        }
     return by_text_.emplace(text, std::move(s)).first->second;
 }
 
@@ -65,9 +70,11 @@ void LabelStamps::draw_stamp(Canvas& canvas, int x, int y, const Stamp& s) {
     if (x >= canvas.width() || y >= canvas.height() || x + s.width < 0 || y + s.height < 0)
         return;
     canvas.fill_rect(x, y, x + s.width, y + s.height);
-    const int ink = canvas.font.color;
-    for (const QPoint& p : s.ink)
-        canvas.set_pixel(x + p.x(), y + p.y(), ink);
+    const int box = canvas.brush.color;
+    canvas.brush.color = canvas.font.color;
+    for (const Stamp::Run& run : s.ink)
+        canvas.fill_rect(x + run.x0, y + run.y, x + run.x1, y + run.y + 1);
+    canvas.brush.color = box;
 }
 
 void LabelStamps::draw_text(Canvas& canvas, int x, int y, const QString& text) {

@@ -33,7 +33,12 @@ class LabelStamps {
     struct Stamp {
         int width = 0;
         int height = 0;
-        std::vector<QPoint> ink; // glyph pixels, relative to the box's top-left corner
+        // Glyph pixels as horizontal runs of columns x0..x1-1 on row y, relative to the box's
+        // top-left corner.
+        struct Run {
+            int y, x0, x1;
+        };
+        std::vector<Run> ink;
     };
     // Forgets every stamp when the canvas's font differs from the one they were rendered in.
     void follow_font(const Canvas& canvas);
