@@ -34,7 +34,7 @@ void LabelStamps::follow_font(const Canvas& canvas) {
 const LabelStamps::Stamp& LabelStamps::stamp_of(Canvas& canvas, const QString& text) {
     if (auto it = by_text_.find(text); it != by_text_.end())
         return it->second;
-    if (by_text_.size() >= capacity) {
+    if (by_text_.size() >= text_capacity) {
         by_value_.clear();
         by_text_.clear();
     }
@@ -95,7 +95,7 @@ void LabelStamps::draw_number(Canvas& canvas, int x, int y, double value, int de
         stamp = it->second;
     } else {
         stamp = &stamp_of(canvas, float_to_fixed(value, 5, decimals));
-        if (by_value_.size() >= capacity)
+        if (by_value_.size() >= value_capacity)
             by_value_.clear();
         by_value_.emplace(bits, stamp);
     }

@@ -45,8 +45,10 @@ class LabelStamps {
     const Stamp& stamp_of(Canvas& canvas, const QString& text);
     static void draw_stamp(Canvas& canvas, int x, int y, const Stamp& stamp);
 
-    // Entries kept at most; beyond it the stamps are rendered afresh.
-    static constexpr size_t capacity = 50000;
+    // Entries kept at most, twice the labels of the largest grid; beyond them the stamps are
+    // rendered afresh (a stamp takes about half a kilobyte).
+    static constexpr size_t text_capacity = 20000;
+    static constexpr size_t value_capacity = 50000;
     std::unordered_map<QString, Stamp> by_text_; // element addresses survive insertions
     std::unordered_map<std::uint64_t, const Stamp*> by_value_; // bit pattern of the value
     int decimals_ = -1;                                        // of the numbers in by_value_

@@ -1,6 +1,7 @@
 #include "models/fdm/label_stamps_ui.h"
 
 #include "numeric/colour.h"
+#include "platform/convert.h"
 #include "plot/abstract_form.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,24 @@ TEST(LabelStamps, TextsFollowTheCanvasFontAndColours) {
         }
         expected.text_out(20, 10, k.text);
         stamps.draw_text(c, 20, 10, k.text);
+        EXPECT_TRUE(c.image() == expected.image());
+    }
+}
+
+TEST(LabelStamps, StaysExactAfterForgettingOnceFull) {
+    // More distinct texts than are kept: the stamps are dropped and rendered again.
+    Canvas c(120, 40, 0);
+    Canvas expected(120, 40, 0);
+    LabelStamps stamps;
+    for (int n = 0; n <= 25000; ++n)
+        stamps.draw_number(c, 10, 20, n / 100.0, 2);
+    for (double value : {0.0, 123.45, 249.99, 250.0}) {
+        SCOPED_TRACE(value);
+        c.clear(0);
+        expected.clear(0);
+        stamps.draw_number(c, 10, 20, value, 2);
+        const QString text = float_to_fixed(value, 5, 2);
+        expected.text_out(10, 20 - expected.text_height(text) / 2, text);
         EXPECT_TRUE(c.image() == expected.image());
     }
 }
