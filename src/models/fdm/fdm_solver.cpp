@@ -56,10 +56,10 @@ void solve_explicit(const FdmParameters& p, const FdmVisitor& visit) {
     const extended half_variance = static_cast<extended>(p.sigma) * p.sigma * 0.5;
 
     for (int k = N; k >= 0; --k) {
-        const double t = static_cast<double>(k * dt);
+        const double t = checked_double(k * dt);
         for (int j = k; j >= -k; --j) {
             const extended S = j * dS + p.S0;
-            FdmNode node{k, j, t, static_cast<double>(S), 0, false, 0, 0};
+            FdmNode node{k, j, t, checked_double(S), 0, false, 0, 0};
             if (k == N) {
                 node.value = checked_double(fdm_payoff(p.type, S, p.K, p.L));
             } else {

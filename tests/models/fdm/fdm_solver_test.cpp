@@ -172,6 +172,8 @@ TEST(FdmSolver, FaultsStopTheEvaluationWithTheirMessage) {
         // 0.25 / 0.0024 = 104.17: refused before any node.
         {"N = 104", 0.25, 0.0024, 5, "At most 100 time steps: T / dt gives 104", 0},
         {"N = 101", 0.2525, 0.0025, 5, "At most 100 time steps: T / dt gives 101", 0},
+        // The highest price 100 + 10 * 1e308 lies beyond the double range.
+        {"S beyond range", 0.25, 0.025, 1e308, "Floating point overflow", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
