@@ -11,7 +11,7 @@ constexpr int scratch_background = 0x010203;
 constexpr int scratch_ink = 0x000000;
 constexpr int scratch_box = 0xFFFFFF;
 // Room around the box for glyph pixels that reach beyond it.
-constexpr int margin = 16;
+constexpr int margin = 8;
 
 bool same_font(const CanvasFont& a, const CanvasFont& b) {
     return a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
@@ -52,15 +52,18 @@ const LabelStamps::Stamp& LabelStamps::stamp_of(Canvas& canvas, const QString& t
     c.brush.color = scratch_box;
     c.brush.style = BrushStyle::Solid;
     c.text_out(margin, margin, text);
-    for (int y = 0; y < h; ++y)
+    const QRgb ink = to_qrgb(scratch_ink);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(c.image().constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (c.pixel(x, y) != scratch_ink)
+            if (row[x] != ink)
                 continue;
             const int x0 = x;
-            while (x + 1 < w && c.pixel(x + 1, y) == scratch_ink)
+            while (x + 1 < w && row[x + 1] == ink)
                 ++x;
             s.ink.push_back({y - margin, x0 - margin, x + 1 - margin});
         }
+    }
     return by_text_.emplace(text, std::move(s)).first->second;
 }
 
