@@ -1,7 +1,161 @@
 #include "models/fdm/fdm_form.h"
 
+#include "numeric/colour.h"
+#include "platform/controls.h"
+#include "platform/convert.h"
+
 TFDMform* FDMform = nullptr;
+
+namespace {
+enum Display { OptionPrice = 0, Delta = 1, Gamma = 2 };
+constexpr int explicit_method = 0;
+constexpr int range_binary_item = 3;
+} // namespace
 
 TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     set_position(758, 376);
+    TopPanel = new TPanel(client(), 0, 0, client_width(), 89, QStringLiteral("TopPanel"));
+    align_top(TopPanel);
+    QWidget* p = TopPanel;
+
+    Label1 = new TLabel(p, 8, 8, QStringLiteral("Term"));
+    Edit1 = new TEdit(p, 40, 8, 57, QStringLiteral("0.25"));
+    Label2 = new TLabel(p, 8, 32, QStringLiteral("dt"));
+    Edit8 = new TEdit(p, 40, 32, 57, QStringLiteral("0.025"));
+    Label5 = new TLabel(p, 104, 8, QStringLiteral("S_0"));
+    Edit4 = new TEdit(p, 128, 8, 49, QStringLiteral("100"));
+    Label3 = new TLabel(p, 104, 32, QStringLiteral("dS"));
+    Edit2 = new TEdit(p, 120, 32, 57, QStringLiteral("5"));
+    Label7 = new TLabel(p, 104, 56, QStringLiteral("i"));
+    Edit6 = new TEdit(p, 120, 56, 57, QStringLiteral("0.05"));
+    Label4 = new TLabel(p, 184, 8, QStringLiteral("σ"));
+    Edit3 = new TEdit(p, 192, 8, 41, QStringLiteral("0.2"));
+    Label8 = new TLabel(p, 184, 64, QStringLiteral("r = 0.04879"));
+    Button1 = new TButton(p, 24, 56, 75, 25, QStringLiteral("Refresh"));
+    RadioGroup4 = new TRadioGroup(p, 248, 0, 137, 89, QStringLiteral("Valuation method"),
+                                  {QStringLiteral("Explicit finite difference"),
+                                   QStringLiteral("Implicit finite difference"),
+                                   QStringLiteral("Monte carlo")},
+                                  explicit_method);
+    RadioGroup4->setEnabled(false);
+    RadioGroup1 = new TRadioGroup(
+        p, 392, 0, 89, 89, QStringLiteral("Display"),
+        {QStringLiteral("Option price"), QStringLiteral("Delta"), QStringLiteral("Gamma")}, 0);
+    RadioGroup2 =
+        new TRadioGroup(p, 488, 0, 121, 89, QStringLiteral("Option type"),
+                        {QStringLiteral("Call"), QStringLiteral("Put"),
+                         QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")},
+                        0);
+    Label6 = new TLabel(p, 616, 8, QStringLiteral("K"));
+    Edit5 = new TEdit(p, 632, 8, 57, QStringLiteral("100"));
+    Label9 = new TLabel(p, 616, 32, QStringLiteral("K2"));
+    Edit7 = new TEdit(p, 632, 32, 57, QStringLiteral("101"));
+    Label9->hide();
+    Edit7->hide();
+    RadioGroup3 = new TRadioGroup(
+        p, 720, 0, 121, 81, QStringLiteral("Scroll type"),
+        {QStringLiteral("Both axes"), QStringLiteral("x - axis"), QStringLiteral("y - axis")}, 0);
+
+    Button1->OnClick = [this] { Button1Click(); };
+    RadioGroup2->OnClick = [this] { RadioGroup2Click(); };
+    RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
+}
+
+// Replaces the plot window's own creation settings: time from -0.1 to 3.5 years across, share
+// price from 170 down to 50, below the panel. Labels keep the default text height.
+void TFDMform::FormCreate() {
+    frame_top = TopPanel->height();
+    frame_bottom = client_height();
+    frame_left = 0;
+    frame_right = client_width();
+    view_top = 170;
+    view_bottom = 50;
+    view_left = -0.1;
+    view_right = 3.5;
+    zoom_x = true;
+    zoom_y = true;
+    tick_spacing = 40;
+}
+
+void TFDMform::FormPaint() {
+    draw_standard_axes();
+    refresh_screen();
+}
+
+FdmParameters TFDMform::read_parameters() const {
+    FdmParameters p;
+    p.T = str_to_float(Edit1->text());
+    p.dt = str_to_float(Edit8->text());
+    p.S0 = str_to_float(Edit4->text());
+    p.dS = str_to_float(Edit2->text());
+    p.i = str_to_float(Edit6->text());
+    p.sigma = str_to_float(Edit3->text());
+    p.K = str_to_float(Edit5->text());
+    p.L = str_to_float(Edit7->text());
+    switch (RadioGroup2->item_index()) {
+    case 1:
+        p.type = FdmOptionType::Put;
+        break;
+    case 2:
+        p.type = FdmOptionType::BinaryAbove;
+        break;
+    case range_binary_item:
+        p.type = FdmOptionType::BinaryRange;
+        break;
+    default:
+        p.type = FdmOptionType::Call;
+    }
+    return p;
+}
+
+void TFDMform::refresh_screen() {
+    const FdmParameters p = read_parameters();
+    // The method group is disabled on the explicit scheme; the other methods draw nothing.
+    if (RadioGroup4->item_index() != explicit_method)
+        return;
+    const int display = RadioGroup1->item_index();
+    solve_explicit(p, [&](const FdmNode& node) { draw_node(node, display); });
+}
+
+// A yellow box at the node and, from its centre column, the chosen quantity with 2 decimals in
+// black on white. The expiry column has no delta or gamma: its boxes stay unlabelled in those
+// modes.
+void TFDMform::draw_node(const FdmNode& node, int display) {
+    drawbox(rgb(255, 255, 0), rgb(0, 0, 0), node.t, node.S, 2);
+    double shown = node.value;
+    if (display == Delta || display == Gamma) {
+        if (!node.has_greeks)
+            return;
+        shown = display == Delta ? node.delta : node.gamma;
+    }
+    draw_label(node.t, node.S, shown);
+}
+
+void TFDMform::draw_label(double x, double y, double value) {
+    Canvas& c = canvas();
+    c.font.size = label_font_size != 0 ? label_font_size : CanvasFont{}.size;
+    c.font.bold = label_bold;
+    c.font.italic = false;
+    c.font.underline = false;
+    c.font.color = rgb(0, 0, 0);
+    c.brush.color = rgb(255, 255, 255);
+    c.brush.style = BrushStyle::Solid;
+    labels_.draw_number(c, integerx(x), integery(y), value, 2);
+}
+
+void TFDMform::Button1Click() {
+    const double i = str_to_float(Edit6->text());
+    Label8->set_caption(QStringLiteral("r = ") + float_to_fixed(continuous_rate(i), 6, 5));
+    repaint_now();
+}
+
+void TFDMform::RadioGroup2Click() {
+    const bool range = RadioGroup2->item_index() == range_binary_item;
+    Label9->setVisible(range);
+    Edit7->setVisible(range);
+    repaint_now();
+}
+
+void TFDMform::RadioGroup3Click() {
+    set_scroll_type(RadioGroup3->item_index());
 }

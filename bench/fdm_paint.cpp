@@ -1,0 +1,102 @@
+// Repaint time of the finite-difference window at the largest grid, N = 100 time steps:
+// 10201 nodes, each a box and a label drawn as soon as its value is known.
+
+#include "models/fdm/fdm_form.h"
+#include "models/fdm/fdm_solver.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// T = 0.25 and dt = 0.0025 give N = 100; dS = 0.5 keeps all prices (50..150) inside the initial
+// view, so every node is drawn and labelled. sigma = 0.05 keeps sigma^2 S^2 dt / dS^2 below 1
+// over the grid, so the labels show ordinary values.
+void set_largest_visible_grid(TFDMform& form) {
+    form.Edit1->set_text("0.25");
+    form.Edit8->set_text("0.0025");
+    form.Edit2->set_text("0.5");
+    form.Edit3->set_text("0.05");
+}
+
+// One window for every run, painted once before timing: each label text has been rendered
+// before, as on every repaint after a zoom or pan.
+TFDMform& shared_form() {
+    static std::unique_ptr<TFDMform> form = [] {
+        std::unique_ptr<TFDMform> f(create_form<TFDMform>());
+        set_largest_visible_grid(*f);
+        return f;
+    }();
+    return *form;
+}
+
+void BM_RepaintN100(benchmark::State& state) {
+    TFDMform& form = shared_form();
+    form.RadioGroup1->set_item_index(static_cast<int>(state.range(0)));
+    form.repaint_now();
+    for (auto _ : state) {
+        form.repaint_now();
+        benchmark::DoNotOptimize(form.canvas().pixel(0, 0));
+    }
+    state.counters["nodes"] = 10201;
+}
+// 0: option price, 1: delta, 2: gamma
+BENCHMARK(BM_RepaintN100)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The first repaint of a new window, whose labels are all rendered for the first time (as after
+// a change of the parameters that changes every value).
+void BM_FirstRepaintN100(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TFDMform> form(create_form<TFDMform>());
+        set_largest_visible_grid(*form);
+        state.ResumeTiming();
+        form->repaint_now();
+        benchmark::DoNotOptimize(form->canvas().pixel(0, 0));
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstRepaintN100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The evaluation alone, with a visitor that draws nothing.
+void BM_SolveN100(benchmark::State& state) {
+    FdmParameters p;
+    p.dt = 0.0025;
+    p.dS = 0.5;
+    p.sigma = 0.05;
+    for (auto _ : state) {
+        double sum = 0;
+        solve_explicit(p, [&](const FdmNode& n) { sum += n.value; });
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SolveN100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepare_platform_environment();
+    QApplication app(argc, argv);
+    configure_application(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

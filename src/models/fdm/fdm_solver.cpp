@@ -1,0 +1,83 @@
+#include "models/fdm/fdm_solver.h"
+
+#include "numeric/checked_math.h"
+#include "numeric/fp_checks.h"
+#include "numeric/rounding.h"
+
+#include <string>
+
+ETooManySteps::ETooManySteps(int steps)
+    : Exception("At most 100 time steps: T / dt gives " + std::to_string(steps)) {}
+
+extended continuous_rate(extended i) {
+    int status = 0;
+    return ln_checked(i + 1, status); // 0 on failure
+}
+
+int time_step_count(extended T, extended dt) {
+    return round_to_int(checked_div(T, dt));
+}
+
+extended fdm_payoff(FdmOptionType type, extended S, extended K, extended L) {
+    switch (type) {
+    case FdmOptionType::Call:
+        return max_real(S - K, 0);
+    case FdmOptionType::Put:
+        return max_real(K - S, 0);
+    case FdmOptionType::BinaryAbove:
+        return S >= K ? 1 : 0;
+    case FdmOptionType::BinaryRange:
+        return K <= S && S <= L ? 1 : 0;
+    }
+    return 0;
+}
+
+namespace {
+constexpr int columns = 2 * fdm_max_steps + 1;
+
+// V(k, j) for k = 0..100 and j = -100..100, held for one evaluation only.
+struct ValueGrid {
+    double cell[fdm_max_steps + 1][columns];
+    double& at(int k, int j) { return cell[k][j + fdm_max_steps]; }
+};
+} // namespace
+
+void solve_explicit(const FdmParameters& p, const FdmVisitor& visit) {
+    const extended r = continuous_rate(p.i);
+    const int N = time_step_count(p.T, p.dt);
+    if (N > fdm_max_steps)
+        throw ETooManySteps(N);
+    if (N < 0)
+        return;
+
+    ValueGrid grid;
+    const extended dt = p.dt;
+    const extended dS = p.dS;
+    const extended half_variance = static_cast<extended>(p.sigma) * p.sigma * 0.5;
+
+    for (int k = N; k >= 0; --k) {
+        const double t = checked_double(k * dt);
+        for (int j = k; j >= -k; --j) {
+            const extended S = j * dS + p.S0;
+            FdmNode node{k, j, t, checked_double(S), 0, false, 0, 0};
+            if (k == N) {
+                node.value = checked_double(fdm_payoff(p.type, S, p.K, p.L));
+            } else {
+                const extended up = grid.at(k + 1, j + 1);
+                const extended mid = grid.at(k + 1, j);
+                const extended down = grid.at(k + 1, j - 1);
+                const extended D = checked_div(up - down, 2 * dS);
+                const extended G = checked_div(up - 2 * mid + down, dS * dS);
+                // dt != 0 here: T / dt has been formed.
+                const extended V =
+                    checked_div(S * S * half_variance * G + (mid / dt + r * S * D), 1 / dt + r);
+                node.has_greeks = true;
+                node.delta = checked_double(D);
+                node.gamma = checked_double(G);
+                node.value = checked_double(V);
+            }
+            grid.at(k, j) = node.value;
+            visit(node);
+        }
+    }
+}

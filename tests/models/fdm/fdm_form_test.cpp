@@ -1,0 +1,269 @@
+#include "models/fdm/fdm_form.h"
+
+#include "numeric/colour.h"
+#include "platform/canvas.h"
+#include "platform/controls.h"
+#include "platform/convert.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int yellow = rgb(255, 255, 0);
+const int white = rgb(255, 255, 255);
+
+// The window as the program creates it, its error box recording.
+class FdmFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clear_recorded_errors();
+        form.reset(create_form<TFDMform>());
+    }
+
+    // A view of time -0.02..0.28 and price 160..40: the default grid's columns then lie about
+    // 70 pixels apart and its rows 21, so no label covers another node.
+    void spread_view() {
+        form->view_left = -0.02;
+        form->view_right = 0.28;
+        form->view_top = 160;
+        form->view_bottom = 40;
+    }
+
+    // Whether the label at node (t, S) reads exactly `text`: the pixels from the node's column
+    // to one past the label's width are compared with the same text drawn on a blank canvas,
+    // black on a white box, vertically centred on the node.
+    bool label_reads(double t, double S, const QString& text) {
+        Canvas& c = form->canvas();
+        Canvas expected(c.width(), c.height(), 0);
+        expected.font.color = 0;
+        expected.brush.color = white;
+        const int w = expected.text_width(text);
+        const int h = expected.text_height(text);
+        const int x = form->integerx(t);
+        const int y = form->integery(S) - h / 2;
+        expected.text_out(x, y, text);
+        for (int row = y; row < y + h; ++row)
+            for (int col = x; col <= x + w; ++col)
+                if (c.pixel(col, row) != expected.pixel(col, row))
+                    return false;
+        return true;
+    }
+
+    // Whether any label box starts at node (t, S).
+    bool labelled(double t, double S) {
+        const int x = form->integerx(t), y = form->integery(S);
+        for (int col = x; col < x + 10; ++col)
+            if (form->canvas().pixel(col, y) == white)
+                return true;
+        return false;
+    }
+
+    // The yellow boxes as connected groups of yellow pixels, each given by one of its pixels.
+    std::vector<QPoint> yellow_boxes() {
+        Canvas& c = form->canvas();
+        std::vector<char> seen(c.width() * c.height(), 0);
+        std::vector<QPoint> boxes;
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x) {
+                if (seen[y * c.width() + x] || c.pixel(x, y) != yellow)
+                    continue;
+                boxes.emplace_back(x, y);
+                std::vector<QPoint> stack{{x, y}};
+                seen[y * c.width() + x] = 1;
+                while (!stack.empty()) {
+                    const QPoint p = stack.back();
+                    stack.pop_back();
+                    for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                        const QPoint q = p + d;
+                        if (q.x() < 0 || q.y() < 0 || q.x() >= c.width() || q.y() >= c.height())
+                            continue;
+                        if (seen[q.y() * c.width() + q.x()] || c.pixel(q.x(), q.y()) != yellow)
+                            continue;
+                        seen[q.y() * c.width() + q.x()] = 1;
+                        stack.push_back(q);
+                    }
+                }
+            }
+        return boxes;
+    }
+
+    std::unique_ptr<TFDMform> form;
+};
+
+TEST_F(FdmFormTest, CreationSetsTheFrameViewAndControls) {
+    EXPECT_EQ(form->client_width(), 846); // 854 x 625 outside
+    EXPECT_EQ(form->client_height(), 591);
+    EXPECT_EQ(form->frame_top, 89);
+    EXPECT_EQ(form->frame_bottom, 591);
+    EXPECT_EQ(form->frame_left, 0);
+    EXPECT_EQ(form->frame_right, 846);
+    EXPECT_EQ(form->view_top, 170);
+    EXPECT_EQ(form->view_bottom, 50);
+    EXPECT_EQ(form->view_left, -0.1);
+    EXPECT_EQ(form->view_right, 3.5);
+    EXPECT_TRUE(form->zoom_x && form->zoom_y);
+    EXPECT_EQ(form->tick_spacing, 40);
+    EXPECT_EQ(form->label_font_size, 0);
+    EXPECT_FALSE(form->label_bold);
+    EXPECT_FALSE(form->RadioGroup4->isEnabled());
+    EXPECT_EQ(form->RadioGroup4->item_index(), 0);
+    EXPECT_EQ(form->RadioGroup4->item(0), "Explicit finite difference");
+    EXPECT_TRUE(form->Label9->isHidden());
+    EXPECT_TRUE(form->Edit7->isHidden());
+    EXPECT_EQ(form->Label8->caption(), "r = 0.04879");
+}
+
+TEST_F(FdmFormTest, DefaultGridSitsBetweenTimeZeroAndTheTerm) {
+    form->repaint_now();
+    EXPECT_TRUE(recorded_errors().empty());
+    // Every yellow pixel lies within the boxes' reach of the grid: times 0..0.25, prices
+    // 50..150, boxes 2 pixels each side of their centres. The axes are drawn too.
+    const int left = form->integerx(0) - 2, right = form->integerx(0.25) + 2;
+    const int top = form->integery(150) - 2, bottom = form->integery(50) + 2;
+    int inside = 0, outside = 0;
+    Canvas& c = form->canvas();
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (c.pixel(x, y) == yellow)
+                ++(x >= left && x <= right && y >= top && y <= bottom ? inside : outside);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_LT(right, form->client_width() / 4); // the left part of the initial view
+    EXPECT_GT(count_pixels(*form, rgb(80, 80, 200)), 0);
+}
+
+TEST_F(FdmFormTest, EveryNodeIsABoxLabelledWithItsValue) {
+    spread_view();
+    form->repaint_now();
+    ASSERT_TRUE(recorded_errors().empty());
+    // 11 columns of 1, 3, ..., 21 nodes: 121 boxes, each at a node of the triangle.
+    const std::vector<QPoint> boxes = yellow_boxes();
+    EXPECT_EQ(boxes.size(), 121u);
+    for (int k = 0; k <= 10; ++k)
+        for (int j = -k; j <= k; ++j)
+            EXPECT_EQ(
+                form->canvas().pixel(form->integerx(k * 0.025) - 2, form->integery(100 + 5 * j)),
+                yellow)
+                << k << ", " << j;
+    // Expiry payoffs max(S - 100, 0) and the root value 4.5208.
+    EXPECT_TRUE(label_reads(0.25, 50, "0.00"));
+    EXPECT_TRUE(label_reads(0.25, 105, "5.00"));
+    EXPECT_TRUE(label_reads(0.25, 150, "50.00"));
+    EXPECT_TRUE(label_reads(0, 100, "4.52"));
+    EXPECT_FALSE(label_reads(0, 100, "4.5")); // the comparison sees the label's end
+}
+
+TEST_F(FdmFormTest, DisplayModesAndOptionTypesLabelTheRoot) {
+    struct Case {
+        int display, type;
+        const char* root;
+    };
+    const Case cases[] = {
+        {1, 0, "0.56"}, // delta of the call, 0.5621
+        {2, 0, "0.04"}, // gamma, 0.04131
+        {0, 1, "3.31"}, // put, 3.3092
+        {0, 2, "0.62"}, // binary above K, 0.6208
+        {0, 3, "0.20"}, // binary [K, L], 0.1955
+    };
+    spread_view();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        form->RadioGroup1->set_item_index(c.display);
+        form->RadioGroup2->set_item_index(c.type);
+        form->repaint_now();
+        EXPECT_TRUE(recorded_errors().empty());
+        EXPECT_TRUE(label_reads(0, 100, c.root));
+        // The expiry column has no delta or gamma: its boxes stay unlabelled.
+        EXPECT_EQ(labelled(0.25, 100), c.display == 0);
+        EXPECT_EQ(form->canvas().pixel(form->integerx(0.25) - 2, form->integery(100)), yellow);
+    }
+}
+
+TEST_F(FdmFormTest, DisplayChangeWaitsForTheNextRepaint) {
+    spread_view();
+    form->repaint_now();
+    form->RadioGroup1->click_item(1); // "Delta"
+    EXPECT_TRUE(label_reads(0, 100, "4.52"));
+    form->repaint_now();
+    EXPECT_TRUE(label_reads(0, 100, "0.56"));
+}
+
+TEST_F(FdmFormTest, OptionTypeShowsTheUpperStrikeOnlyForTheRangeBinaryAndRepaints) {
+    spread_view();
+    form->RadioGroup2->click_item(3);
+    EXPECT_FALSE(form->Label9->isHidden());
+    EXPECT_FALSE(form->Edit7->isHidden());
+    EXPECT_TRUE(label_reads(0, 100, "0.20"));
+    form->RadioGroup2->click_item(1);
+    EXPECT_TRUE(form->Label9->isHidden());
+    EXPECT_TRUE(form->Edit7->isHidden());
+    EXPECT_TRUE(label_reads(0, 100, "3.31"));
+}
+
+TEST_F(FdmFormTest, RefreshShowsTheContinuousRateAndRepaintsWithIt) {
+    spread_view();
+    form->repaint_now();
+    form->Edit6->set_text("0.1");
+    EXPECT_EQ(form->Label8->caption(), "r = 0.04879"); // editing alone changes nothing
+    form->Button1->press();
+    EXPECT_TRUE(recorded_errors().empty());
+    EXPECT_EQ(form->Label8->caption(), "r = 0.09531"); // ln 1.1 = 0.0953102
+    // The root shows the scheme's value at the new rate (the solver's own tests check it).
+    FdmParameters p;
+    p.i = 0.1;
+    std::vector<FdmNode> nodes;
+    solve_explicit(p, [&](const FdmNode& n) { nodes.push_back(n); });
+    const QString root = float_to_fixed(nodes.back().value, 5, 2);
+    EXPECT_NE(root, "4.52");
+    EXPECT_TRUE(label_reads(0, 100, root));
+
+    form->Edit6->set_text("x");
+    form->Button1->press();
+    ASSERT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(recorded_errors()[0], "'x' is not a valid floating point value");
+    EXPECT_EQ(form->Label8->caption(), "r = 0.09531");
+}
+
+TEST_F(FdmFormTest, FailuresDrawTheAxesAndNoFurtherThanTheFault) {
+    struct Case {
+        QString dt, dS, K;
+        const char* message;
+        int boxes; // yellow boxes drawn before the fault
+    };
+    const Case cases[] = {
+        {"0.0024", "5", "100", "At most 100 time steps: T / dt gives 104", 0},
+        {"0", "5", "100", "Floating point division by zero", 0},
+        {"0.025", "5", "abc", "'abc' is not a valid floating point value", 0},
+        // Every expiry node lies at S0: one box, drawn 21 times; the first delta is 0 / 0.
+        {"0.025", "0", "100", "Invalid floating point operation", 1},
+    };
+    spread_view();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        clear_recorded_errors();
+        form->Edit8->set_text(c.dt);
+        form->Edit2->set_text(c.dS);
+        form->Edit5->set_text(c.K);
+        form->repaint_now();
+        ASSERT_EQ(recorded_errors().size(), 1u);
+        EXPECT_EQ(recorded_errors()[0], c.message);
+        EXPECT_EQ(yellow_boxes().size(), static_cast<size_t>(c.boxes));
+        EXPECT_GT(count_pixels(*form, rgb(80, 80, 200)), 0);
+    }
+}
+
+TEST_F(FdmFormTest, YAxisScrollTypeZoomsOnlyThePrices) {
+    form->RadioGroup3->click_item(2); // "y - axis"
+    EXPECT_FALSE(form->zoom_x);
+    EXPECT_TRUE(form->zoom_y);
+    send_wheel(*form, QPoint(400, 300), 120);
+    EXPECT_EQ(form->view_left, -0.1);
+    EXPECT_EQ(form->view_right, 3.5);
+    EXPECT_LT(form->view_top - form->view_bottom, 120);
+}
+
+} // namespace
