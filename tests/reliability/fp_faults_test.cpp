@@ -1,0 +1,241 @@
+// Floating-point faults: each stops its handler with the platform's message, and no NaN or
+// infinity reaches a label, an edit box or the picture.
+
+#include "all_windows.h"
+
+#include "models/binomial/binomial_form.h"
+#include "models/binomial/distribution_form.h"
+#include "models/brownian/brownian_form.h"
+#include "models/fdm/fdm_form.h"
+#include "models/interest/interest_rate_form.h"
+#include "models/interest/price_form.h"
+#include "models/portfolio/correlation_form.h"
+#include "models/portfolio/mean_var_form.h"
+#include "models/portfolio/pie_form.h"
+#include "numeric/colour.h"
+#include "platform/controls.h"
+#include "shell/start_form.h"
+#include "test_support.h"
+
+#include <cmath>
+
+namespace {
+
+using FloatingPointFaults = AllWindows;
+using Errors = std::vector<std::string>;
+
+const std::string zero_divide = "Floating point division by zero";
+const std::string invalid_op = "Invalid floating point operation";
+
+// The smallest rectangle holding every pixel of a colour; empty (right < left) without any.
+QRect ink_bounds(Form& form, int colour) {
+    const Canvas& c = form.canvas();
+    int left = c.width(), right = -1, top = c.height(), bottom = -1;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (c.pixel(x, y) == colour) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST_F(FloatingPointFaults, BinomialUpEqualToDownDrawsNothingOfTheLattice) {
+    StartForm->Button2->press();
+    TBinomialForm& f = *BinomialForm;
+    TDistributionForm& dist = *DistributionForm;
+    const int growth = rgb(150, 0, 0), strike = rgb(100, 100, 255), node = rgb(120, 120, 120);
+    ASSERT_GT(count_pixels(f, node), 0);
+    const double terminal = dist.terminal_price[0];
+    // q = (e^(r dt) - d) / (u - d): a non-zero numerator over 0, or 0 / 0 when r = 0 and d = 1.
+    struct Case {
+        const char* r;
+        std::string message;
+    } const cases[] = {{"0.05", zero_divide}, {"0", invalid_op}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.r);
+        f.Edit2->setText("1");
+        f.Edit3->setText("1");
+        f.Edit6->setText(c.r);
+        clear_recorded_errors();
+        f.Button1->press();
+        EXPECT_EQ(recorded_errors(), Errors{c.message});
+        EXPECT_EQ(count_pixels(f, growth), 0);
+        EXPECT_EQ(count_pixels(f, strike), 0);
+        EXPECT_EQ(count_pixels(f, node), 0);
+        EXPECT_EQ(dist.terminal_price[0], terminal); // nothing handed over
+        EXPECT_EQ(non_finite_texts(), Errors{});
+    }
+}
+
+TEST_F(FloatingPointFaults, LogarithmicDistributionOfANonPositivePrice) {
+    StartForm->Button2->press();
+    TBinomialForm& f = *BinomialForm;
+    TDistributionForm& dist = *DistributionForm;
+    ASSERT_EQ(dist.Label1->caption(), "Mean P = 106.09000");
+    // ln 0 divides by zero; the logarithm of a negative price is invalid.
+    struct Case {
+        const char* S0;
+        std::string message;
+    } const cases[] = {{"0", zero_divide}, {"-100", invalid_op}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.S0);
+        dist.CheckBox1->set_checked(false);
+        f.Edit4->setText("100");
+        f.Button1->press();
+        f.Edit4->setText(c.S0);
+        f.Button1->press(); // the prices are written; their linear distribution is drawn
+        dist.CheckBox1->set_checked(true);
+        clear_recorded_errors();
+        dist.repaint_now();
+        EXPECT_EQ(recorded_errors(), Errors{c.message});
+        EXPECT_EQ(count_pixels(dist, rgb(180, 180, 180)), 0); // no P cross
+        EXPECT_EQ(count_pixels(dist, rgb(255, 60, 60)), 0);   // no Q cross
+        EXPECT_EQ(non_finite_texts(), Errors{});
+    }
+}
+
+TEST_F(FloatingPointFaults, FiniteDifferenceZeroSteps) {
+    StartForm->Button3->press();
+    TFDMform& f = *FDMform;
+    const int box = rgb(255, 255, 0);
+    // dt = 0: T / dt divides by zero (0 / 0 with T = 0) before any node.
+    struct Case {
+        const char* T;
+        std::string message;
+    } const cases[] = {{"0.25", zero_divide}, {"0", invalid_op}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.T);
+        f.Edit1->setText(c.T);
+        f.Edit8->setText("0");
+        clear_recorded_errors();
+        f.Button1->press();
+        EXPECT_EQ(recorded_errors(), Errors{c.message});
+        EXPECT_EQ(count_pixels(f, box), 0);
+        EXPECT_EQ(non_finite_texts(), Errors{});
+    }
+
+    // dS = 0: the expiry column is drawn, all its nodes at S0; the first delta is 0 / 0.
+    f.Edit1->setText("0.25");
+    f.Edit8->setText("0.025");
+    f.Edit2->setText("0");
+    clear_recorded_errors();
+    f.repaint_now();
+    EXPECT_EQ(recorded_errors(), Errors{invalid_op});
+    const QRect boxes = ink_bounds(f, box);
+    ASSERT_FALSE(boxes.isEmpty());
+    // Every yellow pixel belongs to the one box about (0.25, S0); the labels cover part of it.
+    const QPoint expiry(f.integerx(0.25), f.integery(100));
+    EXPECT_TRUE(QRect(expiry - QPoint(2, 2), expiry + QPoint(2, 2)).contains(boxes))
+        << boxes.left() << ".." << boxes.right() << " x " << boxes.top() << ".." << boxes.bottom();
+    EXPECT_EQ(non_finite_texts(), Errors{});
+}
+
+TEST_F(FloatingPointFaults, ShortRateZeroVolatilityWithAShift) {
+    StartForm->Button1->press();
+    TInterestRateForm& f = *InterestRateForm;
+    f.Edit4->setText("3");
+    f.Button2->press();
+    ASSERT_EQ(f.sim_count(), 3);
+    const double price = f.store().prices(3)[f.path_columns().first];
+    // s = sqrt(dt) lambda / sigma: a shift over no volatility divides by zero.
+    f.Edit8->setText("0.1");
+    f.Edit3->setText("0");
+    for (TButton* b : {f.Button1, f.Button5, f.Button6}) {
+        SCOPED_TRACE(b->caption().toStdString());
+        clear_recorded_errors();
+        b->press();
+        EXPECT_EQ(recorded_errors(), Errors{zero_divide});
+        EXPECT_EQ(f.sim_count(), 3);
+        EXPECT_EQ(f.store().prices(3)[f.path_columns().first], price);
+        EXPECT_EQ(non_finite_texts(), Errors{});
+    }
+}
+
+TEST_F(FloatingPointFaults, MeanPriceOfNoStoredPath) {
+    StartForm->Button1->press();
+    TInterestRateForm& f = *InterestRateForm;
+    f.Button3->press();
+    const int marker = rgb(120, 120, 255);
+    // The mean of no price is 0 / 0, for "calc mean" and for the tools that end with it.
+    for (TButton* b : {f.Button4, f.Button5, f.Button6}) {
+        SCOPED_TRACE(b->caption().toStdString());
+        clear_recorded_errors();
+        b->press();
+        EXPECT_EQ(recorded_errors(), Errors{invalid_op});
+        EXPECT_EQ(f.Label8->caption(), "Mean");
+        EXPECT_EQ(count_pixels(*PriceForm, marker), 0);
+        EXPECT_EQ(non_finite_texts(), Errors{});
+    }
+    EXPECT_EQ(f.Edit8->text(), "0"); // what "Fit to price" wrote last
+    // The store is usable at once.
+    clear_recorded_errors();
+    f.Button1->press();
+    f.Button4->press();
+    EXPECT_EQ(recorded_errors(), Errors{});
+    EXPECT_NE(f.Label8->caption(), "Mean");
+}
+
+TEST_F(FloatingPointFaults, GeometricBrownianPathFromZero) {
+    StartForm->Button5->press();
+    TBrownianForm& f = *BrownianForm;
+    const int path = rgb(255, 255, 150);
+    ASSERT_GT(count_pixels(f, path), 0);
+    f.CheckBox1->set_checked(true);
+    f.Edit4->setText("0");
+    // Each step multiplies by 1 + m / So, with m = +-dx + drift never 0.
+    for (TButton* b : {f.Button1, f.Button2, f.Button3}) {
+        SCOPED_TRACE(b->caption().toStdString());
+        clear_recorded_errors();
+        b->press();
+        EXPECT_EQ(recorded_errors(), Errors{zero_divide});
+        EXPECT_EQ(count_pixels(f, path), 0);
+        EXPECT_EQ(non_finite_texts(), Errors{});
+    }
+}
+
+TEST_F(FloatingPointFaults, PortfolioCorrelationsOutsideTheUnitRange) {
+    StartForm->Button4->press();
+    TMeanVarForm& f = *MeanVarForm;
+    TCorrelationForm& corr = *CorrelationForm;
+    f.RadioGroup1->set_item_index(TMeanVarForm::EnterAsset);
+    for (double sd : {10.0, 12.0, 14.0})
+        send_mouse_press(f, QPoint(f.integerx(sd), f.integery(8)));
+    // An asset without risk (no pixel lies at sd 0 exactly): its correlations are 0 / 0.
+    f.assets.add_asset(0, 4);
+    ASSERT_EQ(f.asset_count(), 4);
+    ASSERT_EQ(f.assets.asset_cov[4][4], 0);
+    f.SpinEdit1->set_value(200);
+    f.Button2->press();
+    // Every correlation -2: the covariance matrix is not positive semi-definite, so some
+    // portfolios have a negative variance, which is shown as a standard deviation of 0.
+    corr.Edit1->setText("-2");
+    clear_recorded_errors();
+    corr.Button2->press();
+    f.repaint_now();
+    EXPECT_EQ(recorded_errors(), Errors{});
+    int riskless = 0;
+    for (int i = 1; i <= f.portfolio_count(); ++i) {
+        ASSERT_TRUE(std::isfinite(f.portfolios[i].mean));
+        ASSERT_TRUE(std::isfinite(f.portfolios[i].sd));
+        ASSERT_GE(f.portfolios[i].sd, 0);
+        riskless += f.portfolios[i].sd == 0;
+    }
+    EXPECT_GT(riskless, 0);
+
+    // A portfolio wholly in the risk-free asset leaves no room for the bands.
+    PieForm->SpinEdit1->set_value(100);
+    PieForm->Button1->press();
+    for (int y : {150, 250, 350})
+        send_mouse_press(*PieForm, QPoint(200, y));
+    EXPECT_TRUE(PieForm->Button1->isEnabled());
+    const Tportfolio& p = f.portfolios[f.portfolio_count()];
+    EXPECT_EQ(p.mean, 5); // the rate alone
+    EXPECT_EQ(p.sd, 0);
+    EXPECT_EQ(recorded_errors(), Errors{});
+    EXPECT_EQ(non_finite_texts(), Errors{});
+}
+
+} // namespace
