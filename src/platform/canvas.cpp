@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 QRgb to_qrgb(int colour) {
     return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -14,13 +16,6 @@ QRgb to_qrgb(int colour) {
 int from_qrgb(QRgb value) {
     return qRed(value) + 256 * qGreen(value) + 65536 * qBlue(value);
 }
-
-struct Canvas::FontCache {
-    CanvasFont key;
-    bool valid = false;
-    QFont font;
-    std::unique_ptr<QFontMetrics> metrics;
-};
 
 namespace {
 bool same_font(const CanvasFont& a, const CanvasFont& b) {
@@ -75,8 +70,7 @@ bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, d
 } // namespace
 
 Canvas::Canvas(int width, int height, int background)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
-      font_cache_(std::make_unique<FontCache>()) {
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
     clear(background);
 }
 
@@ -276,48 +270,130 @@ int Canvas::pixel_height_of(int points) {
     return (points * 96 + 36) / 72;
 }
 
-const QFont& Canvas::qfont() {
-    FontCache& cache = *font_cache_;
-    if (!cache.valid || !same_font(cache.key, font)) {
-        cache.key = font;
-        cache.font = QFont(font.name);
-        cache.font.setPixelSize(std::max(1, pixel_height_of(font.size)));
-        cache.font.setBold(font.bold);
-        cache.font.setItalic(font.italic);
-        cache.font.setUnderline(font.underline);
-        cache.font.setStyleStrategy(QFont::NoAntialias);
-        cache.metrics = std::make_unique<QFontMetrics>(cache.font);
-        cache.valid = true;
-    }
-    return cache.font;
+// Text is drawn without antialiasing, so a text in a given font is exactly a fixed set of ink
+// pixels within its box. Each distinct text is rasterised once and its ink kept as runs; drawing
+// it again only fills its box and sets those pixels. Windows that relabel thousands of nodes at
+// every zoom step draw the same few hundred texts over and over.
+namespace {
+struct InkRun {
+    int y, x0, x1; // columns x0..x1-1 of row y, relative to the text's top-left corner
+};
+
+struct Glyphs {
+    int width = 0;
+    std::vector<InkRun> ink;
+};
+
+struct FontEntry {
+    QFont font;
+    std::unique_ptr<QFontMetrics> metrics;
+    int height = 0;
+    int ascent = 0;
+    std::unordered_map<QString, Glyphs> texts;
+};
+
+QString font_key(const CanvasFont& f) {
+    return f.name + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
+           QString::number(int(f.bold) + 2 * int(f.italic) + 4 * int(f.underline));
 }
 
-const QFontMetrics& Canvas::metrics() {
-    qfont();
-    return *font_cache_->metrics;
+// One cache for every canvas; only the user-interface thread draws.
+std::unordered_map<QString, std::unique_ptr<FontEntry>>& font_entries() {
+    static std::unordered_map<QString, std::unique_ptr<FontEntry>> entries;
+    return entries;
 }
+
+FontEntry& entry_of(const CanvasFont& f) {
+    static const FontEntry* last = nullptr;
+    static CanvasFont last_font;
+    if (last && same_font(last_font, f))
+        return const_cast<FontEntry&>(*last);
+    auto& slot = font_entries()[font_key(f)];
+    if (!slot) {
+        slot = std::make_unique<FontEntry>();
+        slot->font = QFont(f.name);
+        slot->font.setPixelSize(std::max(1, Canvas::pixel_height_of(f.size)));
+        slot->font.setBold(f.bold);
+        slot->font.setItalic(f.italic);
+        slot->font.setUnderline(f.underline);
+        slot->font.setStyleStrategy(QFont::NoAntialias);
+        slot->metrics = std::make_unique<QFontMetrics>(slot->font);
+        slot->height = slot->metrics->height();
+        slot->ascent = slot->metrics->ascent();
+    }
+    last = slot.get();
+    last_font = f;
+    return *slot;
+}
+
+const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
+    auto found = entry.texts.find(text);
+    if (found != entry.texts.end())
+        return found->second;
+    // Distinct texts kept per font at most; past it the cache starts afresh.
+    constexpr std::size_t capacity = 50000;
+    if (entry.texts.size() >= capacity)
+        entry.texts.clear();
+    Glyphs g;
+    g.width = entry.metrics->horizontalAdvance(text);
+    // Glyphs may overhang their advance box; render with a margin on every side.
+    const int margin = entry.height;
+    QImage scratch(g.width + 2 * margin, entry.height + 2 * margin, QImage::Format_ARGB32);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        painter.setFont(entry.font);
+        painter.setPen(Qt::black);
+        painter.drawText(margin, margin + entry.ascent, text);
+    }
+    for (int y = 0; y < scratch.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width();) {
+            if (qAlpha(row[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < scratch.width() && qAlpha(row[x]) != 0)
+                ++x;
+            g.ink.push_back({y - margin, start - margin, x - margin});
+        }
+    }
+    return entry.texts.emplace(text, std::move(g)).first->second;
+}
+} // namespace
 
 int Canvas::text_width(const QString& text) {
-    return metrics().horizontalAdvance(text);
+    return glyphs_of(entry_of(font), text).width;
 }
 
 int Canvas::text_height(const QString&) {
-    return metrics().height();
+    return entry_of(font).height;
 }
 
 void Canvas::text_out(int x, int y, const QString& text) {
-    const QFontMetrics& fm = metrics();
-    const int w = fm.horizontalAdvance(text);
-    const int h = fm.height();
+    FontEntry& entry = entry_of(font);
+    const Glyphs& g = glyphs_of(entry, text);
+    const int w = g.width;
+    const int h = entry.height;
     pen_pos_ = QPoint(x + w, y);
-    if (x >= image_.width() || y >= image_.height() || x + w < 0 || y + h < 0)
+    if (x - h >= image_.width() || y - h >= image_.height() || x + w + h < 0 || y + 2 * h < 0)
         return;
     if (brush.style == BrushStyle::Solid)
         fill_rect(x, y, x + w, y + h);
-    QPainter painter(&image_);
-    painter.setFont(qfont());
-    painter.setPen(QColor::fromRgb(to_qrgb(font.color)));
-    painter.drawText(x, y + fm.ascent(), text);
+    if (!image_.isDetached())
+        refresh_bits();
+    const QRgb ink = to_qrgb(font.color);
+    for (const InkRun& run : g.ink) {
+        const int row = y + run.y;
+        if (row < 0 || row >= height_)
+            continue;
+        const int from = std::max(0, x + run.x0);
+        const int to = std::min(width_, x + run.x1);
+        QRgb* line = bits_ + row * stride_;
+        for (int column = from; column < to; ++column)
+            line[column] = ink;
+    }
 }
 
 int Canvas::pixel(int x, int y) const {

@@ -80,8 +80,6 @@ class Canvas {
     void refresh_bits();
     void thin_line(int x0, int y0, int x1, int y1);
     void wide_line(int x0, int y0, int x1, int y1);
-    const QFont& qfont();
-    const QFontMetrics& metrics();
 
     QImage image_;
     // The image's pixels, row stride and size, cached for the line loop.
@@ -90,8 +88,6 @@ class Canvas {
     int width_ = 0;
     int height_ = 0;
     QPoint pen_pos_;
-    struct FontCache;
-    std::unique_ptr<FontCache> font_cache_;
 };
 
 // Colour conversions between our ints and Qt's.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 TAbstractForm* AbstractForm = nullptr;
 
@@ -108,9 +109,13 @@ void TAbstractForm::drawbox(int pen_colour, int fill_colour, double x, double y,
 
 void TAbstractForm::string_box(int colour, const QString& text, double x, double y,
                                bool coloured_text, int line, bool centre_across, bool centre_down) {
+    label_at(colour, text, integerx(x), integery(y), coloured_text, line, centre_across,
+             centre_down);
+}
+
+void TAbstractForm::label_at(int colour, const QString& text, int X, int Y, bool coloured_text,
+                             int line, bool centre_across, bool centre_down) {
     Canvas& c = canvas();
-    int X = integerx(x);
-    int Y = integery(y);
     c.font.size = label_font_size != 0 ? label_font_size : CanvasFont{}.size;
     c.font.bold = label_bold;
     c.font.italic = false;
@@ -134,8 +139,23 @@ void TAbstractForm::string_box(int colour, const QString& text, double x, double
 
 void TAbstractForm::number_box(int colour, bool coloured_text, double x, double y, double value,
                                int line, bool centre_across, bool centre_down, int decimals) {
-    string_box(colour, float_to_fixed(value, 5, decimals), x, y, coloured_text, line, centre_across,
+    string_box(colour, fixed_text(value, decimals), x, y, coloured_text, line, centre_across,
                centre_down);
+}
+
+const QString& TAbstractForm::fixed_text(double value, int decimals) {
+    // Windows relabel thousands of nodes with the same values at every zoom step: each value's
+    // text is formatted once. The locale's separators are fixed for the run.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const auto key = std::make_pair(bits, decimals);
+    auto found = fixed_texts_.find(key);
+    if (found != fixed_texts_.end())
+        return found->second;
+    constexpr std::size_t capacity = 50000;
+    if (fixed_texts_.size() >= capacity)
+        fixed_texts_.clear();
+    return fixed_texts_.emplace(key, float_to_fixed(value, 5, decimals)).first->second;
 }
 
 void TAbstractForm::draw_standard_axes() {

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
 // The base of every plot window: a black window on which the derived window draws in world
 // coordinates. It keeps the view (the world rectangle view_left..view_right x
 // view_bottom..view_top shown on the client pixels frame_left..frame_right x
@@ -62,6 +66,11 @@ class TAbstractForm : public Form {
     // The value in fixed notation (precision 5, `decimals` decimals) as a string_box.
     void number_box(int colour, bool coloured_text, double x, double y, double value, int line,
                     bool centre_across, bool centre_down, int decimals);
+    // string_box at the pixel (X, Y) of an already mapped point.
+    void label_at(int colour, const QString& text, int X, int Y, bool coloured_text, int line,
+                  bool centre_across, bool centre_down);
+    // The number_box text of a value: fixed notation, precision 5.
+    const QString& fixed_text(double value, int decimals);
 
     // The standard axis pair crossing at the world origin: x along the row of y = 0 over the
     // whole view, y along the column of x = 0, ticks tick_spacing pixels apart.
@@ -79,6 +88,14 @@ class TAbstractForm : public Form {
 
     // The zoom about a client point, as one wheel event of `wheel_delta` there does.
     void zoom_about(int wheel_delta, int mx, int my);
+
+  private:
+    struct KeyHash {
+        std::size_t operator()(const std::pair<std::uint64_t, int>& k) const {
+            return std::hash<std::uint64_t>()(k.first * 31 + static_cast<std::uint64_t>(k.second));
+        }
+    };
+    std::unordered_map<std::pair<std::uint64_t, int>, QString, KeyHash> fixed_texts_;
 };
 
 extern TAbstractForm* AbstractForm;

@@ -30,7 +30,7 @@ constexpr int label_reach = 1000;
 
 TBinomialForm::TBinomialForm()
     : TAbstractForm(QStringLiteral("BinomialForm"), 844, 479),
-      lattice_(std::make_unique<Lattice>()), stamps_(std::make_unique<NumberStamps>()) {
+      lattice_(std::make_unique<Lattice>()) {
     set_position(659, 427);
     TopPanel = new TPanel(client(), 0, 0, client_width(), 105);
     align_top(TopPanel);
@@ -180,11 +180,7 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
         if (x_ >= c.width() || x_ < -label_reach || y_ < -label_reach ||
             y_ > c.height() + label_reach)
             return;
-        c.font.size = form_.label_font_size;
-        c.font.bold = form_.label_bold;
-        c.font.italic = false;
-        c.font.underline = false;
-        form_.draw_node_label(x_, y_, form_.stamps_->stamp_of(c, value, decimals));
+        form_.draw_node_label(x_, y_, form_.fixed_text(value, decimals));
     }
 
   private:
@@ -205,12 +201,8 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
     int previous_up_y_ = 0;
 };
 
-void TBinomialForm::draw_node_label(int x, int y, const NumberStamp& label) {
-    Canvas& c = canvas();
-    c.font.color = 0;
-    c.brush.color = rgb(255, 255, 0);
-    c.brush.style = BrushStyle::Solid;
-    NumberStamps::draw(c, label, x, y - label.height / 2);
+void TBinomialForm::draw_node_label(int x, int y, const QString& text) {
+    label_at(rgb(255, 255, 0), text, x, y, false, 0, false, true);
 }
 
 // A grey box outlined in white, 2 pixels each side of the node's centre.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/binomial/lattice.h"
-#include "models/binomial/number_stamps_ui.h"
 #include "plot/abstract_form.h"
 
 #include <memory>
@@ -75,7 +74,7 @@ class TBinomialForm : public TAbstractForm {
     // Writes a node's label: black text on a yellow box, starting at the node and centred on
     // it vertically. Replaceable so that a test can read the texts.
     // (x, y) is the node's pixel.
-    virtual void draw_node_label(int x, int y, const NumberStamp& label);
+    virtual void draw_node_label(int x, int y, const QString& text);
 
   private:
     class NodePainter;
@@ -86,7 +85,6 @@ class TBinomialForm : public TAbstractForm {
     void repaint_distribution();
 
     std::unique_ptr<Lattice> lattice_;
-    std::unique_ptr<NumberStamps> stamps_;
 };
 
 extern TBinomialForm* BinomialForm;

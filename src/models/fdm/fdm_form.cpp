@@ -132,15 +132,7 @@ void TFDMform::draw_node(const FdmNode& node, int display) {
 }
 
 void TFDMform::draw_label(double x, double y, double value) {
-    Canvas& c = canvas();
-    c.font.size = label_font_size != 0 ? label_font_size : CanvasFont{}.size;
-    c.font.bold = label_bold;
-    c.font.italic = false;
-    c.font.underline = false;
-    c.font.color = rgb(0, 0, 0);
-    c.brush.color = rgb(255, 255, 255);
-    c.brush.style = BrushStyle::Solid;
-    labels_.draw_number(c, integerx(x), integery(y), value, 2);
+    number_box(rgb(255, 255, 255), false, x, y, value, 0, false, true, 2);
 }
 
 void TFDMform::Button1Click() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/fdm/fdm_solver.h"
-#include "models/fdm/label_stamps_ui.h"
 #include "plot/abstract_form.h"
 
 class TButton;
@@ -56,10 +55,8 @@ class TFDMform : public TAbstractForm {
     FdmParameters read_parameters() const;
     void draw_node(const FdmNode& node, int display);
     // The value with 2 decimals, black on a white box, from the point's column and centred on
-    // its row: the picture of number_box, drawn through the label stamps.
+    // its row.
     void draw_label(double x, double y, double value);
-
-    LabelStamps labels_;
 };
 
 extern TFDMform* FDMform;

@@ -20,9 +20,9 @@ class RecordingBinomialForm : public TBinomialForm {
     std::vector<std::string> labels;
 
   protected:
-    void draw_node_label(int x, int y, const NumberStamp& label) override {
-        labels.push_back(label.text.toStdString());
-        TBinomialForm::draw_node_label(x, y, label);
+    void draw_node_label(int x, int y, const QString& text) override {
+        labels.push_back(text.toStdString());
+        TBinomialForm::draw_node_label(x, y, text);
     }
 };
 
