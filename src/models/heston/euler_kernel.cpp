@@ -1,0 +1,38 @@
+#include "models/heston/euler_kernel.h"
+
+// The lanes are independent: each step is one loop over them, which the compiler vectorises
+// onto the widest registers of the machine (one clone per instruction set below). Several
+// vectors per step keep the square root's latency hidden.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+euler_block(const double* A, const double* B, int m, const EulerConstants& c, double S0, double V0,
+            const LaneBlock& lanes, LaneResult& out) {
+    double S[kernel_lanes];
+    double V[kernel_lanes];
+    double V_min[kernel_lanes];
+    for (int l = 0; l < kernel_lanes; ++l) {
+        S[l] = S0;
+        V[l] = V0;
+        V_min[l] = V0;
+    }
+    const double rate = c.rate, h = c.h, sqrt_h = c.sqrt_h;
+    const double kappa_star = c.kappa_star, theta_star = c.theta_star;
+    for (int k = 0; k < m; ++k) {
+        const double a = A[k];
+        const double b = B[k];
+        for (int l = 0; l < kernel_lanes; ++l) {
+            const double sv = __builtin_sqrt(V[l]);
+            const double z = lanes.rho[l] * b + lanes.rho_c[l] * a;
+            const double S_next = S[l] + rate * S[l] * h + sv * S[l] * sqrt_h * b;
+            const double V_next =
+                V[l] + kappa_star * (theta_star - V[l]) * h + lanes.gamma[l] * sv * sqrt_h * z;
+            V_min[l] = V_next < V_min[l] ? V_next : V_min[l];
+            S[l] = S_next;
+            V[l] = V_next < 0 ? 0 : V_next;
+        }
+    }
+    for (int l = 0; l < kernel_lanes; ++l) {
+        out.S[l] = S[l];
+        out.V[l] = V[l];
+        out.V_min[l] = V_min[l];
+    }
+}

@@ -1,0 +1,71 @@
+#include "models/heston/heston_model.h"
+
+#include "models/heston/freq_table.h"
+#include "numeric/errors.h"
+#include "numeric/extended.h"
+#include "numeric/fp_checks.h"
+#include "numeric/random.h"
+
+#include <cmath>
+
+int steps_per_run(const HestonModel& model) {
+    return static_cast<int>(std::trunc(checked_div(model.tau, model.h_step)));
+}
+
+EulerConstants euler_constants(const HestonModel& model) {
+    const double kappa_star = model.kappa + model.lambda;
+    const double theta_star =
+        static_cast<double>(checked_div(model.kappa * model.theta, kappa_star));
+    return {model.rate, model.h_step, std::sqrt(model.h_step), kappa_star, theta_star};
+}
+
+namespace {
+double finite_or_throw(double x) {
+    if (std::isnan(x))
+        throw EInvalidOp();
+    if (std::isinf(x))
+        throw EOverflow();
+    return x;
+}
+} // namespace
+
+void reference_run(const HestonModel& model, const HestonGrid& grid, const SweepTables& tables) {
+    const int m = steps_per_run(model);
+    static thread_local std::vector<double> A, B;
+    A.resize(m > 0 ? m : 0);
+    B.resize(A.size());
+    for (int k = 0; k < m; ++k) {
+        A[k] = gauss_random();
+        B[k] = gauss_random();
+    }
+    for (int j = 0; j <= grid.last_gamma; ++j) {
+        for (int i = 0; i <= grid.last_rho; ++i) {
+            double S = model.initial_price;
+            double V = model.initial_variance;
+            const EulerConstants c = euler_constants(model);
+            const double rho = grid.rho(i);
+            const double gamma = grid.gamma(j);
+            for (int k = 0; k < m; ++k) {
+                if (1 - rho * rho < 0 || V < 0)
+                    throw EInvalidOp();
+                const double rho_c = std::sqrt(1 - rho * rho);
+                const double sv = std::sqrt(V);
+                const double z = rho * B[k] + rho_c * A[k];
+                const double S_next = S + c.rate * S * c.h + sv * S * c.sqrt_h * B[k];
+                const double V_next =
+                    V + c.kappa_star * (c.theta_star - V) * c.h + gamma * sv * c.sqrt_h * z;
+                S = finite_or_throw(S_next);
+                V = finite_or_throw(V_next);
+                if (V < 0)
+                    V = 0;
+            }
+            tables[grid.index(i, j)]->add(S);
+        }
+    }
+}
+
+void reference_sweep(const HestonModel& model, const HestonGrid& grid, int runs,
+                     const SweepTables& tables) {
+    for (int run = 0; run < runs; ++run)
+        reference_run(model, grid, tables);
+}
