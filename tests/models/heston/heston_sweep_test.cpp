@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -267,4 +268,50 @@ TEST(HestonSweep, DegenerateSweepsDrawWhatTheReferenceDraws) {
         EXPECT_EQ(o.first, "Floating point division by zero");
         EXPECT_EQ(o.second, 0U);
     }
+}
+
+TEST(HestonSweep, ZeroGammaCallMatchesBlackScholesOnTheVariancePath) {
+    // With gamma = 0 the variance follows V_{k+1} = V_k + kappa* (theta* - V_k) h from V_0,
+    // the same in every run, so the price is (to first order in h) lognormal with total
+    // variance w = sum_{k<m} V_k h and mean F = S_0 (1 + r h)^m. Black-Scholes on that forward:
+    //   C = e^(-r tau) (F N(d1) - K N(d2)),  d1,2 = (ln(F / K) +- w / 2) / sqrt(w).
+    HestonModel model = default_model();
+    model.h_step = 0.00274;
+    const int m = 91; // trunc(0.25 / 0.00274)
+    const double K = 106;
+    const double kappa_star = model.kappa + model.lambda;
+    const double theta_star = model.kappa * model.theta / kappa_star;
+    double V = model.initial_variance, w = 0;
+    for (int k = 0; k < m; ++k) {
+        w += V * model.h_step;
+        V += kappa_star * (theta_star - V) * model.h_step;
+    }
+    const double F = model.initial_price * std::pow(1 + model.rate * model.h_step, m);
+    const auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    const double d1 = (std::log(F / K) + w / 2) / std::sqrt(w);
+    const double d2 = d1 - std::sqrt(w);
+    const double discount = std::exp(-model.rate * model.tau);
+    const double black_scholes = discount * (F * N(d1) - K * N(d2));
+
+    const HestonGrid grid = make_grid(0.3, 0.1, 0, 0, 0.2, 0);
+    const int runs = 10000;
+    Tables tables(grid, 0, 400, 0.2); // wide enough that no price falls outside
+    reset_random_seed_for_tests(0);
+    parallel_sweep(model, grid, runs, tables.refs);
+    const Tfreq& t = *tables.owned[0];
+    ASSERT_EQ(t.below + t.above, 0);
+
+    // Standard error of the discounted payoff, from the same bins.
+    double sum = 0, sum2 = 0;
+    for (int i = 0; i <= t.last_bin(); ++i) {
+        const double payoff = std::max(t.lo + (i + 0.5) * t.bin_width - K, 0.0) * discount;
+        sum += t.counts[i] * payoff;
+        sum2 += t.counts[i] * payoff * payoff;
+    }
+    const double mean = sum / runs;
+    const double standard_error = std::sqrt((sum2 / runs - mean * mean) / runs);
+    // Payoffs at bin centres move by at most half a bin.
+    const double binning = t.bin_width / 2;
+    EXPECT_NEAR(t.call_value(K, model.rate, model.tau), black_scholes, 3 * standard_error + binning)
+        << "Black-Scholes " << black_scholes << ", standard error " << standard_error;
 }
