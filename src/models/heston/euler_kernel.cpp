@@ -1,15 +1,17 @@
 #include "models/heston/euler_kernel.h"
 
+namespace {
 // The lanes are independent: each step is one loop over them, which the compiler vectorises
-// onto the widest registers of the machine (one clone per instruction set below). Several
-// vectors per step keep the square root's latency hidden.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
-euler_block(const double* A, const double* B, int m, const EulerConstants& c, double S0, double V0,
+// onto the widest registers of the machine (the body is inlined into one clone per instruction
+// set below). Several vectors per step keep the square root's latency hidden.
+template <int W>
+__attribute__((always_inline)) inline void
+euler_lanes(const double* A, const double* B, int m, const EulerConstants& c, double S0, double V0,
             const LaneBlock& lanes, LaneResult& out) {
-    double S[kernel_lanes];
-    double V[kernel_lanes];
-    double V_min[kernel_lanes];
-    for (int l = 0; l < kernel_lanes; ++l) {
+    double S[W];
+    double V[W];
+    double V_min[W];
+    for (int l = 0; l < W; ++l) {
         S[l] = S0;
         V[l] = V0;
         V_min[l] = V0;
@@ -19,7 +21,7 @@ euler_block(const double* A, const double* B, int m, const EulerConstants& c, do
     for (int k = 0; k < m; ++k) {
         const double a = A[k];
         const double b = B[k];
-        for (int l = 0; l < kernel_lanes; ++l) {
+        for (int l = 0; l < W; ++l) {
             const double sv = __builtin_sqrt(V[l]);
             const double z = lanes.rho[l] * b + lanes.rho_c[l] * a;
             const double S_next = S[l] + rate * S[l] * h + sv * S[l] * sqrt_h * b;
@@ -30,9 +32,22 @@ euler_block(const double* A, const double* B, int m, const EulerConstants& c, do
             V[l] = V_next < 0 ? 0 : V_next;
         }
     }
-    for (int l = 0; l < kernel_lanes; ++l) {
+    for (int l = 0; l < W; ++l) {
         out.S[l] = S[l];
         out.V[l] = V[l];
         out.V_min[l] = V_min[l];
     }
+}
+} // namespace
+
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+euler_block(const double* A, const double* B, int m, const EulerConstants& c, double S0, double V0,
+            const LaneBlock& lanes, LaneResult& out) {
+    euler_lanes<kernel_lanes>(A, B, m, c, S0, V0, lanes, out);
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+euler_block_narrow(const double* A, const double* B, int m, const EulerConstants& c, double S0,
+                   double V0, const LaneBlock& lanes, LaneResult& out) {
+    euler_lanes<narrow_lanes>(A, B, m, c, S0, V0, lanes, out);
 }

@@ -19,6 +19,10 @@ struct LaneResult {
     double V_min[kernel_lanes];
 };
 
-// Steps every lane m times with the deviates A[k], B[k] from (S0, V0).
+// Steps every lane m times with the deviates A[k], B[k] from (S0, V0): all kernel_lanes lanes,
+// or only the first narrow_lanes (for the last few points of a grid).
+constexpr int narrow_lanes = 8;
 void euler_block(const double* A, const double* B, int m, const EulerConstants& c, double S0,
                  double V0, const LaneBlock& lanes, LaneResult& out);
+void euler_block_narrow(const double* A, const double* B, int m, const EulerConstants& c, double S0,
+                        double V0, const LaneBlock& lanes, LaneResult& out);

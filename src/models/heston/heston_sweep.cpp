@@ -11,8 +11,9 @@
 
 struct HestonSweep::Block {
     LaneBlock lanes;
-    int first = 0; // grid index of lane 0
-    int count = 0; // lanes in use; the rest repeat the last point
+    int first = 0;       // grid index of lane 0
+    int count = 0;       // lanes in use; the rest repeat the last point
+    bool narrow = false; // only the first narrow_lanes lanes are stepped
 };
 
 namespace {
@@ -25,15 +26,8 @@ std::uint64_t draws_per_run(int steps) {
 // honoured at once while the hand-out costs nothing.
 constexpr double steps_per_chunk = 4e6;
 
-// Tfreq::add from several threads at once; counts are sums, so the order does not matter.
-void add_shared(Tfreq& table, double x) {
-    std::atomic_ref<int>(table.total).fetch_add(1, std::memory_order_relaxed);
-    const int s = table.slot(x);
-    int& cell = s == Tfreq::slot_below   ? table.below
-                : s == Tfreq::slot_above ? table.above
-                                         : table.counts[s];
-    std::atomic_ref<int>(cell).fetch_add(1, std::memory_order_relaxed);
-}
+// Final prices held by one worker for its chunk of runs before they go into the tables.
+constexpr int max_held_prices = 1 << 16;
 
 bool lane_faulted(const LaneResult& r, int l) {
     return !std::isfinite(r.S[l]) || !std::isfinite(r.V[l]) || std::isinf(r.V_min[l]);
@@ -77,8 +71,10 @@ bool HestonSweep::prepare() {
     }
     setup_lanes();
     const double per_run = static_cast<double>(grid_.points()) * std::max(steps_, 1);
-    if (chunk_ <= 0)
-        chunk_ = static_cast<int>(std::clamp(steps_per_chunk / per_run, 1.0, 4096.0));
+    if (chunk_ <= 0) {
+        const double limit = std::max(1, max_held_prices / grid_.points());
+        chunk_ = static_cast<int>(std::clamp(steps_per_chunk / per_run, 1.0, limit));
+    }
     work_ = true;
     return true;
 }
@@ -86,12 +82,14 @@ bool HestonSweep::prepare() {
 void HestonSweep::setup_lanes() {
     blocks_.clear();
     const int points = grid_.points();
-    for (int first = 0; first < points; first += kernel_lanes) {
+    for (int first = 0; first < points;) {
+        // Full blocks while they fill up; the last few points in narrow ones.
         Block b;
         b.first = first;
-        b.count = std::min(kernel_lanes, points - first);
+        b.narrow = points - first <= kernel_lanes - narrow_lanes;
+        b.count = std::min(b.narrow ? narrow_lanes : kernel_lanes, points - first);
         for (int l = 0; l < kernel_lanes; ++l) {
-            const int p = first + std::min(l, b.count - 1);
+            const int p = b.first + std::min(l, b.count - 1);
             const double rho = grid_.rho(p % (grid_.last_rho + 1));
             // NaN for |rho| > 1: the lane's path turns NaN and is caught as a fault.
             b.lanes.rho[l] = rho;
@@ -99,6 +97,7 @@ void HestonSweep::setup_lanes() {
             b.lanes.gamma[l] = grid_.gamma(p / (grid_.last_rho + 1));
         }
         blocks_.push_back(b);
+        first += b.count;
     }
 }
 
@@ -141,7 +140,10 @@ int HestonSweep::pass(int end, bool cancellable) {
 
 void HestonSweep::worker(int end, bool cancellable) {
     const int m = std::max(steps_, 0);
-    std::vector<double> A(m), B(m), finals(grid_.points());
+    const int points = grid_.points();
+    std::vector<double> A(m), B(m);
+    // finals[p * chunk + r]: the price of point p in the chunk's run r.
+    std::vector<double> finals(static_cast<std::size_t>(points) * chunk_);
     LaneResult result;
     for (;;) {
         if ((cancellable && cancel_requested_.load()) || first_fault_.load() < end)
@@ -158,19 +160,26 @@ void HestonSweep::worker(int end, bool cancellable) {
                 B[k] = deviates.next();
             }
             for (const Block& b : blocks_) {
-                euler_block(A.data(), B.data(), m, constants_, model_.initial_price,
-                            model_.initial_variance, b.lanes, result);
+                (b.narrow ? euler_block_narrow
+                          : euler_block)(A.data(), B.data(), m, constants_, model_.initial_price,
+                                         model_.initial_variance, b.lanes, result);
                 for (int l = 0; l < b.count; ++l) {
                     if (lane_faulted(result, l)) {
                         lower_to(first_fault_, run);
                         return;
                     }
-                    finals[b.first + l] = result.S[l];
+                    finals[static_cast<std::size_t>(b.first + l) * chunk_ + (run - start)] =
+                        result.S[l];
                 }
             }
-            for (std::size_t p = 0; p < finals.size(); ++p)
-                add_shared(*tables_[p], finals[p]);
             done_.fetch_add(1);
+        }
+        // Counts are sums, so chunks may go into the tables in any order; one table at a time.
+        const std::lock_guard<std::mutex> lock(tables_mutex_);
+        for (int p = 0; p < points; ++p) {
+            const double* prices = &finals[static_cast<std::size_t>(p) * chunk_];
+            for (int r = 0; r < stop - start; ++r)
+                tables_[p]->add(prices[r]);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,7 @@ class HestonSweep {
     std::atomic<int> first_fault_{0};
     std::atomic<bool> cancel_requested_{false};
     std::atomic<bool> finished_{false};
+    std::mutex tables_mutex_;
     std::thread controller_;
     SweepOutcome outcome_;
 };
