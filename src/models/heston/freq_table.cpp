@@ -39,6 +39,16 @@ int Tfreq::slot(double x) const {
         return slot_below;
     if (x > hi)
         return slot_above;
+    // The quotient in double precision lies within 1e-12 of the extended one (both within a few
+    // units in the last place of a number below 2000), so away from a bin edge it names the same
+    // bin at a fraction of the cost.
+    const double q = (x - lo) / bin_width;
+    if (q >= 0 && q < max_bin) {
+        const int i = static_cast<int>(q);
+        const double fraction = q - i;
+        if (fraction > 1e-9 && fraction < 1 - 1e-9)
+            return i;
+    }
     return clamp_bin((static_cast<extended>(x) - lo) / bin_width);
 }
 

@@ -55,14 +55,14 @@ const TrigTable trig_table = [] {
     return t;
 }();
 
-// 2^-n for n = 0..31, exact.
+// 2^-n for n = 0..32, exact.
 struct PowerTable {
-    std::array<extended, 32> negative;
+    std::array<extended, 33> negative;
 };
 const PowerTable power_table = [] {
     PowerTable t{};
     extended p = 1;
-    for (int n = 0; n < 32; ++n, p /= 2)
+    for (int n = 0; n < 33; ++n, p /= 2)
         t.negative[n] = p;
     return t;
 }();
@@ -72,14 +72,20 @@ const PowerTable power_table = [] {
 // ln(1 + t) by its series to t^8 (the rest is below 2^-64 t). The point c = 1 carries ln c = 0,
 // so ln u keeps its relative accuracy as u approaches 1.
 extended fast_log(std::uint32_t s) {
-    const int top = 31 - __builtin_clz(s); // s = 2^top (1 + f)
-    extended m = static_cast<extended>(s) * power_table.negative[top];
+    // Integer arithmetic finds m and c: s' = s 2^(31 - top) lies in [2^31, 2^32), m = s' / 2^31.
+    const int top = 31 - __builtin_clz(s);
+    const std::uint64_t normal = static_cast<std::uint64_t>(s) << (31 - top);
     int e = top - 32;
-    if (m >= 1.5L) {
-        m /= 2;
+    int shift = top; // m = s / 2^shift
+    int j = 0;       // round(m * 128)
+    if (normal >= (std::uint64_t{3} << 30)) {
         ++e;
+        ++shift;
+        j = static_cast<int>((normal + (1U << 24)) >> 25);
+    } else {
+        j = static_cast<int>((normal + (1U << 23)) >> 24);
     }
-    const int j = static_cast<int>(m * 128 + 0.5L);
+    const extended m = static_cast<extended>(s) * power_table.negative[shift];
     const extended c = j / 128.0L;
     const extended t = (m - c) * log_table.inverse[j - log_first];
     // ln(1 + t) = t - t^2/2 + t^3/3 - ... + (-1)^7 t^8/8
@@ -91,10 +97,12 @@ extended fast_log(std::uint32_t s) {
     return e * ln2 + log_table.ln[j - log_first] + series;
 }
 
-// cos x for 0 <= x < 2 pi: x = k / 64 + d exactly with |d| <= 1/128, and
+// cos x for x = 2 pi u, u = s / 2^32: x = k / 64 + d exactly with |d| at most about 1/128, and
 // cos x = cos(k/64) - (cos(k/64) (1 - cos d) + sin(k/64) sin d), both series short at this d.
-extended fast_cos(extended x) {
-    const int k = static_cast<int>(x * 64 + 0.5L);
+// k is found in double precision from s (any nearby point serves: d is taken exactly).
+extended fast_cos(extended x, std::uint32_t s) {
+    constexpr double points_per_unit = static_cast<double>(2 * pi_ten_digits * 64 / two_to_32);
+    const int k = static_cast<int>(s * points_per_unit + 0.5);
     const extended d = x - k / 64.0L;
     const extended d2 = d * d;
     const extended one_minus_cos = d2 * (0.5L - d2 * (1 / 24.0L - d2 * (1 / 720.0L)));
@@ -122,7 +130,7 @@ double GaussStream::next() {
         return gauss_from_seeds(s1, s2);
     const extended radius = std::sqrt(-2 * fast_log(s1));
     const extended angle = 2 * pi_ten_digits * (static_cast<extended>(s2) / two_to_32);
-    const extended z = radius * fast_cos(angle);
+    const extended z = radius * fast_cos(angle, s2);
     // Error bound on |z - z_exact|, both the library's and this evaluation counted: under
     // 2^-62 of the radius from the cosines (absolute), under 2^-62 of z from the logarithms,
     // square roots and products (relative); doubled for margin.

@@ -194,7 +194,10 @@ SweepOutcome HestonSweep::finish() {
     skip_random(draws_per_run(steps_) * static_cast<std::uint64_t>(outcome_.completed));
     if (outcome_.faulted) {
         reference_run(model_, grid_, tables_);
-        ++outcome_.completed; // only if the replay unexpectedly went through
+        // Not reached while the workers see only the reference's faults; should the replay go
+        // through, the reference finishes the sweep and the result is still its own.
+        reference_sweep(model_, grid_, runs_ - outcome_.completed - 1, tables_);
+        outcome_.completed = runs_;
         outcome_.faulted = false;
     }
     return outcome_;

@@ -220,7 +220,7 @@ TEST(HestonSweep, CancelKeepsAPrefixOfRunsAndTheSeedAfterThem) {
     HestonSweep sweep(model, grid, runs, tables.refs, 2, 50);
     ASSERT_TRUE(sweep.prepare());
     sweep.start();
-    while (sweep.runs_done() < 100)
+    while (sweep.runs_done() < 100 && !sweep.finished())
         std::this_thread::yield();
     sweep.cancel();
     const SweepOutcome outcome = sweep.finish();
