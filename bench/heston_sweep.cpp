@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -97,16 +98,21 @@ template <class Sweep> void run(benchmark::State& state, int runs, Sweep sweep) 
     const HestonGrid grid = default_grid();
     Tables tables(grid);
     double seconds = 0;
+    double cpu_seconds = 0;
     for (auto _ : state) {
         tables.clear();
         reset_random_seed_for_tests(0);
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpu_start = std::clock();
         sweep(model, grid, runs, tables);
+        cpu_seconds += static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    // Wall time of one sweep of the default 100000 runs, scaled from the runs done.
-    state.counters["default_sweep_s"] =
-        seconds / static_cast<double>(state.iterations()) * default_runs / runs;
+    // One sweep of the default 100000 runs, scaled from the runs done: wall time, and the
+    // processor time of all threads together (what a shared machine cannot disturb).
+    const double scale = static_cast<double>(default_runs) / runs / state.iterations();
+    state.counters["default_sweep_s"] = seconds * scale;
+    state.counters["default_sweep_cpu_s"] = cpu_seconds * scale;
 }
 
 void BM_OptimisedSweep(benchmark::State& state) {

@@ -51,3 +51,9 @@ euler_block_narrow(const double* A, const double* B, int m, const EulerConstants
                    double V0, const LaneBlock& lanes, LaneResult& out) {
     euler_lanes<narrow_lanes>(A, B, m, c, S0, V0, lanes, out);
 }
+
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+euler_block_wide(const double* A, const double* B, int m, const EulerConstants& c, double S0,
+                 double V0, const LaneBlock& lanes, LaneResult& out) {
+    euler_lanes<wide_lanes>(A, B, m, c, S0, V0, lanes, out);
+}

@@ -11,9 +11,9 @@
 
 struct HestonSweep::Block {
     LaneBlock lanes;
-    int first = 0;       // grid index of lane 0
-    int count = 0;       // lanes in use; the rest repeat the last point
-    bool narrow = false; // only the first narrow_lanes lanes are stepped
+    int first = 0;                 // grid index of lane 0
+    int count = 0;                 // lanes in use; the rest repeat the last point
+    int lanes_used = kernel_lanes; // lanes stepped: narrow_lanes, kernel_lanes or wide_lanes
 };
 
 namespace {
@@ -83,12 +83,16 @@ void HestonSweep::setup_lanes() {
     blocks_.clear();
     const int points = grid_.points();
     for (int first = 0; first < points;) {
-        // Full blocks while they fill up; the last few points in narrow ones.
+        // Full blocks while more than a wide one remains; then one block for the rest.
+        const int rest = points - first;
         Block b;
         b.first = first;
-        b.narrow = points - first <= kernel_lanes - narrow_lanes;
-        b.count = std::min(b.narrow ? narrow_lanes : kernel_lanes, points - first);
-        for (int l = 0; l < kernel_lanes; ++l) {
+        b.lanes_used = rest > wide_lanes     ? kernel_lanes
+                       : rest > kernel_lanes ? wide_lanes
+                       : rest > narrow_lanes ? kernel_lanes
+                                             : narrow_lanes;
+        b.count = std::min(b.lanes_used, rest);
+        for (int l = 0; l < wide_lanes; ++l) {
             const int p = b.first + std::min(l, b.count - 1);
             const double rho = grid_.rho(p % (grid_.last_rho + 1));
             // NaN for |rho| > 1: the lane's path turns NaN and is caught as a fault.
@@ -160,9 +164,11 @@ void HestonSweep::worker(int end, bool cancellable) {
                 B[k] = deviates.next();
             }
             for (const Block& b : blocks_) {
-                (b.narrow ? euler_block_narrow
-                          : euler_block)(A.data(), B.data(), m, constants_, model_.initial_price,
-                                         model_.initial_variance, b.lanes, result);
+                const auto step = b.lanes_used == kernel_lanes ? euler_block
+                                  : b.lanes_used == wide_lanes ? euler_block_wide
+                                                               : euler_block_narrow;
+                step(A.data(), B.data(), m, constants_, model_.initial_price,
+                     model_.initial_variance, b.lanes, result);
                 for (int l = 0; l < b.count; ++l) {
                     if (lane_faulted(result, l)) {
                         lower_to(first_fault_, run);

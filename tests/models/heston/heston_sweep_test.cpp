@@ -102,11 +102,12 @@ TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
         HestonGrid grid;
         int runs, threads, chunk;
     };
-    // 42 points fill one 32-lane block and part of a second; chunks of 7 runs over two threads
-    // make both threads jump ahead in the random sequence.
+    // 42 points fill one 32-lane block and part of a second; chunks of a few runs over two or
+    // three threads make every thread jump ahead in the random sequence.
     const Case cases[] = {
         {"42 points, 2 threads", make_grid(-0.9, 0.3, 6, 0, 0.4, 5), 150, 2, 7},
         {"1 point, 3 threads", make_grid(0.3, 0.1, 0, 1, 0.2, 0), 200, 3, 1},
+        {"36 points in one block of 40 lanes", make_grid(-0.5, 0.2, 5, 0, 0.3, 5), 60, 2, 5},
     };
     for (const Case& c : cases) {
         const HestonModel model = default_model();
