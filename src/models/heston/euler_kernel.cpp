@@ -6,8 +6,8 @@ namespace {
 // set below). Several vectors per step keep the square root's latency hidden.
 template <int W>
 __attribute__((always_inline)) inline void
-euler_lanes(const double* A, const double* B, int m, const EulerConstants& c, double S0, double V0,
-            const LaneBlock& lanes, LaneResult& out) {
+euler_lanes(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
+            double V0, const LaneBlock& lanes, LaneResult& out) {
     double S[W];
     double V[W];
     double V_min[W];
@@ -16,17 +16,15 @@ euler_lanes(const double* A, const double* B, int m, const EulerConstants& c, do
         V[l] = V0;
         V_min[l] = V0;
     }
-    const double rate = c.rate, h = c.h, sqrt_h = c.sqrt_h;
-    const double kappa_star = c.kappa_star, theta_star = c.theta_star;
+    const double rate_h = c.rate_h, kappa_h = c.kappa_h, theta_star = c.theta_star;
     for (int k = 0; k < m; ++k) {
-        const double a = A[k];
-        const double b = B[k];
+        const double a = hA[k];
+        const double b = hB[k];
         for (int l = 0; l < W; ++l) {
             const double sv = __builtin_sqrt(V[l]);
-            const double z = lanes.rho[l] * b + lanes.rho_c[l] * a;
-            const double S_next = S[l] + rate * S[l] * h + sv * S[l] * sqrt_h * b;
-            const double V_next =
-                V[l] + kappa_star * (theta_star - V[l]) * h + lanes.gamma[l] * sv * sqrt_h * z;
+            const double S_next = S[l] + rate_h * S[l] + sv * S[l] * b;
+            const double V_next = V[l] + kappa_h * (theta_star - V[l]) +
+                                  sv * (lanes.gamma_rho[l] * b + lanes.gamma_rho_c[l] * a);
             V_min[l] = V_next < V_min[l] ? V_next : V_min[l];
             S[l] = S_next;
             V[l] = V_next < 0 ? 0 : V_next;
@@ -41,19 +39,19 @@ euler_lanes(const double* A, const double* B, int m, const EulerConstants& c, do
 } // namespace
 
 __attribute__((target_clones("avx512f", "avx2", "default"))) void
-euler_block(const double* A, const double* B, int m, const EulerConstants& c, double S0, double V0,
-            const LaneBlock& lanes, LaneResult& out) {
-    euler_lanes<kernel_lanes>(A, B, m, c, S0, V0, lanes, out);
+euler_block(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
+            double V0, const LaneBlock& lanes, LaneResult& out) {
+    euler_lanes<kernel_lanes>(hA, hB, m, c, S0, V0, lanes, out);
 }
 
 __attribute__((target_clones("avx512f", "avx2", "default"))) void
-euler_block_narrow(const double* A, const double* B, int m, const EulerConstants& c, double S0,
+euler_block_narrow(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
                    double V0, const LaneBlock& lanes, LaneResult& out) {
-    euler_lanes<narrow_lanes>(A, B, m, c, S0, V0, lanes, out);
+    euler_lanes<narrow_lanes>(hA, hB, m, c, S0, V0, lanes, out);
 }
 
 __attribute__((target_clones("avx512f", "avx2", "default"))) void
-euler_block_wide(const double* A, const double* B, int m, const EulerConstants& c, double S0,
+euler_block_wide(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
                  double V0, const LaneBlock& lanes, LaneResult& out) {
-    euler_lanes<wide_lanes>(A, B, m, c, S0, V0, lanes, out);
+    euler_lanes<wide_lanes>(hA, hB, m, c, S0, V0, lanes, out);
 }

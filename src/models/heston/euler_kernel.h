@@ -11,9 +11,8 @@ constexpr int wide_lanes = 40;
 constexpr int narrow_lanes = 8;
 
 struct LaneBlock {
-    double rho[wide_lanes];
-    double rho_c[wide_lanes]; // sqrt(1 - rho^2)
-    double gamma[wide_lanes];
+    double gamma_rho[wide_lanes];   // gamma rho
+    double gamma_rho_c[wide_lanes]; // gamma sqrt(1 - rho^2)
 };
 
 struct LaneResult {
@@ -23,11 +22,11 @@ struct LaneResult {
     double V_min[wide_lanes];
 };
 
-// Steps the first kernel_lanes (wide_lanes, narrow_lanes) lanes m times with the deviates
-// A[k], B[k] from (S0, V0).
-void euler_block_wide(const double* A, const double* B, int m, const EulerConstants& c, double S0,
+// Steps the first kernel_lanes (wide_lanes, narrow_lanes) lanes m times from (S0, V0), with the
+// deviates of the run scaled by sqrt(h): hA[k] = sqrt(h) A_k, hB[k] = sqrt(h) B_k.
+void euler_block_wide(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
                       double V0, const LaneBlock& lanes, LaneResult& out);
-void euler_block(const double* A, const double* B, int m, const EulerConstants& c, double S0,
+void euler_block(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
                  double V0, const LaneBlock& lanes, LaneResult& out);
-void euler_block_narrow(const double* A, const double* B, int m, const EulerConstants& c, double S0,
-                        double V0, const LaneBlock& lanes, LaneResult& out);
+void euler_block_narrow(const double* hA, const double* hB, int m, const EulerConstants& c,
+                        double S0, double V0, const LaneBlock& lanes, LaneResult& out);

@@ -16,7 +16,8 @@ EulerConstants euler_constants(const HestonModel& model) {
     const double kappa_star = model.kappa + model.lambda;
     const double theta_star =
         static_cast<double>(checked_div(model.kappa * model.theta, kappa_star));
-    return {model.rate, model.h_step, std::sqrt(model.h_step), kappa_star, theta_star};
+    return {model.rate * model.h_step, std::sqrt(model.h_step), kappa_star * model.h_step,
+            theta_star};
 }
 
 namespace {
@@ -48,12 +49,14 @@ void reference_run(const HestonModel& model, const HestonGrid& grid, const Sweep
             for (int k = 0; k < m; ++k) {
                 if (1 - rho * rho < 0 || V < 0)
                     throw EInvalidOp();
-                const double rho_c = std::sqrt(1 - rho * rho);
+                const double gamma_rho = gamma * rho;
+                const double gamma_rho_c = gamma * std::sqrt(1 - rho * rho);
+                const double sqrt_h_A = c.sqrt_h * A[k];
+                const double sqrt_h_B = c.sqrt_h * B[k];
                 const double sv = std::sqrt(V);
-                const double z = rho * B[k] + rho_c * A[k];
-                const double S_next = S + c.rate * S * c.h + sv * S * c.sqrt_h * B[k];
-                const double V_next =
-                    V + c.kappa_star * (c.theta_star - V) * c.h + gamma * sv * c.sqrt_h * z;
+                const double S_next = S + c.rate_h * S + sv * S * sqrt_h_B;
+                const double V_next = V + c.kappa_h * (c.theta_star - V) +
+                                      sv * (gamma_rho * sqrt_h_B + gamma_rho_c * sqrt_h_A);
                 S = finite_or_throw(S_next);
                 V = finite_or_throw(V_next);
                 if (V < 0)

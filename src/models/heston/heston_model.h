@@ -43,13 +43,17 @@ struct HestonGrid {
 // One table per grid point, at grid.index(i, j).
 using SweepTables = std::vector<Tfreq*>;
 
-// The constants of one Euler step, shared by every grid point.
+// The constants of one Euler step, shared by every grid point. The step is evaluated as
+//   S' = S + (r h) S + sqrt(V) S (sqrt(h) B)
+//   V' = V + (kappa* h) (theta* - V) + sqrt(V) ((gamma rho) (sqrt(h) B) + (gamma sqrt(1 - rho^2))
+//   (sqrt(h) A))
+// with the bracketed products formed once (per sweep, per grid point, per step of a run), the
+// same association in the reference loop and in the vectorised one, so that they round alike.
 struct EulerConstants {
-    double rate;
-    double h;
-    double sqrt_h;
-    double kappa_star;
-    double theta_star;
+    double rate_h;     // r h
+    double sqrt_h;     // sqrt(h)
+    double kappa_h;    // kappa* h
+    double theta_star; // theta*
 };
 
 // m = trunc(tau / h); h = 0 throws EZeroDivide (EInvalidOp when tau = 0 too).

@@ -95,10 +95,10 @@ void HestonSweep::setup_lanes() {
         for (int l = 0; l < wide_lanes; ++l) {
             const int p = b.first + std::min(l, b.count - 1);
             const double rho = grid_.rho(p % (grid_.last_rho + 1));
+            const double gamma = grid_.gamma(p / (grid_.last_rho + 1));
             // NaN for |rho| > 1: the lane's path turns NaN and is caught as a fault.
-            b.lanes.rho[l] = rho;
-            b.lanes.rho_c[l] = std::sqrt(1 - rho * rho);
-            b.lanes.gamma[l] = grid_.gamma(p / (grid_.last_rho + 1));
+            b.lanes.gamma_rho[l] = gamma * rho;
+            b.lanes.gamma_rho_c[l] = gamma * std::sqrt(1 - rho * rho);
         }
         blocks_.push_back(b);
         first += b.count;
@@ -145,7 +145,8 @@ int HestonSweep::pass(int end, bool cancellable) {
 void HestonSweep::worker(int end, bool cancellable) {
     const int m = std::max(steps_, 0);
     const int points = grid_.points();
-    std::vector<double> A(m), B(m);
+    // The run's deviates scaled by sqrt(h), drawn A first in each pair.
+    std::vector<double> hA(m), hB(m);
     // finals[p * chunk + r]: the price of point p in the chunk's run r.
     std::vector<double> finals(static_cast<std::size_t>(points) * chunk_);
     LaneResult result;
@@ -160,14 +161,14 @@ void HestonSweep::worker(int end, bool cancellable) {
             lcg_advance(first_seed_, draws_per_run(steps_) * static_cast<std::uint64_t>(start)));
         for (int run = start; run < stop; ++run) {
             for (int k = 0; k < m; ++k) {
-                A[k] = deviates.next();
-                B[k] = deviates.next();
+                hA[k] = constants_.sqrt_h * deviates.next();
+                hB[k] = constants_.sqrt_h * deviates.next();
             }
             for (const Block& b : blocks_) {
                 const auto step = b.lanes_used == kernel_lanes ? euler_block
                                   : b.lanes_used == wide_lanes ? euler_block_wide
                                                                : euler_block_narrow;
-                step(A.data(), B.data(), m, constants_, model_.initial_price,
+                step(hA.data(), hB.data(), m, constants_, model_.initial_price,
                      model_.initial_variance, b.lanes, result);
                 for (int l = 0; l < b.count; ++l) {
                     if (lane_faulted(result, l)) {
