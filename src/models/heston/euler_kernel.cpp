@@ -3,7 +3,9 @@
 namespace {
 // The lanes are independent: each step is one loop over them, which the compiler vectorises
 // onto the widest registers of the machine (the body is inlined into one clone per instruction
-// set below). Several vectors per step keep the square root's latency hidden.
+// set below). Several vectors per step keep the square root's latency hidden. 256-bit vectors:
+// the square root, which bounds the step, is no quicker per lane in 512-bit ones, and the
+// wider vectors ran the whole sweep about 15% slower here.
 template <int W>
 __attribute__((always_inline)) inline void
 euler_lanes(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
@@ -38,19 +40,19 @@ euler_lanes(const double* hA, const double* hB, int m, const EulerConstants& c, 
 }
 } // namespace
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
+__attribute__((target_clones("avx2", "default"))) void
 euler_block(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
             double V0, const LaneBlock& lanes, LaneResult& out) {
     euler_lanes<kernel_lanes>(hA, hB, m, c, S0, V0, lanes, out);
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
+__attribute__((target_clones("avx2", "default"))) void
 euler_block_narrow(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
                    double V0, const LaneBlock& lanes, LaneResult& out) {
     euler_lanes<narrow_lanes>(hA, hB, m, c, S0, V0, lanes, out);
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
+__attribute__((target_clones("avx2", "default"))) void
 euler_block_wide(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
                  double V0, const LaneBlock& lanes, LaneResult& out) {
     euler_lanes<wide_lanes>(hA, hB, m, c, S0, V0, lanes, out);
