@@ -124,7 +124,7 @@ void HestonSweep::control() {
             t->clear();
         fault = pass(end, false);
     }
-    outcome_.completed = std::min(next_run_.load(), end);
+    outcome_.completed = static_cast<int>(std::min<std::int64_t>(next_run_.load(), end));
     outcome_.faulted = faulted;
     outcome_.cancelled = !faulted && outcome_.completed < runs_;
     finished_.store(true);
@@ -153,9 +153,10 @@ void HestonSweep::worker(int end, bool cancellable) {
     for (;;) {
         if ((cancellable && cancel_requested_.load()) || first_fault_.load() < end)
             return;
-        const int start = next_run_.fetch_add(chunk_);
-        if (start >= end)
+        const std::int64_t handed = next_run_.fetch_add(chunk_);
+        if (handed >= end)
             return;
+        const int start = static_cast<int>(handed);
         const int stop = std::min(start + chunk_, end);
         GaussStream deviates(
             lcg_advance(first_seed_, draws_per_run(steps_) * static_cast<std::uint64_t>(start)));

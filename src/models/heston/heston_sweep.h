@@ -80,7 +80,8 @@ class HestonSweep {
     struct Block;
     std::vector<Block> blocks_;
 
-    std::atomic<int> next_run_{0};
+    // The next run to hand out; 64 bits, as it passes the last run by up to a chunk per worker.
+    std::atomic<std::int64_t> next_run_{0};
     std::atomic<int> done_{0};
     std::atomic<int> first_fault_{0};
     std::atomic<bool> cancel_requested_{false};
