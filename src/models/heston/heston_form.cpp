@@ -128,7 +128,39 @@ long double THestonForm::grid_last(double from, double to, double step) {
     return std::trunc(checked_div(static_cast<extended>(to) - from, step) + 0.01L);
 }
 
+// The values the last "Monte Carlo" read, kept aside while a new one reads its own.
+struct THestonForm::Stored {
+    double rho_from, rho_to, rho_step, gamma_from, gamma_to, gamma_step;
+    double initial_variance, initial_price, rate, lambda, kappa, theta, h_step, tau;
+    int runs;
+};
+
+THestonForm::Stored THestonForm::stored() const {
+    return {rho_from,         rho_to,        rho_step, gamma_from, gamma_to, gamma_step,
+            initial_variance, initial_price, rate,     lambda,     kappa,    theta,
+            h_step,           tau,           runs};
+}
+
+void THestonForm::restore(const Stored& s) {
+    rho_from = s.rho_from;
+    rho_to = s.rho_to;
+    rho_step = s.rho_step;
+    gamma_from = s.gamma_from;
+    gamma_to = s.gamma_to;
+    gamma_step = s.gamma_step;
+    initial_variance = s.initial_variance;
+    initial_price = s.initial_price;
+    rate = s.rate;
+    lambda = s.lambda;
+    kappa = s.kappa;
+    theta = s.theta;
+    h_step = s.h_step;
+    tau = s.tau;
+    runs = s.runs;
+}
+
 void THestonForm::Button1Click() {
+    const Stored before = stored();
     // 1. The parameters, each field overwritten as soon as its text is read.
     rho_from = str_to_float(rhofromedit->text());
     rho_to = str_to_float(rhotoedit->text());
@@ -146,13 +178,19 @@ void THestonForm::Button1Click() {
     tau = str_to_float(tauedit->text());
     runs = str_to_int(nedit->text());
 
-    // 2. The grid sizes; grids and runs beyond the tables are refused before anything changes.
+    // 2. The grid sizes; grids and runs beyond the tables are refused before anything changes,
+    // the values stored by the last run included.
     const long double last_rho = grid_last(rho_from, rho_to, rho_step);
     const long double last_gamma = grid_last(gamma_from, gamma_to, gamma_step);
+    const char* refusal = nullptr;
     if (last_rho >= grid_size || last_gamma >= grid_size)
-        throw GridRefused("At most 101 grid points per axis");
-    if (h_step != 0 && std::trunc(static_cast<extended>(tau) / h_step) > max_steps)
-        throw GridRefused("At most 10001 steps per run");
+        refusal = "At most 101 grid points per axis";
+    else if (h_step != 0 && std::trunc(static_cast<extended>(tau) / h_step) > max_steps)
+        refusal = "At most 10001 steps per run";
+    if (refusal != nullptr) {
+        restore(before);
+        throw GridRefused(refusal);
+    }
     HestonGrid grid;
     grid.rho_from = rho_from;
     grid.rho_step = rho_step;

@@ -79,6 +79,10 @@ class THestonForm : public TAbstractForm {
            *Label20 = nullptr, *Label21 = nullptr;
 
   private:
+    struct Stored;
+    Stored stored() const;
+    void restore(const Stored& s);
+
     // The last grid index of an axis from the range typed for it: trunc((to - from) / step +
     // 0.01), so that a range of a whole number of steps keeps its last point.
     static long double grid_last(double from, double to, double step);

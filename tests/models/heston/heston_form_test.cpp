@@ -161,12 +161,13 @@ TEST_F(HestonWindow, BadTextReportsTheMessageWithTheFieldsReadSoFar) {
         TEdit* THestonForm::*edit;
         const char* text;
         const char* message;
+        bool refused;
     };
     const Case cases[] = {
-        {&THestonForm::kappaedit, "abc", "'abc' is not a valid floating point value"},
-        {&THestonForm::nedit, "1.5", "'1.5' is not a valid integer value"},
-        {&THestonForm::rhostepedit, "0.001", "At most 101 grid points per axis"},
-        {&THestonForm::hedit, "0.00001", "At most 10001 steps per run"},
+        {&THestonForm::kappaedit, "abc", "'abc' is not a valid floating point value", false},
+        {&THestonForm::nedit, "1.5", "'1.5' is not a valid integer value", false},
+        {&THestonForm::rhostepedit, "0.001", "At most 101 grid points per axis", true},
+        {&THestonForm::hedit, "0.00001", "At most 10001 steps per run", true},
     };
     for (const Case& c : cases) {
         clear_recorded_errors();
@@ -175,8 +176,14 @@ TEST_F(HestonWindow, BadTextReportsTheMessageWithTheFieldsReadSoFar) {
         (f->*c.edit)->setText(c.text);
         f->Button1->press();
         EXPECT_EQ(recorded_errors(), std::vector<std::string>{c.message});
-        EXPECT_EQ(f->rho_from, -0.5);      // read before the fault
-        EXPECT_EQ(f->lambda, 0.02);        // read before the fault
+        if (c.refused) { // nothing changes, the stored values included
+            EXPECT_EQ(f->rho_from, 0);
+            EXPECT_EQ(f->lambda, 0);
+        } else { // the fields read before the fault hold their new values
+            EXPECT_EQ(f->rho_from, -0.5);
+            EXPECT_EQ(f->lambda, 0.02);
+            EXPECT_EQ(f->runs, 0); // the last field, never reached
+        }
         EXPECT_EQ(f->rhotrack->max(), 10); // untouched
         EXPECT_EQ(f->freq_grid[0][0], nullptr);
         delete f;
