@@ -6,10 +6,14 @@
 #include "numeric/fp_checks.h"
 #include "numeric/random.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 int steps_per_run(const HestonModel& model) {
-    return static_cast<int>(std::trunc(checked_div(model.tau, model.h_step)));
+    // Any m <= 0 means no step at all; the window refuses more than 10001 before it gets here.
+    const extended m = std::trunc(checked_div(model.tau, model.h_step));
+    return static_cast<int>(std::clamp<extended>(m, -1, std::numeric_limits<int>::max()));
 }
 
 EulerConstants euler_constants(const HestonModel& model) {
