@@ -6,8 +6,8 @@ class Tfreq;
 
 // The Heston model under the risk-adjusted measure, stepped by Euler with the variance cut at 0:
 //   S := S + r S h + sqrt(V) S sqrt(h) B
-//   V := V + kappa* (theta* - V) h + gamma sqrt(V) sqrt(h) (rho B + sqrt(1 - rho^2) A),  V :=
-//   max(V, 0)
+//   V := V + kappa* (theta* - V) h + gamma sqrt(V) sqrt(h) (rho B + sqrt(1 - rho^2) A)
+//   V := max(V, 0)
 // with A, B independent standard normal deviates, kappa* = kappa + lambda and
 // theta* = kappa theta / (kappa + lambda); both updates use the variance before the step.
 struct HestonModel {
@@ -45,8 +45,8 @@ using SweepTables = std::vector<Tfreq*>;
 
 // The constants of one Euler step, shared by every grid point. The step is evaluated as
 //   S' = S + (r h) S + sqrt(V) S (sqrt(h) B)
-//   V' = V + (kappa* h) (theta* - V) + sqrt(V) ((gamma rho) (sqrt(h) B) + (gamma sqrt(1 - rho^2))
-//   (sqrt(h) A))
+//   V' = V + (kappa* h) (theta* - V) + sqrt(V) (g1 (sqrt(h) B) + g2 (sqrt(h) A)),
+//   g1 = gamma rho, g2 = gamma sqrt(1 - rho^2),
 // with the bracketed products formed once (per sweep, per grid point, per step of a run), the
 // same association in the reference loop and in the vectorised one, so that they round alike.
 struct EulerConstants {
