@@ -224,3 +224,44 @@ TEST_F(HestonWindow, CancelKeepsTheRunsCompletedAndSaysSo) {
     EXPECT_EQ(random_seed(), lcg_advance(0, 4 * 91 * static_cast<std::uint64_t>(k)));
     EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[0][0]), label_precision);
 }
+
+namespace {
+// A window that counts its paints, and a timer that counts its ticks: the handlers that must
+// wait while a sweep runs.
+struct CountingForm : TAbstractForm {
+    void FormPaint() override { ++paints; }
+    int paints = 0;
+};
+} // namespace
+
+TEST_F(HestonWindow, OtherHandlersWaitUntilTheSweepEnds) {
+    CountingForm* other = create_form<CountingForm>();
+    other->show_form();
+    TTimer timer(nullptr, 1, true);
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    form->rhotoedit->setText("-0.5");
+    form->gammatoedit->setText("0");
+
+    int paints_during = -1, paints_after_resize = -1, ticks_start = -1, ticks_end = -1;
+    QTimer::singleShot(100, [&] {
+        paints_during = other->paints;
+        ticks_start = ticks;
+        other->set_client_size(400, 300); // a resize would repaint at once
+        paints_after_resize = other->paints;
+    });
+    QTimer::singleShot(250, [&] {
+        ticks_end = ticks;
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* cancel = dialog->findChild<QPushButton*>())
+                cancel->click();
+    });
+    monte_carlo(5000000);
+    EXPECT_EQ(paints_after_resize, paints_during);
+    EXPECT_EQ(ticks_end, ticks_start);
+    // The held resize is delivered once the sweep is over.
+    EXPECT_GT(other->paints, paints_during);
+    EXPECT_EQ(other->canvas().width(), 400);
+    timer.set_enabled(false);
+    delete other;
+}
