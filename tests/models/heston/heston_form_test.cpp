@@ -265,3 +265,16 @@ TEST_F(HestonWindow, OtherHandlersWaitUntilTheSweepEnds) {
     timer.set_enabled(false);
     delete other;
 }
+
+TEST_F(HestonWindow, LineDrawsTheShownValuesInOrange) {
+    monte_carlo(60);
+    const int orange = rgb(240, 160, 100);
+    const int bars = count_pixels(*form, rgb(150, 150, 250));
+    EXPECT_EQ(count_pixels(*form, orange), 0);
+    form->CheckBox1->set_checked(true);
+    EXPECT_GT(count_pixels(*form, orange), 1000); // a 2-pixel line across the plot
+    EXPECT_LT(count_pixels(*form, rgb(150, 150, 250)), bars);
+    form->CheckBox1->set_checked(false);
+    EXPECT_EQ(count_pixels(*form, orange), 0);
+    EXPECT_EQ(count_pixels(*form, rgb(150, 150, 250)), bars);
+}
