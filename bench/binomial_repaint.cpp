@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_benchmarks.h"
+
 namespace {
 
 void set_up(bool calibrated) {
@@ -47,17 +49,11 @@ BENCHMARK(BM_RepaintCalibratedFactors)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    prepare_platform_environment();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    configure_application(app);
+    OffscreenBenchmarks benchmarks(argc, argv);
     BinomialForm = create_form<TBinomialForm>();
     DistributionForm = create_form<TDistributionForm>();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = benchmarks.run();
     delete DistributionForm;
     delete BinomialForm;
-    return 0;
+    return result;
 }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_benchmarks.h"
+
 namespace {
 
 TBrownianForm* window() {
@@ -69,12 +71,6 @@ BENCHMARK(BM_Repaint)
 BENCHMARK(BM_WalkOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepare_platform_environment();
-    QApplication app(argc, argv);
-    configure_application(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    OffscreenBenchmarks benchmarks(argc, argv);
+    return benchmarks.run();
 }

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_benchmarks.h"
+
 #include <vector>
 
 namespace {
@@ -54,13 +56,6 @@ BENCHMARK(BM_StartupToLauncher)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepare_platform_environment();
-    QApplication app(argc, argv);
-    configure_application(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    OffscreenBenchmarks benchmarks(argc, argv);
+    return benchmarks.run();
 }

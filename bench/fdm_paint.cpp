@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_benchmarks.h"
+
 #include <memory>
 
 namespace {
@@ -91,12 +93,6 @@ BENCHMARK(BM_SolveN100)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepare_platform_environment();
-    QApplication app(argc, argv);
-    configure_application(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    OffscreenBenchmarks benchmarks(argc, argv);
+    return benchmarks.run();
 }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_benchmarks.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -54,10 +56,7 @@ BENCHMARK(BM_Run1000Simulations)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepare_platform_environment();
-    QApplication app(argc, argv);
-    configure_application(app);
+    OffscreenBenchmarks benchmarks(argc, argv);
     set_error_box(fail_on_error);
 
     InterestRateForm = create_form<TInterestRateForm>();
@@ -67,10 +66,8 @@ int main(int argc, char** argv) {
     InterestRateForm->Button3Click();
     QApplication::processEvents();
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = benchmarks.run();
     delete PriceForm;
     delete InterestRateForm;
-    return 0;
+    return result;
 }

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_benchmarks.h"
+
 #include <cmath>
 
 namespace {
@@ -106,12 +108,6 @@ BENCHMARK(BM_EventLatencyWhileEvolving)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepare_platform_environment();
-    QApplication app(argc, argv);
-    configure_application(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    OffscreenBenchmarks benchmarks(argc, argv);
+    return benchmarks.run();
 }

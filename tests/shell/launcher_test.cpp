@@ -82,9 +82,13 @@ TEST_F(Launcher, EachButtonShowsItsWindowsInOrderLastInFront) {
 TEST_F(Launcher, ClosingAModelWindowOnlyHidesIt) {
     StartForm->Button5->click();
     TBrownianForm* before = BrownianForm;
+    BrownianForm->Edit1->setText(QStringLiteral("0.25"));
+    BrownianForm->view_right = 80;
     BrownianForm->close();
     EXPECT_FALSE(BrownianForm->isVisible());
     StartForm->Button5->click();
     EXPECT_TRUE(BrownianForm->isVisible());
     EXPECT_EQ(BrownianForm, before);
+    EXPECT_EQ(BrownianForm->Edit1->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(BrownianForm->view_right, 80);
 }

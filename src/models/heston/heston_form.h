@@ -1,12 +1,91 @@
 #pragma once
 
+#include "models/heston/freq_table.h"
 #include "plot/abstract_form.h"
 
+#include <QString>
+
+#include <memory>
+
+class TButton;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TPanel;
+class TRadioGroup;
+class TTrackBar;
+
+// The Heston window: one press of "Monte Carlo" simulates n paths of the Heston model for every
+// point of a grid of correlations rho and volatilities of volatility gamma and counts the
+// terminal share prices of each point in a frequency table; the two track bars pick the point
+// whose distribution is drawn, with its moments, an option value and the probability of ending
+// in the money.
 class THestonForm : public TAbstractForm {
     Q_OBJECT
 
   public:
+    static constexpr int grid_size = 101; // points per axis, indices 0..100
+
     THestonForm();
+    ~THestonForm() override;
+
+    void FormCreate() override;
+    void FormPaint() override;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void CheckBox1Click();
+    void RadioGroup1Click();
+    void rhotrackChange();
+    void gammatrackChange();
+
+    // Fills Label16..Label21 from a table's statistics and the strike in Kedit.
+    void update_numbers(Tfreq& table);
+
+    // The table of each grid point [rho index][gamma index]: empty until the point is first
+    // simulated, then kept and reused.
+    std::unique_ptr<Tfreq> freq_grid[grid_size][grid_size];
+
+    double rho_from = 0, rho_to = 0, rho_step = 0;
+    double gamma_from = 0, gamma_to = 0, gamma_step = 0;
+    double initial_variance = 0, initial_price = 0, rate = 0, lambda = 0, kappa = 0, theta = 0,
+           h_step = 0, tau = 0;
+    int runs = 0;
+    double strike = 0;
+
+    // Set when the last sweep was cancelled: what the plot says above the tables it shows.
+    QString cancel_note;
+
+    TPanel* TopPanel = nullptr;
+    TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    TEdit *rhofromedit = nullptr, *rhotoedit = nullptr, *rhostepedit = nullptr;
+    TTrackBar* rhotrack = nullptr;
+    TLabel* Label5 = nullptr;
+    TEdit *gammafromedit = nullptr, *gammatoedit = nullptr, *gammastepedit = nullptr;
+    TTrackBar* gammatrack = nullptr;
+    TLabel *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+    TEdit *V0edit = nullptr, *S0edit = nullptr, *redit = nullptr;
+    TLabel *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr;
+    TEdit *lambdaedit = nullptr, *kappaedit = nullptr, *thetaedit = nullptr;
+    TLabel *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr;
+    TEdit *hedit = nullptr, *tauedit = nullptr, *nedit = nullptr;
+    TButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    TLabel* Label15 = nullptr;
+    TEdit* Kedit = nullptr;
+    TLabel *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr,
+           *Label20 = nullptr, *Label21 = nullptr;
+
+  private:
+    struct Stored;
+    Stored stored() const;
+    void restore(const Stored& s);
+
+    // The last grid index of an axis from the range typed for it: trunc((to - from) / step +
+    // 0.01), so that a range of a whole number of steps keeps its last point.
+    static long double grid_last(double from, double to, double step);
 };
 
 extern THestonForm* HestonForm;

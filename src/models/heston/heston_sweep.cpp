@@ -1,0 +1,220 @@
+#include "models/heston/heston_sweep.h"
+
+#include "models/heston/euler_kernel.h"
+#include "models/heston/freq_table.h"
+#include "models/heston/gauss_stream.h"
+#include "numeric/random.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+struct HestonSweep::Block {
+    LaneBlock lanes;
+    int first = 0;                 // grid index of lane 0
+    int count = 0;                 // lanes in use; the rest repeat the last point
+    int lanes_used = kernel_lanes; // lanes stepped: narrow_lanes, kernel_lanes or wide_lanes
+};
+
+namespace {
+// Uniform draws per run: m pairs of deviates, two uniforms per deviate.
+std::uint64_t draws_per_run(int steps) {
+    return 4 * static_cast<std::uint64_t>(std::max(steps, 0));
+}
+
+// Euler steps (lane-steps) per chunk of runs: a few milliseconds of work, so that a cancel is
+// honoured at once while the hand-out costs nothing.
+constexpr double steps_per_chunk = 4e6;
+
+// Final prices held by one worker for its chunk of runs before they go into the tables.
+constexpr int max_held_prices = 1 << 16;
+
+bool lane_faulted(const LaneResult& r, int l) {
+    return !std::isfinite(r.S[l]) || !std::isfinite(r.V[l]) || std::isinf(r.V_min[l]);
+}
+
+void lower_to(std::atomic<int>& value, int candidate) {
+    int seen = value.load();
+    while (candidate < seen && !value.compare_exchange_weak(seen, candidate)) {
+    }
+}
+} // namespace
+
+HestonSweep::HestonSweep(const HestonModel& model, const HestonGrid& grid, int runs,
+                         SweepTables tables, int threads, int chunk_runs)
+    : model_(model), grid_(grid), runs_(runs), tables_(std::move(tables)),
+      threads_(threads > 0 ? threads
+                           : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+      chunk_(chunk_runs) {}
+
+HestonSweep::~HestonSweep() {
+    if (controller_.joinable()) {
+        cancel();
+        controller_.join();
+    }
+}
+
+bool HestonSweep::prepare() {
+    prepared_ = true;
+    if (runs_ <= 0)
+        return false;
+    steps_ = steps_per_run(model_);
+    if (grid_.empty()) {
+        skip_random(draws_per_run(steps_) * static_cast<std::uint64_t>(runs_));
+        return false;
+    }
+    try {
+        constants_ = euler_constants(model_);
+    } catch (...) {
+        skip_random(draws_per_run(steps_));
+        throw;
+    }
+    setup_lanes();
+    const double per_run = static_cast<double>(grid_.points()) * std::max(steps_, 1);
+    if (chunk_ <= 0) {
+        const double limit = std::max(1, max_held_prices / grid_.points());
+        chunk_ = static_cast<int>(std::clamp(steps_per_chunk / per_run, 1.0, limit));
+    }
+    work_ = true;
+    return true;
+}
+
+void HestonSweep::setup_lanes() {
+    blocks_.clear();
+    const int points = grid_.points();
+    for (int first = 0; first < points;) {
+        // Full blocks while more than a wide one remains; then one block for the rest.
+        const int rest = points - first;
+        Block b;
+        b.first = first;
+        b.lanes_used = rest > wide_lanes     ? kernel_lanes
+                       : rest > kernel_lanes ? wide_lanes
+                       : rest > narrow_lanes ? kernel_lanes
+                                             : narrow_lanes;
+        b.count = std::min(b.lanes_used, rest);
+        for (int l = 0; l < wide_lanes; ++l) {
+            const int p = b.first + std::min(l, b.count - 1);
+            const double rho = grid_.rho(p % (grid_.last_rho + 1));
+            const double gamma = grid_.gamma(p / (grid_.last_rho + 1));
+            // NaN for |rho| > 1: the lane's path turns NaN and is caught as a fault.
+            b.lanes.gamma_rho[l] = gamma * rho;
+            b.lanes.gamma_rho_c[l] = gamma * std::sqrt(1 - rho * rho);
+        }
+        blocks_.push_back(b);
+        first += b.count;
+    }
+}
+
+void HestonSweep::start() {
+    if (!work_)
+        return;
+    first_seed_ = random_seed();
+    controller_ = std::thread([this] { control(); });
+}
+
+void HestonSweep::control() {
+    int end = runs_;
+    int fault = pass(end, true);
+    bool faulted = false;
+    while (fault < end) {
+        // Rebuild the tables from the runs before the first fault only.
+        faulted = true;
+        end = fault;
+        for (Tfreq* t : tables_)
+            t->clear();
+        fault = pass(end, false);
+    }
+    outcome_.completed = static_cast<int>(std::min<std::int64_t>(next_run_.load(), end));
+    outcome_.faulted = faulted;
+    outcome_.cancelled = !faulted && outcome_.completed < runs_;
+    finished_.store(true);
+}
+
+int HestonSweep::pass(int end, bool cancellable) {
+    next_run_.store(0);
+    done_.store(0);
+    first_fault_.store(end);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads_; ++t)
+        workers.emplace_back([this, end, cancellable] { worker(end, cancellable); });
+    for (std::thread& w : workers)
+        w.join();
+    return first_fault_.load();
+}
+
+void HestonSweep::worker(int end, bool cancellable) {
+    const int m = std::max(steps_, 0);
+    const int points = grid_.points();
+    // The run's deviates scaled by sqrt(h), drawn A first in each pair.
+    std::vector<double> hA(m), hB(m);
+    // finals[p * chunk + r]: the price of point p in the chunk's run r.
+    std::vector<double> finals(static_cast<std::size_t>(points) * chunk_);
+    LaneResult result;
+    for (;;) {
+        if ((cancellable && cancel_requested_.load()) || first_fault_.load() < end)
+            return;
+        const std::int64_t handed = next_run_.fetch_add(chunk_);
+        if (handed >= end)
+            return;
+        const int start = static_cast<int>(handed);
+        const int stop = std::min(start + chunk_, end);
+        GaussStream deviates(
+            lcg_advance(first_seed_, draws_per_run(steps_) * static_cast<std::uint64_t>(start)));
+        for (int run = start; run < stop; ++run) {
+            for (int k = 0; k < m; ++k) {
+                hA[k] = constants_.sqrt_h * deviates.next();
+                hB[k] = constants_.sqrt_h * deviates.next();
+            }
+            for (const Block& b : blocks_) {
+                const auto step = b.lanes_used == kernel_lanes ? euler_block
+                                  : b.lanes_used == wide_lanes ? euler_block_wide
+                                                               : euler_block_narrow;
+                step(hA.data(), hB.data(), m, constants_, model_.initial_price,
+                     model_.initial_variance, b.lanes, result);
+                for (int l = 0; l < b.count; ++l) {
+                    if (lane_faulted(result, l)) {
+                        lower_to(first_fault_, run);
+                        return;
+                    }
+                    finals[static_cast<std::size_t>(b.first + l) * chunk_ + (run - start)] =
+                        result.S[l];
+                }
+            }
+            done_.fetch_add(1);
+        }
+        // Counts are sums, so chunks may go into the tables in any order; one table at a time.
+        const std::lock_guard<std::mutex> lock(tables_mutex_);
+        for (int p = 0; p < points; ++p) {
+            const double* prices = &finals[static_cast<std::size_t>(p) * chunk_];
+            for (int r = 0; r < stop - start; ++r)
+                tables_[p]->add(prices[r]);
+        }
+    }
+}
+
+SweepOutcome HestonSweep::finish() {
+    if (!work_) {
+        outcome_.completed = prepared_ ? std::max(runs_, 0) : 0;
+        return outcome_;
+    }
+    if (controller_.joinable())
+        controller_.join();
+    skip_random(draws_per_run(steps_) * static_cast<std::uint64_t>(outcome_.completed));
+    if (outcome_.faulted) {
+        reference_run(model_, grid_, tables_);
+        // Not reached while the workers see only the reference's faults; should the replay go
+        // through, the reference finishes the sweep and the result is still its own.
+        reference_sweep(model_, grid_, runs_ - outcome_.completed - 1, tables_);
+        outcome_.completed = runs_;
+        outcome_.faulted = false;
+    }
+    return outcome_;
+}
+
+SweepOutcome parallel_sweep(const HestonModel& model, const HestonGrid& grid, int runs,
+                            const SweepTables& tables, int threads, int chunk_runs) {
+    HestonSweep sweep(model, grid, runs, tables, threads, chunk_runs);
+    if (sweep.prepare())
+        sweep.start();
+    return sweep.finish();
+}

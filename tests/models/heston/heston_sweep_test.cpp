@@ -1,0 +1,318 @@
+#include "models/heston/freq_table.h"
+#include "models/heston/gauss_stream.h"
+#include "models/heston/heston_model.h"
+#include "models/heston/heston_sweep.h"
+
+#include "numeric/errors.h"
+#include "numeric/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+HestonModel default_model() {
+    HestonModel m;
+    m.initial_variance = 0.04;
+    m.initial_price = 104;
+    m.rate = 0.05;
+    m.lambda = 0.01;
+    m.kappa = 1.5;
+    m.theta = 0.04;
+    m.h_step = 0.015625;
+    m.tau = 0.25; // 16 steps of 1/64
+    return m;
+}
+
+HestonGrid make_grid(double rho_from, double rho_step, int last_rho, double gamma_from,
+                     double gamma_step, int last_gamma) {
+    HestonGrid g;
+    g.rho_from = rho_from;
+    g.rho_step = rho_step;
+    g.last_rho = last_rho;
+    g.gamma_from = gamma_from;
+    g.gamma_step = gamma_step;
+    g.last_gamma = last_gamma;
+    return g;
+}
+
+// One table per grid point, all with the same range and narrow bins so that a difference in
+// the last bits of a price shows as a different count.
+struct Tables {
+    Tables(const HestonGrid& grid, double lo = 80, double hi = 130, double width = 0.005) {
+        for (int p = 0; p < grid.points(); ++p) {
+            owned.push_back(std::make_unique<Tfreq>(lo, hi, width));
+            refs.push_back(owned.back().get());
+        }
+    }
+    std::vector<std::unique_ptr<Tfreq>> owned;
+    SweepTables refs;
+};
+
+void expect_same_tables(const Tables& a, const Tables& b) {
+    ASSERT_EQ(a.owned.size(), b.owned.size());
+    for (std::size_t p = 0; p < a.owned.size(); ++p) {
+        const Tfreq& x = *a.owned[p];
+        const Tfreq& y = *b.owned[p];
+        EXPECT_EQ(x.total, y.total) << "point " << p;
+        EXPECT_EQ(x.below, y.below) << "point " << p;
+        EXPECT_EQ(x.above, y.above) << "point " << p;
+        int differing = 0;
+        for (int i = 0; i < Tfreq::bins; ++i)
+            differing += x.counts[i] != y.counts[i];
+        EXPECT_EQ(differing, 0) << "point " << p;
+    }
+}
+
+// Runs the sweep one way, catching the fault it reports; returns the message (empty if none)
+// and the seed it leaves.
+template <class F> std::pair<std::string, std::uint32_t> run_from_zero(F sweep) {
+    reset_random_seed_for_tests(0);
+    std::string message;
+    try {
+        sweep();
+    } catch (const Exception& e) {
+        message = e.what();
+    }
+    return {message, random_seed()};
+}
+} // namespace
+
+TEST(GaussStream, EqualsTheProgramsDeviatesBitForBit) {
+    // Two stretches of the sequence: its start and one far into it.
+    for (std::uint32_t start : {0U, 3141592653U}) {
+        reset_random_seed_for_tests(start);
+        GaussStream stream(start);
+        int differing = 0;
+        for (int n = 0; n < 200000; ++n)
+            differing += stream.next() != gauss_random();
+        EXPECT_EQ(differing, 0) << "from seed " << start;
+        EXPECT_EQ(stream.seed(), random_seed());
+    }
+}
+
+TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
+    struct Case {
+        const char* name;
+        HestonGrid grid;
+        int runs, threads, chunk;
+    };
+    // 42 points fill one 32-lane block and part of a second; chunks of a few runs over two or
+    // three threads make every thread jump ahead in the random sequence.
+    const Case cases[] = {
+        {"42 points, 2 threads", make_grid(-0.9, 0.3, 6, 0, 0.4, 5), 150, 2, 7},
+        {"1 point, 3 threads", make_grid(0.3, 0.1, 0, 1, 0.2, 0), 200, 3, 1},
+        {"36 points in one block of 40 lanes", make_grid(-0.5, 0.2, 5, 0, 0.3, 5), 60, 2, 5},
+    };
+    for (const Case& c : cases) {
+        const HestonModel model = default_model();
+        Tables reference(c.grid), optimised(c.grid);
+        const auto r =
+            run_from_zero([&] { reference_sweep(model, c.grid, c.runs, reference.refs); });
+        SweepOutcome outcome;
+        const auto o = run_from_zero([&] {
+            outcome = parallel_sweep(model, c.grid, c.runs, optimised.refs, c.threads, c.chunk);
+        });
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcome.completed, c.runs);
+        EXPECT_FALSE(outcome.cancelled);
+        EXPECT_EQ(r, o); // no fault, same seed afterwards
+        // The seed moved 4 m draws per run: m = 16 pairs of deviates of two uniforms each.
+        EXPECT_EQ(o.second, lcg_advance(0, 4 * 16 * c.runs));
+        expect_same_tables(reference, optimised);
+    }
+}
+
+TEST(HestonSweep, FaultsSurfaceAsInTheReference) {
+    struct Case {
+        const char* name;
+        HestonModel model;
+        HestonGrid grid;
+        const char* message;
+    };
+    HestonModel negative_variance = default_model();
+    negative_variance.initial_variance = -0.01;
+    HestonModel overflow = default_model();
+    overflow.rate = 1e300;
+    // Prices of about 104 x prod |1 + 1730 B|: most runs stay finite, some overflow.
+    HestonModel late_overflow = default_model();
+    late_overflow.initial_variance = 3e6;
+    late_overflow.theta = 3e6;
+    late_overflow.h_step = 1;
+    late_overflow.tau = 100;
+    const Case cases[] = {
+        // rho = 0.5, 1, 1.5: the third point takes the square root of 1 - 2.25.
+        {"|rho| > 1", default_model(), make_grid(0.5, 0.5, 2, 0, 1, 1),
+         "Invalid floating point operation"},
+        {"V0 < 0", negative_variance, make_grid(0, 0.5, 1, 0, 1, 1),
+         "Invalid floating point operation"},
+        {"overflow", overflow, make_grid(0, 0.5, 1, 0, 1, 1), "Floating point overflow"},
+        {"overflow in a later run", late_overflow, make_grid(0, 0.5, 1, 0, 0.5, 1), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tables reference(c.grid, 0, 1e6, 1e3), optimised(c.grid, 0, 1e6, 1e3);
+        const auto r =
+            run_from_zero([&] { reference_sweep(c.model, c.grid, 400, reference.refs); });
+        const auto o =
+            run_from_zero([&] { parallel_sweep(c.model, c.grid, 400, optimised.refs, 2, 3); });
+        EXPECT_FALSE(r.first.empty());
+        if (c.message) {
+            EXPECT_EQ(r.first, c.message);
+        }
+        EXPECT_EQ(r, o);
+        expect_same_tables(reference, optimised);
+    }
+    // The later fault really came after complete runs: the first point holds several.
+    Tables probe(make_grid(0, 0.5, 1, 0, 0.5, 1), 0, 1e6, 1e3);
+    run_from_zero([&] { reference_sweep(cases[3].model, cases[3].grid, 400, probe.refs); });
+    EXPECT_GT(probe.owned[0]->total, 1);
+    EXPECT_LT(probe.owned[0]->total, 400);
+}
+
+TEST(HestonSweep, TablesCountEveryRunInsideOrOutsideTheirRange) {
+    const HestonGrid grid = make_grid(-0.5, 0.5, 2, 0, 1, 2);
+    Tables tables(grid, 100, 108, 0.1); // narrow: many prices fall outside
+    reset_random_seed_for_tests(0);
+    parallel_sweep(default_model(), grid, 500, tables.refs);
+    for (const auto& t : tables.owned) {
+        int inside = 0;
+        for (int c : t->counts)
+            inside += c;
+        EXPECT_EQ(t->total, 500);
+        EXPECT_EQ(inside + t->below + t->above, 500);
+        EXPECT_GT(t->below, 0);
+        EXPECT_GT(t->above, 0);
+    }
+}
+
+TEST(HestonSweep, ZeroGammaGivesTheSameTableForEveryRho) {
+    // With gamma = 0 the variance follows a deterministic path, whatever rho is.
+    const HestonGrid grid = make_grid(-1, 0.5, 4, 0, 0.5, 1);
+    Tables tables(grid);
+    reset_random_seed_for_tests(0);
+    parallel_sweep(default_model(), grid, 400, tables.refs);
+    for (int i = 1; i <= grid.last_rho; ++i) {
+        const Tfreq& first = *tables.owned[grid.index(0, 0)];
+        const Tfreq& other = *tables.owned[grid.index(i, 0)];
+        EXPECT_EQ(other.below, first.below);
+        EXPECT_EQ(other.above, first.above);
+        EXPECT_TRUE(
+            std::equal(std::begin(first.counts), std::end(first.counts), std::begin(other.counts)))
+            << "rho index " << i;
+    }
+    // With gamma = 0.5 the correlation matters.
+    const Tfreq& a = *tables.owned[grid.index(0, 1)];
+    const Tfreq& b = *tables.owned[grid.index(4, 1)];
+    EXPECT_FALSE(std::equal(std::begin(a.counts), std::end(a.counts), std::begin(b.counts)));
+}
+
+TEST(HestonSweep, CancelKeepsAPrefixOfRunsAndTheSeedAfterThem) {
+    const HestonGrid grid = make_grid(-0.5, 0.5, 2, 0, 1, 1);
+    const HestonModel model = default_model();
+    const int runs = 200000;
+    Tables tables(grid);
+    reset_random_seed_for_tests(0);
+    HestonSweep sweep(model, grid, runs, tables.refs, 2, 50);
+    ASSERT_TRUE(sweep.prepare());
+    sweep.start();
+    while (sweep.runs_done() < 100 && !sweep.finished())
+        std::this_thread::yield();
+    sweep.cancel();
+    const SweepOutcome outcome = sweep.finish();
+    ASSERT_TRUE(outcome.cancelled);
+    const int k = outcome.completed;
+    EXPECT_GE(k, 100);
+    EXPECT_LT(k, runs);
+    EXPECT_EQ(k % 50, 0); // whole chunks
+    EXPECT_EQ(random_seed(), lcg_advance(0, 4 * 16 * static_cast<std::uint64_t>(k)));
+
+    Tables reference(grid);
+    reset_random_seed_for_tests(0);
+    reference_sweep(model, grid, k, reference.refs);
+    expect_same_tables(reference, tables);
+}
+
+TEST(HestonSweep, DegenerateSweepsDrawWhatTheReferenceDraws) {
+    const HestonModel model = default_model();
+    // No grid points: every run still draws its 16 pairs of deviates.
+    {
+        const HestonGrid empty = make_grid(0, 0.5, -1, 0, 1, 3);
+        const auto r = run_from_zero([&] { reference_sweep(model, empty, 7, {}); });
+        const auto o = run_from_zero([&] { parallel_sweep(model, empty, 7, {}); });
+        EXPECT_EQ(r, o);
+        EXPECT_EQ(o.second, lcg_advance(0, 4 * 16 * 7));
+    }
+    // kappa + lambda = 0 fails at the first point, after the first run's deviates.
+    {
+        HestonModel bad = model;
+        bad.lambda = -bad.kappa;
+        const HestonGrid grid = make_grid(0, 0.5, 1, 0, 1, 1);
+        Tables a(grid), b(grid);
+        const auto r = run_from_zero([&] { reference_sweep(bad, grid, 5, a.refs); });
+        const auto o = run_from_zero([&] { parallel_sweep(bad, grid, 5, b.refs); });
+        EXPECT_EQ(r.first, "Floating point division by zero");
+        EXPECT_EQ(r, o);
+    }
+    // h = 0 fails before any draw.
+    {
+        HestonModel bad = model;
+        bad.h_step = 0;
+        const HestonGrid grid = make_grid(0, 0.5, 1, 0, 1, 1);
+        Tables a(grid);
+        const auto o = run_from_zero([&] { parallel_sweep(bad, grid, 5, a.refs); });
+        EXPECT_EQ(o.first, "Floating point division by zero");
+        EXPECT_EQ(o.second, 0U);
+    }
+}
+
+TEST(HestonSweep, ZeroGammaCallMatchesBlackScholesOnTheVariancePath) {
+    // With gamma = 0 the variance follows V_{k+1} = V_k + kappa* (theta* - V_k) h from V_0,
+    // the same in every run, so the price is (to first order in h) lognormal with total
+    // variance w = sum_{k<m} V_k h and mean F = S_0 (1 + r h)^m. Black-Scholes on that forward:
+    //   C = e^(-r tau) (F N(d1) - K N(d2)),  d1,2 = (ln(F / K) +- w / 2) / sqrt(w).
+    HestonModel model = default_model();
+    model.h_step = 0.00274;
+    const int m = 91; // trunc(0.25 / 0.00274)
+    const double K = 106;
+    const double kappa_star = model.kappa + model.lambda;
+    const double theta_star = model.kappa * model.theta / kappa_star;
+    double V = model.initial_variance, w = 0;
+    for (int k = 0; k < m; ++k) {
+        w += V * model.h_step;
+        V += kappa_star * (theta_star - V) * model.h_step;
+    }
+    const double F = model.initial_price * std::pow(1 + model.rate * model.h_step, m);
+    const auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    const double d1 = (std::log(F / K) + w / 2) / std::sqrt(w);
+    const double d2 = d1 - std::sqrt(w);
+    const double discount = std::exp(-model.rate * model.tau);
+    const double black_scholes = discount * (F * N(d1) - K * N(d2));
+
+    const HestonGrid grid = make_grid(0.3, 0.1, 0, 0, 0.2, 0);
+    const int runs = 10000;
+    Tables tables(grid, 0, 400, 0.2); // wide enough that no price falls outside
+    reset_random_seed_for_tests(0);
+    parallel_sweep(model, grid, runs, tables.refs);
+    const Tfreq& t = *tables.owned[0];
+    ASSERT_EQ(t.below + t.above, 0);
+
+    // Standard error of the discounted payoff, from the same bins.
+    double sum = 0, sum2 = 0;
+    for (int i = 0; i <= t.last_bin(); ++i) {
+        const double payoff = std::max(t.lo + (i + 0.5) * t.bin_width - K, 0.0) * discount;
+        sum += t.counts[i] * payoff;
+        sum2 += t.counts[i] * payoff * payoff;
+    }
+    const double mean = sum / runs;
+    const double standard_error = std::sqrt((sum2 / runs - mean * mean) / runs);
+    // Payoffs at bin centres move by at most half a bin.
+    const double binning = t.bin_width / 2;
+    EXPECT_NEAR(t.call_value(K, model.rate, model.tau), black_scholes, 3 * standard_error + binning)
+        << "Black-Scholes " << black_scholes << ", standard error " << standard_error;
+}
