@@ -10,6 +10,7 @@
 #include "models/binomial/distribution_form.h"
 #include "models/brownian/brownian_form.h"
 #include "models/fdm/fdm_form.h"
+#include "models/heston/heston_form.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "models/portfolio/correlation_form.h"
@@ -20,7 +21,9 @@
 #include "shell/start_form.h"
 #include "test_support.h"
 
+#include <functional>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -265,6 +268,66 @@ TEST_F(BadInputTour, PortfolioWindows) {
             // rho sqrt(var_i var_j) beyond the double range: stopped before the first cell.
             {"corr", corr.Edit1, "1e308", set_all, "Floating point overflow", Picture::Unchanged},
             {"corr", corr.Edit1, "-0", set_all, "", Picture::Any, Store::Changes},
+        });
+}
+
+// What a Heston run stores: the track bars, the six result labels and every table's counts.
+std::string heston_store(const THestonForm& f) {
+    std::ostringstream s;
+    s << f.rhotrack->min() << ',' << f.rhotrack->max() << ',' << f.rhotrack->position() << ' '
+      << f.gammatrack->min() << ',' << f.gammatrack->max() << ',' << f.gammatrack->position() << ' '
+      << texts({f.Label16, f.Label17, f.Label18, f.Label19, f.Label20, f.Label21});
+    for (int i = 0; i < THestonForm::grid_size; ++i)
+        for (int j = 0; j < THestonForm::grid_size; ++j)
+            if (const Tfreq* t = f.freq_grid[i][j].get())
+                s << i << ',' << j << ':' << t->total << ',' << t->below << ',' << t->above << ','
+                  << std::hash<std::string_view>{}(std::string_view(
+                         reinterpret_cast<const char*>(t->counts), sizeof t->counts))
+                  << ';';
+    return s.str();
+}
+
+TEST_F(BadInputTour, HestonWindow) {
+    StartForm->Button6->press();
+    THestonForm& f = *HestonForm;
+    // A small sweep: 21 x 11 points of 91 steps, 20 runs.
+    f.nedit->setText("20");
+    f.Button1->press();
+    ASSERT_EQ(recorded_errors(), std::vector<std::string>{});
+    auto run = [&] { f.Button1->press(); };
+    auto refresh = [&] { f.Button3->press(); };
+    const TourWindow window{&f, [&] { return heston_store(f); }};
+    const Picture kept = Picture::Unchanged;
+    run_tour(
+        window,
+        {
+            {"rho from", f.rhofromedit, "abc", run, not_a_float("abc"), kept},
+            {"rho to", f.rhotoedit, "", run, not_a_float(""), kept},
+            {"rho step", f.rhostepedit, "nan", run, not_a_float("nan"), kept},
+            {"gamma from", f.gammafromedit, "1e999", run, not_a_float("1e999"), kept},
+            {"gamma to", f.gammatoedit, "abc", run, not_a_float("abc"), kept},
+            {"gamma step", f.gammastepedit, "", run, not_a_float(""), kept},
+            {"V0", f.V0edit, "abc", run, not_a_float("abc"), kept},
+            {"S0", f.S0edit, "nan", run, not_a_float("nan"), kept},
+            {"r", f.redit, "abc", run, not_a_float("abc"), kept},
+            {"lambda", f.lambdaedit, "-1e999", run, not_a_float("-1e999"), kept},
+            {"kappa", f.kappaedit, "1e999", run, not_a_float("1e999"), kept},
+            {"theta", f.thetaedit, "", run, not_a_float(""), kept},
+            {"h", f.hedit, "abc", run, not_a_float("abc"), kept},
+            {"tau", f.tauedit, "nan", run, not_a_float("nan"), kept},
+            {"n", f.nedit, "abc", run, not_an_int("abc"), kept},
+            {"n", f.nedit, "1e5", run, not_an_int("1e5"), kept},
+            {"n", f.nedit, "99999999999", run, not_an_int("99999999999"), kept},
+            {"K", f.Kedit, "abc", refresh, not_a_float("abc")},
+            {"K", f.Kedit, "1e999", refresh, not_a_float("1e999")},
+            // The run itself is done; its repaint stops at the strike, labels unchanged.
+            {"K", f.Kedit, "", run, not_a_float(""), Picture::Any, Store::Changes},
+            // Huge values: a step so small or a time step so short is refused before
+            // anything changes.
+            {"rho step", f.rhostepedit, "1e-300", run, "At most 101 grid points per axis", kept},
+            {"gamma to", f.gammatoedit, "1e300", run, "At most 101 grid points per axis", kept},
+            {"h", f.hedit, "1e-300", run, "At most 10001 steps per run", kept},
+            {"tau", f.tauedit, "1e300", run, "At most 10001 steps per run", kept},
         });
 }
 
