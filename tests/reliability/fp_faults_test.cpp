@@ -7,6 +7,7 @@
 #include "models/binomial/distribution_form.h"
 #include "models/brownian/brownian_form.h"
 #include "models/fdm/fdm_form.h"
+#include "models/heston/heston_form.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "models/portfolio/correlation_form.h"
@@ -236,6 +237,150 @@ TEST_F(FloatingPointFaults, PortfolioCorrelationsOutsideTheUnitRange) {
     EXPECT_EQ(p.sd, 0);
     EXPECT_EQ(recorded_errors(), Errors{});
     EXPECT_EQ(non_finite_texts(), Errors{});
+}
+
+// A Heston window with a small sweep done: 21 x 11 points of 91 steps, 20 runs.
+THestonForm& heston_after_a_run() {
+    StartForm->Button6->press();
+    THestonForm& f = *HestonForm;
+    f.nedit->setText("20");
+    f.Button1->press();
+    EXPECT_EQ(recorded_errors(), Errors{});
+    clear_recorded_errors();
+    return f;
+}
+
+int total_count(const THestonForm& f) {
+    int n = 0;
+    for (const auto& column : f.freq_grid)
+        for (const auto& table : column)
+            n += table ? table->total : 0;
+    return n;
+}
+
+QStringList heston_labels(const THestonForm& f) {
+    return {f.Label16->caption(), f.Label17->caption(), f.Label18->caption(),
+            f.Label19->caption(), f.Label20->caption(), f.Label21->caption()};
+}
+
+TEST_F(FloatingPointFaults, HestonZeroStepsInTheRanges) {
+    THestonForm& f = heston_after_a_run();
+    const QStringList labels = heston_labels(f);
+    const int counted = total_count(f);
+    // The grid size (to - from) / step: a zero step divides by zero, 0 / 0 on an empty range.
+    struct Case {
+        TEdit* THestonForm::*from;
+        TEdit* THestonForm::*to;
+        TEdit* THestonForm::*step;
+        const char* to_text;
+        std::string message;
+    } const cases[] = {
+        {&THestonForm::rhofromedit, &THestonForm::rhotoedit, &THestonForm::rhostepedit, "0.5",
+         zero_divide},
+        {&THestonForm::rhofromedit, &THestonForm::rhotoedit, &THestonForm::rhostepedit, "-0.5",
+         invalid_op},
+        {&THestonForm::gammafromedit, &THestonForm::gammatoedit, &THestonForm::gammastepedit, "2",
+         zero_divide},
+        {&THestonForm::gammafromedit, &THestonForm::gammatoedit, &THestonForm::gammastepedit, "0",
+         invalid_op},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((f.*c.from)->text().toStdString() + ".." + c.to_text);
+        const QString to = (f.*c.to)->text(), step = (f.*c.step)->text();
+        (f.*c.to)->setText(c.to_text);
+        (f.*c.step)->setText("0");
+        const QImage picture = f.canvas().image().copy();
+        clear_recorded_errors();
+        f.Button1->press();
+        EXPECT_EQ(recorded_errors(), Errors{c.message});
+        EXPECT_EQ(f.rhotrack->max(), 20);
+        EXPECT_EQ(f.gammatrack->max(), 10);
+        EXPECT_EQ(total_count(f), counted); // nothing simulated, nothing cleared
+        EXPECT_TRUE(f.canvas().image() == picture);
+        EXPECT_EQ(heston_labels(f), labels);
+        EXPECT_EQ(non_finite_texts(), Errors{});
+        (f.*c.to)->setText(to);
+        (f.*c.step)->setText(step);
+    }
+
+    // No time step, or no mean reversion left (kappa + lambda = 0): the bars are set and the
+    // grid's tables cleared by then; nothing is simulated.
+    struct Late {
+        TEdit* THestonForm::*edit;
+        const char* text;
+    } const late[] = {{&THestonForm::hedit, "0"}, {&THestonForm::kappaedit, "-0.01"}};
+    for (const Late& c : late) {
+        SCOPED_TRACE((f.*c.edit)->text().toStdString() + " -> " + c.text);
+        const QString good = (f.*c.edit)->text();
+        f.rhotoedit->setText("0");
+        (f.*c.edit)->setText(c.text);
+        clear_recorded_errors();
+        f.Button1->press();
+        EXPECT_EQ(recorded_errors(), Errors{zero_divide});
+        EXPECT_EQ(f.rhotrack->max(), 10);
+        EXPECT_EQ(f.rhotrack->position(), 5);
+        for (int i = 0; i <= 10; ++i)
+            EXPECT_EQ(f.freq_grid[i][0]->total, 0) << i;
+        EXPECT_EQ(f.freq_grid[20][0]->total, 20); // beyond the new grid
+        EXPECT_EQ(non_finite_texts(), Errors{});
+        (f.*c.edit)->setText(good);
+        f.rhotoedit->setText("0.5");
+    }
+    clear_recorded_errors();
+    f.Button1->press();
+    EXPECT_EQ(recorded_errors(), Errors{});
+}
+
+TEST_F(FloatingPointFaults, HestonCorrelationBeyondOneAndNegativeVariance) {
+    THestonForm& f = heston_after_a_run();
+    // sqrt(1 - rho^2) of the variance's own noise, sqrt(V0) at the first step: both invalid.
+    struct Case {
+        const char* rho_from;
+        const char* V0;
+        int first_bad; // rho index of the first bad point
+    } const cases[] = {{"0.9", "0.04", 2}, {"-0.1", "-0.01", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rho_from) + ", V0 " + c.V0);
+        f.rhofromedit->setText(c.rho_from);
+        f.rhotoedit->setText(c.first_bad == 2 ? "1.1" : "0.1");
+        f.rhostepedit->setText("0.1");
+        f.gammatoedit->setText("0");
+        f.V0edit->setText(c.V0);
+        clear_recorded_errors();
+        f.Button1->press();
+        EXPECT_EQ(recorded_errors(), Errors{invalid_op});
+        EXPECT_EQ(f.freq_grid[c.first_bad][0]->total, 0);
+        for (int i = 0; i < c.first_bad; ++i)
+            EXPECT_LE(f.freq_grid[i][0]->total, 20) << i;
+        EXPECT_EQ(non_finite_texts(), Errors{});
+    }
+}
+
+TEST_F(FloatingPointFaults, HestonStatisticsOfAnEmptyTable) {
+    StartForm->Button6->press();
+    THestonForm& f = *HestonForm;
+    // "Smooth" before any run: the grid size of the stored ranges is 0 / 0.
+    f.Button2->press();
+    EXPECT_EQ(recorded_errors(), Errors{invalid_op});
+
+    f.nedit->setText("20");
+    f.Button1->press();
+    const QStringList labels = heston_labels(f);
+    // No value inside the range (no run at all, or every price far above the view): P = 0, and
+    // the statistics divide 0 by 0 at every repaint that shows the point; the labels stay.
+    for (const char* S0 : {"104", "1000000"}) {
+        SCOPED_TRACE(S0);
+        f.nedit->setText(std::string_view(S0) == "104" ? "0" : "20");
+        f.S0edit->setText(S0);
+        clear_recorded_errors();
+        f.Button1->press();
+        f.Button3->press();
+        f.RadioGroup1->click_item(1);
+        EXPECT_EQ(recorded_errors(), (Errors{invalid_op, invalid_op, invalid_op}));
+        EXPECT_EQ(heston_labels(f), labels);
+        EXPECT_EQ(non_finite_texts(), Errors{});
+        f.RadioGroup1->click_item(0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "models/binomial/distribution_form.h"
 #include "models/brownian/brownian_form.h"
 #include "models/fdm/fdm_form.h"
+#include "models/heston/heston_form.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "models/portfolio/correlation_form.h"
@@ -219,12 +220,72 @@ TEST_F(LimitsUnderLoad, GridOfOneHundredStepsAndOneMore) {
     EXPECT_EQ(recorded_errors(), Errors{});
 }
 
+TEST_F(LimitsUnderLoad, HestonGridOfOneHundredAndOnePointsAndStepsPerRun) {
+    StartForm->Button6->press();
+    THestonForm& f = *HestonForm;
+    f.nedit->setText("20");
+    f.tauedit->setText("0.05"); // 18 steps per run keep the full axis quick
+    // rho -0.5..0.5 by 0.01: trunc(100 + 0.01) = index 100, the last the tables hold.
+    f.rhostepedit->setText("0.01");
+    f.gammatoedit->setText("0");
+    f.Button1->press();
+    EXPECT_EQ(recorded_errors(), Errors{});
+    EXPECT_EQ(f.rhotrack->max(), 100);
+    ASSERT_NE(f.freq_grid[100][0], nullptr);
+    EXPECT_EQ(f.freq_grid[100][0]->total, 20);
+
+    // One point more on either axis, or one step more per run, is refused before anything
+    // changes.
+    const std::string points = "At most 101 grid points per axis";
+    const std::string steps = "At most 10001 steps per run";
+    struct Case {
+        const char* rho_to;
+        const char* gamma_to;
+        const char* gamma_step;
+        const char* tau;
+        const char* h;
+        std::string message;
+    } const cases[] = {
+        {"0.51", "0", "0.2", "0.05", "0.002740", points}, // (0.51 + 0.5) / 0.01 = 101
+        {"0.5", "1.01", "0.01", "0.05", "0.002740", points},
+        // h = 2^-12 and tau = 10002 h, both exact in binary: m = 10002.
+        {"0.5", "0", "0.2", "2.44189453125", "0.000244140625", steps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        f.rhotoedit->setText(c.rho_to);
+        f.gammatoedit->setText(c.gamma_to);
+        f.gammastepedit->setText(c.gamma_step);
+        f.tauedit->setText(c.tau);
+        f.hedit->setText(c.h);
+        clear_recorded_errors();
+        f.Button1->press();
+        EXPECT_EQ(recorded_errors(), Errors{c.message});
+        EXPECT_EQ(f.rhotrack->max(), 100);
+        EXPECT_EQ(f.freq_grid[100][0]->total, 20);
+        EXPECT_EQ(f.freq_grid[0][1], nullptr);
+    }
+
+    // m = 10001 steps exactly (tau = 10001 h), on a single grid point.
+    f.rhofromedit->setText("0");
+    f.rhotoedit->setText("0");
+    f.gammatoedit->setText("0");
+    f.tauedit->setText("2.441650390625");
+    clear_recorded_errors();
+    f.Button1->press();
+    EXPECT_EQ(recorded_errors(), Errors{});
+    EXPECT_EQ(f.freq_grid[0][0]->total, 20);
+    EXPECT_EQ(non_finite_texts(), Errors{});
+}
+
 TEST_F(LimitsUnderLoad, PlotWindowsWiderThanTheirTables) {
     for (TButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
-                       StartForm->Button4, StartForm->Button5})
+                       StartForm->Button4, StartForm->Button5, StartForm->Button6})
         b->press();
     InterestRateForm->Button3->press();
     InterestRateForm->Button1->press();
+    HestonForm->nedit->setText("5");
+    HestonForm->Button1->press();
     BinomialForm->SpinEdit1->set_value(100);
     for (TAbstractForm* form : std::initializer_list<TAbstractForm*>{
              InterestRateForm, PriceForm, BinomialForm, DistributionForm, FDMform, MeanVarForm,
