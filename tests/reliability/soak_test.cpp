@@ -10,6 +10,7 @@
 #include "models/binomial/distribution_form.h"
 #include "models/brownian/brownian_form.h"
 #include "models/fdm/fdm_form.h"
+#include "models/heston/heston_form.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "models/portfolio/correlation_form.h"
@@ -311,12 +312,45 @@ std::vector<Action> Soak::actions() {
                  }});
     a.push_back(
         {"correlation press", [&] { send_mouse_press(co, somewhere(co, co.TopPanel->height())); }});
+
+    // The Heston sweep on a 3 x 3 grid of 18 steps per run, so that a run takes milliseconds.
+    THestonForm& he = *HestonForm;
+    a.push_back({"heston monte carlo", [&] {
+                     type(he.rhofromedit, {"-0.1", "0"});
+                     type(he.rhotoedit, {"0.1"});
+                     type(he.rhostepedit, {"0.1"});
+                     type(he.gammafromedit, {"0"});
+                     type(he.gammatoedit, {"0.2", "0.4"});
+                     type(he.gammastepedit, {"0.2"});
+                     type(he.V0edit, {"0.04", "0.09"});
+                     type(he.S0edit, {"100", "104"});
+                     type(he.lambdaedit, {"0", "0.01"});
+                     type(he.kappaedit, {"1.5", "2"});
+                     type(he.tauedit, {"0.05"});
+                     type(he.nedit, {"20", "50"});
+                     type(he.Kedit, {"100", "106"});
+                     he.Button1->press();
+                 }});
+    a.push_back({"heston smooth", [&] {
+                     if (he.runs > 0)
+                         he.Button2->press();
+                 }});
+    a.push_back({"heston refresh", [&] { he.Button3->press(); }});
+    a.push_back({"heston line", [&] { he.CheckBox1->set_checked(!he.CheckBox1->checked()); }});
+    a.push_back({"heston option", [&] { he.RadioGroup1->click_item(pick(2)); }});
+    a.push_back({"heston track bars", [&] {
+                     if (he.runs == 0)
+                         return;
+                     TTrackBar* bar = pick(2) ? he.rhotrack : he.gammatrack;
+                     bar->setValue(between(bar->min(), bar->max()));
+                 }});
+    add_view_actions(a, &he, he.TopPanel->height());
     return a;
 }
 
 TEST_F(Soak, RandomValidActionsAcrossAllWindows) {
     for (TButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
-                       StartForm->Button4, StartForm->Button5})
+                       StartForm->Button4, StartForm->Button5, StartForm->Button6})
         b->press();
     InterestRateForm->Button3->press();
     QCoreApplication::processEvents();
