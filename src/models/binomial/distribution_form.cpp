@@ -3,6 +3,7 @@
 #include "models/binomial/binomial_form.h"
 #include "models/binomial/lattice.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/axes.h"
@@ -102,6 +103,10 @@ void TDistributionForm::Button1Click() {
     // Nothing drawn: no extent to fit to, so the view stays.
     if (max_x < min_x)
         return;
+    // Every terminal price the same (S0 = 0): a price range of no width would make every later
+    // mapping of a price to a column 0 / 0. The fit stops there and the view stays.
+    if (!(max_x > min_x))
+        throw EInvalidOp();
     view_bottom = -max_probability * 0.1;
     view_top = 1.1 * max_probability;
     const double margin = (max_x - min_x) * 0.1;
