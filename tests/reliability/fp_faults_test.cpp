@@ -98,6 +98,32 @@ TEST_F(FloatingPointFaults, LogarithmicDistributionOfANonPositivePrice) {
     }
 }
 
+TEST_F(FloatingPointFaults, FittingTheDistributionToASinglePrice) {
+    StartForm->Button2->press();
+    TBinomialForm& f = *BinomialForm;
+    TDistributionForm& dist = *DistributionForm;
+    // With S0 = 0 every terminal price is 0: the fitted price range would have no width, and
+    // every later mapping of a price to a column would divide 0 by 0.
+    f.Edit4->setText("0");
+    f.Button1->press();
+    const double left = dist.view_left, right = dist.view_right, top = dist.view_top;
+    clear_recorded_errors();
+    dist.Button1->press();
+    EXPECT_EQ(recorded_errors(), Errors{invalid_op});
+    EXPECT_EQ(dist.view_left, left);
+    EXPECT_EQ(dist.view_right, right);
+    EXPECT_EQ(dist.view_top, top);
+    // The window goes on: the default lattice's extent 86.49 .. 127.69, widened by a tenth of
+    // its width (4.12) on either side, gives 82.37 .. 131.81.
+    f.Edit4->setText("100");
+    f.Button1->press();
+    clear_recorded_errors();
+    dist.Button1->press();
+    EXPECT_EQ(recorded_errors(), Errors{});
+    EXPECT_NEAR(dist.view_left, 82.37, 1e-9);
+    EXPECT_NEAR(dist.view_right, 131.81, 1e-9);
+}
+
 TEST_F(FloatingPointFaults, FiniteDifferenceZeroSteps) {
     StartForm->Button3->press();
     TFDMform& f = *FDMform;
