@@ -9,10 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-QRgb to_qrgb(int colour) {
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 int from_qrgb(QRgb value) {
     return qRed(value) + 256 * qGreen(value) + 65536 * qBlue(value);
 }
@@ -99,9 +95,47 @@ void Canvas::move_to(int x, int y) {
     pen_pos_ = QPoint(x, y);
 }
 
+namespace {
+// Bresenham from (x0, y0) towards (x1, y1), the end point left out. Both ends lie on the image,
+// so every pixel between does too and the loop needs no bounds checks.
+inline void solid_line_inside(QRgb* bits, long long stride, int x0, int y0, int x1, int y1,
+                              QRgb value) {
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const long long sy = y0 < y1 ? stride : -stride;
+    int err = dx + dy;
+    QRgb* p = bits + y0 * stride + x0;
+    QRgb* const end = bits + y1 * stride + x1;
+    while (p != end) {
+        *p = value;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            p += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            p += sy;
+        }
+    }
+}
+} // namespace
+
 void Canvas::line_to(int x, int y) {
     const QPoint from = pen_pos_;
     pen_pos_ = QPoint(x, y);
+    if (may_share_)
+        refresh_bits();
+    // The common case first: a thin solid line with both ends on the canvas.
+    if (pen.style == PenStyle::Solid && pen.width <= 1 &&
+        static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
+        static_cast<unsigned>(from.x()) < static_cast<unsigned>(width_) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(height_) &&
+        static_cast<unsigned>(from.y()) < static_cast<unsigned>(height_)) {
+        solid_line_inside(bits_, stride_, from.x(), from.y(), x, y, to_qrgb(pen.color));
+        return;
+    }
     if (pen.style == PenStyle::Clear)
         return;
     if (pen.width <= 1)
@@ -111,6 +145,8 @@ void Canvas::line_to(int x, int y) {
 }
 
 void Canvas::refresh_bits() {
+    // bits() gives the image data of its own, should a copy of the image share it.
+    may_share_ = false;
     bits_ = reinterpret_cast<QRgb*>(image_.bits());
     stride_ = image_.bytesPerLine() / static_cast<long long>(sizeof(QRgb));
     width_ = image_.width();
@@ -118,40 +154,13 @@ void Canvas::refresh_bits() {
 }
 
 void Canvas::thin_line(int x0, int y0, int x1, int y1) {
-    // Writing through the cached pointer is safe while no copy of the image shares its data.
-    if (!image_.isDetached())
+    if (may_share_)
         refresh_bits();
     const int w = width_;
     const int h = height_;
     QRgb* const bits = bits_;
     const long long stride = stride_;
     const QRgb value = to_qrgb(pen.color);
-
-    // The common case, a solid line with both ends on the canvas: every pixel between is on it
-    // too, so the loop needs no bounds checks.
-    if (pen.style == PenStyle::Solid && x0 >= 0 && y0 >= 0 && x1 >= 0 && y1 >= 0 && x0 < w &&
-        x1 < w && y0 < h && y1 < h) {
-        const int dx = std::abs(x1 - x0);
-        const int dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1;
-        const long long sy = y0 < y1 ? stride : -stride;
-        int err = dx + dy;
-        QRgb* p = bits + y0 * stride + x0;
-        QRgb* const end = bits + y1 * stride + x1;
-        while (p != end) {
-            *p = value;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                p += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                p += sy;
-            }
-        }
-        return;
-    }
 
     constexpr long long near_limit = 1 << 15;
     const auto far = [&](int v, int size) { return v < -near_limit || v > size + near_limit; };
@@ -381,7 +390,7 @@ void Canvas::text_out(int x, int y, const QString& text) {
         return;
     if (brush.style == BrushStyle::Solid)
         fill_rect(x, y, x + w, y + h);
-    if (!image_.isDetached())
+    if (may_share_)
         refresh_bits();
     const QRgb ink = to_qrgb(font.color);
     for (const InkRun& run : g.ink) {

@@ -48,7 +48,12 @@ class Canvas {
     Brush brush;
     CanvasFont font;
 
-    const QImage& image() const { return image_; }
+    // The picture. A copy taken of it stays as it is: the next drawing gives the canvas data of
+    // its own first.
+    const QImage& image() const {
+        may_share_ = true;
+        return image_;
+    }
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     // A new size keeps the picture's top-left part and fills the rest with `background`.
@@ -84,12 +89,16 @@ class Canvas {
     QImage image_;
     // The image's pixels, row stride and size, cached for the line loop.
     QRgb* bits_ = nullptr;
+    mutable bool may_share_ = true;
     long long stride_ = 0;
     int width_ = 0;
     int height_ = 0;
     QPoint pen_pos_;
 };
 
-// Colour conversions between our ints and Qt's.
-QRgb to_qrgb(int colour);
+// Colour conversions between our ints (red + 256 green + 65536 blue) and Qt's 0xAARRGGBB.
+inline QRgb to_qrgb(int colour) {
+    return 0xFF000000U | (static_cast<QRgb>(colour & 0xFF) << 16) |
+           static_cast<QRgb>(colour & 0xFF00) | static_cast<QRgb>((colour >> 16) & 0xFF);
+}
 int from_qrgb(QRgb value);

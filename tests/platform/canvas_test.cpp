@@ -86,3 +86,17 @@ TEST(Canvas, PixelsOutsideAreIgnored) {
     EXPECT_EQ(c.pixel(3, 3), rgb(1, 2, 3));
     EXPECT_EQ(c.pixel(30, 3), -1);
 }
+
+TEST(Canvas, ACopyOfThePictureStaysAsItWas) {
+    Canvas c(20, 20);
+    c.pen.color = rgb(255, 255, 255);
+    c.move_to(0, 5);
+    c.line_to(10, 5);
+    const QImage before = c.image();
+    c.move_to(0, 8);
+    c.line_to(10, 8);
+    c.text_out(0, 0, QStringLiteral("x"));
+    EXPECT_EQ(before.pixel(3, 8), qRgb(0, 0, 0));
+    EXPECT_EQ(before.pixel(3, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(c.pixel(3, 8), rgb(255, 255, 255));
+}

@@ -1,5 +1,7 @@
 #include "models/interest/interest_rate_form.h"
 
+#include "models/interest/time_axis_ui.h"
+
 #include "models/interest/bond_price.h"
 #include "models/interest/central_tendency.h"
 #include "models/interest/path_pen_ui.h"
@@ -269,11 +271,6 @@ void TInterestRateForm::RadioGroup2Click() {
     PriceForm->repaint_now();
 }
 
-void TInterestRateForm::keep_time_axis() {
-    view_left = -1;
-    view_right = 11;
-}
-
 void TInterestRateForm::FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) {
     if (SpeedButton1->down()) {
         drawing_tendency = true;
@@ -300,22 +297,16 @@ void TInterestRateForm::FormMouseUp(MouseButton button, ShiftState shift, int X,
     if (SpeedButton1->down()) {
         drawing_tendency = false;
     } else if (dragging) {
-        drag_start_x = X;
-        TAbstractForm::FormMouseUp(button, shift, X, Y);
-        keep_time_axis();
+        pan_value_axis(*this, button, shift, X, Y);
         return;
     }
-    keep_time_axis();
+    keep_time_axis(*this);
     repaint_now();
 }
 
 void TInterestRateForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                                        bool& handled) {
-    const bool zoom_time = zoom_x;
-    zoom_x = false;
-    TAbstractForm::FormMouseWheel(shift, wheel_delta, screen_pos, handled);
-    zoom_x = zoom_time;
-    keep_time_axis();
+    zoom_value_axis(*this, shift, wheel_delta, screen_pos, handled);
 }
 
 void TInterestRateForm::Clear1Click() {

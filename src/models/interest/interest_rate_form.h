@@ -98,7 +98,6 @@ class TInterestRateForm : public TAbstractForm {
 
   private:
     RateModel selected_model() const;
-    void keep_time_axis();
     void show_progress();
 
     std::unique_ptr<RateStore> store_;

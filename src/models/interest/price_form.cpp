@@ -1,5 +1,7 @@
 #include "models/interest/price_form.h"
 
+#include "models/interest/time_axis_ui.h"
+
 #include "models/interest/bond_price.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/path_pen_ui.h"
@@ -104,32 +106,21 @@ void TPriceForm::draw_average() {
     rates.Label8->set_caption(float_to_fixed(average_price, 8, 6));
 }
 
-void TPriceForm::keep_time_axis() {
-    view_left = -1;
-    view_right = 11;
-}
-
 // Only the price axis pans and zooms; the time axis stays at -1..11 like the short-rate
 // window's. The plot window's pan and zoom leave the time axis alone, so their repaint is
 // already the final one.
 void TPriceForm::FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) {
     if (dragging) {
-        drag_start_x = X;
-        TAbstractForm::FormMouseUp(button, shift, X, Y);
-        keep_time_axis();
+        pan_value_axis(*this, button, shift, X, Y);
         return;
     }
-    keep_time_axis();
+    keep_time_axis(*this);
     repaint_now();
 }
 
 void TPriceForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                                 bool& handled) {
-    const bool zoom_time = zoom_x;
-    zoom_x = false;
-    TAbstractForm::FormMouseWheel(shift, wheel_delta, screen_pos, handled);
-    zoom_x = zoom_time;
-    keep_time_axis();
+    zoom_value_axis(*this, shift, wheel_delta, screen_pos, handled);
 }
 
 // The width follows the short-rate window's, so that both windows' columns stay the same. A

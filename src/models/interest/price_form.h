@@ -29,7 +29,6 @@ class TPriceForm : public TAbstractForm {
     void draw_average();
 
   private:
-    void keep_time_axis();
     // columns_[c]: this window's column of the time of the short-rate window's column c.
     void map_rate_columns();
     void draw_curve(int k);
