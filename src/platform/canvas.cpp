@@ -339,8 +339,9 @@ const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
     auto found = entry.texts.find(text);
     if (found != entry.texts.end())
         return found->second;
-    // Distinct texts kept per font at most; past it the cache starts afresh.
-    constexpr std::size_t capacity = 50000;
+    // Distinct texts kept per font at most (about 1 kB each; twice the labels of the largest
+    // grid); past it the cache starts afresh.
+    constexpr std::size_t capacity = 20000;
     if (entry.texts.size() >= capacity)
         entry.texts.clear();
     Glyphs g;

@@ -152,7 +152,7 @@ const QString& TAbstractForm::fixed_text(double value, int decimals) {
     auto found = fixed_texts_.find(key);
     if (found != fixed_texts_.end())
         return found->second;
-    constexpr std::size_t capacity = 50000;
+    constexpr std::size_t capacity = 20000;
     if (fixed_texts_.size() >= capacity)
         fixed_texts_.clear();
     return fixed_texts_.emplace(key, float_to_fixed(value, 5, decimals)).first->second;
