@@ -8,7 +8,9 @@
 
 // The platform's round: to the nearest integer, halves to the even neighbour (2.5 -> 2), as
 // the default rounding mode does. Inline: every pixel mapping goes through it.
-inline extended round_even(extended x) { return std::rintl(x); }
+inline extended round_even(extended x) {
+    return std::rintl(x);
+}
 
 // x truncated towards zero, saturated at +-2147000000; status is set to 0.
 int safe_trunc(extended x, int& status);
