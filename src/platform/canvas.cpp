@@ -97,26 +97,38 @@ void Canvas::move_to(int x, int y) {
 
 namespace {
 // Bresenham from (x0, y0) towards (x1, y1), the end point left out. Both ends lie on the image,
-// so every pixel between does too and the loop needs no bounds checks.
+// so every pixel between does too and the loop needs no bounds checks. The error term is that
+// of the symmetric form used for clipped lines (err = dx - |dy|; step x when 2 err >= -|dy|,
+// step y when 2 err <= dx), written per major axis: the major axis steps at every pixel.
 inline void solid_line_inside(QRgb* bits, long long stride, int x0, int y0, int x1, int y1,
                               QRgb value) {
     const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
+    const int ady = std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1;
     const long long sy = y0 < y1 ? stride : -stride;
-    int err = dx + dy;
+    int err = dx - ady;
     QRgb* p = bits + y0 * stride + x0;
-    QRgb* const end = bits + y1 * stride + x1;
-    while (p != end) {
-        *p = value;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
+    if (dx >= ady) {
+        for (int k = 0; k < dx; ++k) {
+            *p = value;
+            const bool step_y = 2 * err <= dx;
+            err -= ady;
             p += sx;
+            if (step_y) {
+                err += dx;
+                p += sy;
+            }
         }
-        if (e2 <= dx) {
+    } else {
+        for (int k = 0; k < ady; ++k) {
+            *p = value;
+            const bool step_x = 2 * err >= -ady;
             err += dx;
             p += sy;
+            if (step_x) {
+                err -= ady;
+                p += sx;
+            }
         }
     }
 }

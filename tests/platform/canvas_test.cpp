@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace {
 int count(const Canvas& c, int colour) {
     int n = 0;
@@ -99,4 +102,41 @@ TEST(Canvas, ACopyOfThePictureStaysAsItWas) {
     EXPECT_EQ(before.pixel(3, 8), qRgb(0, 0, 0));
     EXPECT_EQ(before.pixel(3, 5), qRgb(255, 255, 255));
     EXPECT_EQ(c.pixel(3, 8), rgb(255, 255, 255));
+}
+
+TEST(Canvas, LinesOnAndAcrossTheEdgeFollowOneRasterisation) {
+    // The symmetric Bresenham walk, end point left out, as an independent reference.
+    const auto reference = [](int x0, int y0, int x1, int y1) {
+        std::vector<QPoint> pixels;
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        while (x0 != x1 || y0 != y1) {
+            pixels.emplace_back(x0, y0);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+        return pixels;
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-20, 59);
+    for (int k = 0; k < 2000; ++k) {
+        const int x0 = coordinate(random), y0 = coordinate(random);
+        const int x1 = coordinate(random), y1 = coordinate(random);
+        Canvas c(40, 40);
+        c.pen.color = rgb(255, 255, 255);
+        c.move_to(x0, y0);
+        c.line_to(x1, y1);
+        Canvas expected(40, 40);
+        for (const QPoint& p : reference(x0, y0, x1, y1))
+            expected.set_pixel(p.x(), p.y(), rgb(255, 255, 255));
+        ASSERT_EQ(c.image(), expected.image()) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
 }
