@@ -1,5 +1,7 @@
 #include "platform/dispatch.h"
 
+#include "platform/form.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -26,12 +28,23 @@ void show_error(const std::string& message) {
                           QString::fromStdString(message));
 }
 
+namespace {
+// What the stopped handler drew stays, and the user sees it behind the error box.
+void show_drawing_so_far() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<Form*>(widget); form && form->isVisible())
+            form->flush();
+}
+} // namespace
+
 void dispatch(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
+        show_drawing_so_far();
         show_error(error.what());
     } catch (...) {
+        show_drawing_so_far();
         show_error("Unknown error");
     }
 }
