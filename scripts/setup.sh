@@ -2,7 +2,7 @@
 # Installs what building, testing and screenshots need on Debian 12, when it is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xdotool imagemagick clang libclang-rt-14-dev)
+          fonts-dejavu-core xvfb xdotool imagemagick clang libclang-rt-14-dev ccache)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

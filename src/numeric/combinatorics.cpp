@@ -1,8 +1,16 @@
 #include "numeric/combinatorics.h"
 
 namespace {
-constexpr int largest_factorial = 1754;
-}
+// The largest n whose n! the extended format holds: 1754 (~1.98e4930) in the x87 format, 170
+// (~7.26e306) where extended is a double.
+constexpr int largest_factorial = [] {
+    extended product = 1;
+    int n = 1;
+    while (product <= extended_limits::max() / (n + 1))
+        product *= ++n;
+    return n;
+}();
+} // namespace
 
 extended factorial(int n) {
     if (n < 0)

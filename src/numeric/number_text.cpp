@@ -1,5 +1,6 @@
 #include "numeric/number_text.h"
 
+#include "numeric/decimal_text.h"
 #include "numeric/errors.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ Decimal to_decimal(extended value, int significant) {
     if (a == 0 || significant < 0)
         return d;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", max_digits - 1, a);
+    std::snprintf(buffer, sizeof buffer, "%.*Le", max_digits - 1, static_cast<long double>(a));
     // buffer: "d.ddd...de+XX"
     std::string digits;
     const char* p = buffer;
@@ -180,15 +181,14 @@ std::string format_general(extended value, int precision) {
 std::optional<double> text_to_float(const std::string& text) {
     const std::string t = trimmed(text);
     const std::string& locale_point = number_separators().decimal;
-    std::string plain; // the text rewritten for strtold: sign, digits, '.', exponent
     std::size_t i = 0;
+    bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        plain += t[i++];
-    int mantissa_digits = 0;
-    while (i < t.size() && is_digit(t[i])) {
-        plain += t[i++];
-        ++mantissa_digits;
-    }
+        negative = t[i++] == '-';
+    std::string digits; // the mantissa's digits, whole and fraction
+    long fraction_digits = 0;
+    while (i < t.size() && is_digit(t[i]))
+        digits += t[i++];
     if (i < t.size()) {
         std::size_t point_length = 0;
         if (t[i] == '.')
@@ -197,34 +197,35 @@ std::optional<double> text_to_float(const std::string& text) {
             point_length = locale_point.size();
         if (point_length > 0) {
             i += point_length;
-            plain += '.';
             while (i < t.size() && is_digit(t[i])) {
-                plain += t[i++];
-                ++mantissa_digits;
+                digits += t[i++];
+                ++fraction_digits;
             }
         }
     }
-    if (mantissa_digits == 0)
+    if (digits.empty())
         return std::nullopt;
+    long exponent = 0;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        plain += 'e';
         ++i;
+        bool exponent_negative = false;
         if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            plain += t[i++];
+            exponent_negative = t[i++] == '-';
         int exponent_digits = 0;
+        // An exponent past a million already makes any mantissa infinite or zero.
+        constexpr long exponent_cap = 1000000;
         while (i < t.size() && is_digit(t[i])) {
-            plain += t[i++];
+            exponent = std::min(exponent * 10 + (t[i++] - '0'), exponent_cap);
             ++exponent_digits;
         }
         if (exponent_digits == 0)
             return std::nullopt;
+        if (exponent_negative)
+            exponent = -exponent;
     }
     if (i != t.size())
         return std::nullopt;
-    const long double value = std::strtold(plain.c_str(), nullptr);
-    if (!std::isfinite(value) || std::fabs(value) > DBL_MAX)
-        return std::nullopt;
-    return static_cast<double>(value);
+    return decimal_value(negative, digits, exponent - fraction_digits);
 }
 
 std::optional<int> text_to_int(const std::string& text) {

@@ -1,10 +1,11 @@
 #include "numeric/parse_number.h"
 
-#include "numeric/checked_math.h"
+#include "numeric/decimal_text.h"
 #include "numeric/extended.h"
 
 #include <cfloat>
-#include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 bool is_digit(unsigned char c) {
@@ -24,62 +25,48 @@ bool is_allowed(unsigned char c) {
            c == '%' || c == ' ';
 }
 
-// Fraction digits beyond this place value cannot change a double (its smallest subnormal is
-// about 4.9e-324), so the divisor stops growing there instead of overflowing.
-constexpr extended divisor_cap = 1e400L;
-// An exponent this large already lies far beyond the range of extended powers of ten.
+// An exponent this large already lies far beyond the range of a double.
 constexpr int exponent_cap = 1000000;
 
-// The state of one scan: mantissa m, exponent x, and the place value q of the next fraction
-// digit, m = sum of whole digits * 10^k + sum of fraction digits d / q.
+// The state of one scan: the mantissa's digits (whole and fraction, in order), how many of them
+// follow the decimal point, and the exponent x. The value is the decimal number they spell,
+// rounded once to the nearest double, so a typed number is read exactly.
 struct Scan {
-    double m = 0;
+    std::string digits;
+    long fraction_digits = 0;
+    extended whole = 0; // the whole part, to refuse one beyond the largest double
     int x = 0;
-    extended q = 10;
     bool negative = false;
+    bool percent = false;      // a "%" ended the number: the value is divided by 100
     bool seen = false;         // a digit or a decimal point has been read
     bool whole_part = true;    // no decimal point since the start or since the "e"
     bool mantissa_part = true; // no "e" yet
-    bool too_large = false;    // a whole digit pushed m beyond the largest double
+    bool too_large = false;    // a whole digit pushed the whole part beyond the largest double
 };
 
-// m := m * 10 + d, computed in extended and stored back into the double.
 void add_whole_digit(Scan& s, int d) {
-    const extended next = static_cast<extended>(s.m) * 10 + d;
-    if (next > DBL_MAX)
+    s.digits += static_cast<char>('0' + d);
+    if (s.too_large || s.whole > (static_cast<extended>(DBL_MAX) - d) / 10)
         s.too_large = true;
     else
-        s.m = static_cast<double>(next);
+        s.whole = s.whole * 10 + d;
 }
 
-// m := m + d / q, then q := 10 q.
 void add_fraction_digit(Scan& s, int d) {
-    s.m = static_cast<double>(static_cast<extended>(s.m) + d / s.q);
-    if (s.q < divisor_cap)
-        s.q *= 10;
+    s.digits += static_cast<char>('0' + d);
+    ++s.fraction_digits;
 }
 
-// The value of a finished scan, or out_of_range through code. The mantissa is scaled by
-// 10^x when an "e" was read.
+// The value of a finished scan, or out_of_range through code.
 double value_of(const Scan& s, int& code) {
-    if (s.too_large) {
+    const long exponent = (s.mantissa_part ? 0 : s.x) - s.fraction_digits - (s.percent ? 2 : 0);
+    const std::optional<double> value =
+        s.too_large ? std::nullopt : decimal_value(s.negative, s.digits, exponent);
+    if (!value) {
         code = parse_code::out_of_range;
         return 0;
     }
-    const double m = s.negative ? -s.m : s.m;
-    if (s.mantissa_part)
-        return m;
-    int status = 0;
-    const extended scale = power_checked(10, s.x, status);
-    if (m == 0)
-        return m;
-    // |m| * 10^x <= DBL_MAX, tested without forming a product that could overflow.
-    if (status != 0 ||
-        std::fabs(static_cast<extended>(m)) > static_cast<extended>(DBL_MAX) / scale) {
-        code = parse_code::out_of_range;
-        return 0;
-    }
-    return static_cast<double>(static_cast<extended>(m) * scale);
+    return *value;
 }
 } // namespace
 
@@ -133,7 +120,7 @@ double parse_number(std::string_view text, int& error_code, double default_value
         } else if (c == ' ' && s.seen) {
             break;
         } else if (c == '%' && s.seen) {
-            s.m = static_cast<double>(static_cast<extended>(s.m) / 100);
+            s.percent = true;
             break;
         }
         // "+", currency marks, "," and a space or "%" before the number are passed over.

@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QFont>
 
+#if defined(__linux__)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 void prepare_platform_environment() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
+#if defined(__linux__)
+    // Qt on Linux wants a private runtime folder; a session without one (a bare X server, a
+    // test run) gets one in the temporary folder instead of a warning at every start.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QByteArray dir = QDir::tempPath().toUtf8() + "/quillon-runtime-" +
                                QByteArray::number(static_cast<qlonglong>(getuid()));
@@ -19,6 +24,7 @@ void prepare_platform_environment() {
         chmod(dir.constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", dir);
     }
+#endif
 }
 
 void configure_application(QApplication& app) {

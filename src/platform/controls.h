@@ -108,7 +108,6 @@ class TRadioGroup : public QGroupBox {
     std::vector<QRadioButton*> buttons_;
     int item_index_ = -1;
     int columns_ = 1;
-    bool updating_ = false;
 };
 
 // A whole number with up and down arrows. min_value = max_value = 0 means unlimited.

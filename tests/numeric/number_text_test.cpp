@@ -66,8 +66,24 @@ TEST(NumberText, ReadingNumbers) {
         const char* text;
         double value;
     };
-    const Case good[] = {{"1", 1},  {"  -2.5 ", -2.5}, {"+3", 3},         {".5", 0.5},
-                         {"5.", 5}, {"1e3", 1000},     {"1.5E-2", 0.015}, {"-0", 0}};
+    // The expected values are the compiler's own correctly rounded readings of the same texts:
+    // a typed number is read exactly, however wide the extended type is.
+    const Case good[] = {{"1", 1},
+                         {"  -2.5 ", -2.5},
+                         {"+3", 3},
+                         {".5", 0.5},
+                         {"5.", 5},
+                         {"1e3", 1000},
+                         {"2e3", 2000},
+                         {"1.5E-2", 0.015},
+                         {"-0", 0},
+                         {"0.1", 0.1},
+                         {"1.23", 1.23},
+                         {"123456789.123456789", 123456789.123456789},
+                         {"1e308", 1e308},
+                         {"1.7976931348623157e308", 1.7976931348623157e308},
+                         {"4.9406564584124654e-324", 4.9406564584124654e-324},
+                         {"1e-400", 0}};
     for (const Case& c : good)
         EXPECT_EQ(str_to_float(c.text), c.value) << c.text;
     for (const char* text : {"abc", "", " ", "1e", "1,5", "nan", "inf", "1e999", "--1", "1 2"}) {

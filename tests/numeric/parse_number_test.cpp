@@ -22,7 +22,7 @@ void expect_reads(const Case& c) {
     int code = -1;
     const double value = parse_number(c.text, code, fallback);
     EXPECT_EQ(code, c.code) << "text \"" << c.text << "\"";
-    EXPECT_DOUBLE_EQ(value, c.value) << "text \"" << c.text << "\"";
+    EXPECT_EQ(value, c.value) << "text \"" << c.text << "\"";
     EXPECT_EQ(is_number_text(c.text), c.code == 0) << "text \"" << c.text << "\"";
 }
 } // namespace
@@ -99,8 +99,13 @@ TEST(ParseNumber, ReadsTheEdgesOfTheFreeStyle) {
         // only spaces, or marks without digits
         {"   ", fallback, 7},
         {"-+$", fallback, 7},
-        // fraction digits: 0.125 = 1/10 + 2/100 + 5/1000 exactly
+        // fraction digits: 0.125 = 1/10 + 2/100 + 5/1000 exactly; every text is read as the
+        // double nearest to the decimal number it spells (the compiler reads the same literal)
         {"0.125", 0.125, 0},
+        {"1.23", 1.23, 0},
+        {"0.1e1", 1, 0},
+        {"123456789.123456789", 123456789.123456789, 0},
+        {"9007199254740993", 9007199254740992.0, 0}, // 2^53 + 1: the tie goes to the even 2^53
         {"  $1,000", 1000, 0},
     };
     // clang-format on
@@ -116,6 +121,7 @@ TEST(ParseNumber, RefusesValuesBeyondTheRangeOfADouble) {
     // clang-format off
     const Case cases[] = {
         {"1e308", 1e308, 0},        {"1e309", fallback, 10}, {"1e999999999999", fallback, 10},
+        {"1.7976931348623157e308", 1.7976931348623157e308, 0},
         {many_nines, fallback, 10}, {"0e999999999", 0, 0},   {tiny, 0, 0},
     };
     // clang-format on

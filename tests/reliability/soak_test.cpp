@@ -23,8 +23,10 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#if defined(__GLIBC__) || defined(__linux__)
 #include <malloc.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,7 +50,11 @@ constexpr bool address_sanitizer = false;
 constexpr bool address_sanitizer = false;
 #endif
 
-// Resident set size in MiB, from the second field of /proc/self/statm (pages).
+// Resident set size in MiB, from the second field of /proc/self/statm (pages), and freed heap
+// memory handed back to the system first so that what is left is in use. Where glibc and
+// /proc are missing the figure is not taken (0) and the script still runs.
+#if defined(__GLIBC__)
+constexpr bool measures_memory = true;
 double resident_mib() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -56,6 +62,16 @@ double resident_mib() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
            (1024.0 * 1024.0);
 }
+void release_free_heap() {
+    malloc_trim(0);
+}
+#else
+constexpr bool measures_memory = false;
+double resident_mib() {
+    return 0;
+}
+void release_free_heap() {}
+#endif
 
 struct Action {
     const char* name;
@@ -374,8 +390,7 @@ TEST_F(Soak, RandomValidActionsAcrossAllWindows) {
                 << "round " << round << ", action " << i << ": " << action.name;
         }
         ASSERT_EQ(non_finite_texts(), Errors{}) << "round " << round;
-        // Freed heap memory goes back to the system first, so that what is left is in use.
-        malloc_trim(0);
+        release_free_heap();
         rss.push_back(resident_mib());
     }
 
@@ -386,7 +401,7 @@ TEST_F(Soak, RandomValidActionsAcrossAllWindows) {
     std::cout << " MiB\n";
     // Every later round replays the script of the first: what it takes it gives back. (Under
     // AddressSanitizer freed memory is held in quarantine, so the figures say nothing there.)
-    if (address_sanitizer)
+    if (address_sanitizer || !measures_memory)
         return;
     for (int round = 2; round <= rounds; ++round)
         EXPECT_LE(rss[round - 1], rss[0] + 8) << "round " << round;

@@ -4,6 +4,7 @@
 #include "numeric/random.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -73,7 +74,7 @@ const PowerTable power_table = [] {
 // so ln u keeps its relative accuracy as u approaches 1.
 extended fast_log(std::uint32_t s) {
     // Integer arithmetic finds m and c: s' = s 2^(31 - top) lies in [2^31, 2^32), m = s' / 2^31.
-    const int top = 31 - __builtin_clz(s);
+    const int top = 31 - std::countl_zero(s);
     const std::uint64_t normal = static_cast<std::uint64_t>(s) << (31 - top);
     int e = top - 32;
     int shift = top; // m = s / 2^shift
@@ -132,9 +133,9 @@ double GaussStream::next() {
     const extended angle = 2 * pi_ten_digits * (static_cast<extended>(s2) / two_to_32);
     const extended z = radius * fast_cos(angle, s2);
     // Error bound on |z - z_exact|, both the library's and this evaluation counted: under
-    // 2^-62 of the radius from the cosines (absolute), under 2^-62 of z from the logarithms,
-    // square roots and products (relative); doubled for margin.
-    const extended bound = (radius + std::fabs(z)) * 0x1p-61L;
+    // 2 eps of the radius from the cosines (absolute), under 2 eps of z from the logarithms,
+    // square roots and products (relative), eps = 2^-64 in the x87 format; doubled for margin.
+    const extended bound = (radius + std::fabs(z)) * (4 * extended_limits::epsilon());
     const double low = static_cast<double>(z - bound);
     const double high = static_cast<double>(z + bound);
     if (low == high)

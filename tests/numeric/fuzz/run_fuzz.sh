@@ -12,7 +12,7 @@ out=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$root/src" "$here/parse_number_fuzz.cpp" "$root/src/numeric/parse_number.cpp" \
-  "$root/src/numeric/checked_math.cpp" "$root/src/numeric/rounding.cpp" \
+  "$root/src/numeric/decimal_text.cpp" \
   -o "$out/fuzz_parse_number"
 cd "$out"
 ./fuzz_parse_number -max_total_time="$seconds" -timeout=5 -max_len=8192 \
