@@ -3,6 +3,7 @@
 #include "numeric/checked_math.h"
 #include "numeric/colour.h"
 #include "numeric/combinatorics.h"
+#include "numeric/extended.h"
 #include "numeric/rounding.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,19 @@ TEST(Combinatorics, FactorialAndBinomialCoefficients) {
     EXPECT_EQ(factorial(0), 1);
     EXPECT_EQ(factorial(5), 120);
     EXPECT_EQ(factorial(-3), -1);
-    EXPECT_TRUE(std::isfinite(factorial(1754)));
-    EXPECT_GT(factorial(1754), 1e4930L);
-    EXPECT_EQ(factorial(1755), -2);
+    // The largest factorial the extended format holds: 1754! ~ 1.98e4930 in the x87 format,
+    // 170! ~ 7.26e306 where extended is a double; one more is refused.
+    struct Largest {
+        int n;
+        double mantissa; // n! = mantissa * 10^exponent
+        int exponent;
+    };
+    const Largest largest = extended_is_wider ? Largest{1754, 1.98, 4930} : Largest{170, 7.26, 306};
+    const extended value = factorial(largest.n);
+    EXPECT_TRUE(std::isfinite(value));
+    EXPECT_NEAR(static_cast<double>(value / std::pow(extended{10}, largest.exponent)),
+                largest.mantissa, 0.01);
+    EXPECT_EQ(factorial(largest.n + 1), -2);
     EXPECT_NEAR(n_choose_r(5, 2), 10, 1e-15);
     EXPECT_EQ(n_choose_r(2, 5), -1);
     EXPECT_EQ(n_choose_r(-1, 0), -1);

@@ -6,7 +6,7 @@
 
 namespace {
 double left_edge(const Tfreq& t, int i) {
-    return static_cast<double>(t.lo + i * static_cast<long double>(t.bin_width));
+    return static_cast<double>(t.lo + i * static_cast<extended>(t.bin_width));
 }
 } // namespace
 

@@ -28,10 +28,10 @@ void Tfreq::clear() {
 
 // A bin index computed in extended precision, kept inside the table even for a degenerate
 // width (zero width turns the quotient into NaN or infinity).
-int Tfreq::clamp_bin(long double index) const {
+int Tfreq::clamp_bin(extended index) const {
     if (!(index >= 0))
         return 0;
-    return static_cast<int>(std::min<long double>(std::trunc(index), max_bin));
+    return static_cast<int>(std::min<extended>(std::trunc(index), max_bin));
 }
 
 int Tfreq::slot(double x) const {
@@ -86,7 +86,7 @@ void Tfreq::smooth(double w) {
     is_smoothed = true;
 }
 
-template <class F> long double Tfreq::weighted_sum(F f, long double& share) const {
+template <class F> extended Tfreq::weighted_sum(F f, extended& share) const {
     const int n = last_stat_bin();
     extended sum = 0;
     share = 0;
@@ -124,26 +124,28 @@ void Tfreq::calc_moments() {
 
 double Tfreq::prob_above(double K) const {
     extended share = 0;
-    const extended s = weighted_sum([K](extended c) { return c > K ? 1.0L : 0.0L; }, share);
+    const extended s =
+        weighted_sum([K](extended c) { return c > K ? extended{1} : extended{0}; }, share);
     return static_cast<double>(checked_div(s, share));
 }
 
 double Tfreq::prob_below(double K) const {
     extended share = 0;
-    const extended s = weighted_sum([K](extended c) { return c < K ? 1.0L : 0.0L; }, share);
+    const extended s =
+        weighted_sum([K](extended c) { return c < K ? extended{1} : extended{0}; }, share);
     return static_cast<double>(checked_div(s, share));
 }
 
 double Tfreq::call_value(double K, double r, double tau) const {
     extended share = 0;
-    const extended s = weighted_sum([K](extended c) { return c > K ? c - K : 0.0L; }, share);
+    const extended s = weighted_sum([K](extended c) { return c > K ? c - K : extended{0}; }, share);
     const extended discount = checked_exp(-static_cast<extended>(r) * tau);
     return checked_double(discount * checked_div(s, share));
 }
 
 double Tfreq::put_value(double K, double r, double tau) const {
     extended share = 0;
-    const extended s = weighted_sum([K](extended c) { return c < K ? K - c : 0.0L; }, share);
+    const extended s = weighted_sum([K](extended c) { return c < K ? K - c : extended{0}; }, share);
     const extended discount = checked_exp(-static_cast<extended>(r) * tau);
     return checked_double(discount * checked_div(s, share));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/extended.h"
+
 // A frequency table of simulated values: equal bins between lo and hi, plus the values that
 // fell below lo or above hi. Bin i counts the values in [lo + i w, lo + (i + 1) w), w the bin
 // width; the last index in use is N = trunc((hi - lo) / w), never more than 2000, and a value
@@ -64,7 +66,7 @@ class Tfreq {
     double kurtosis = 0;
 
   private:
-    int clamp_bin(long double index) const;
+    int clamp_bin(extended index) const;
     // Sum over bins 0..N' of p_i f(c_i), f chosen by the caller; P returned through `share`.
-    template <class F> long double weighted_sum(F f, long double& share) const;
+    template <class F> extended weighted_sum(F f, extended& share) const;
 };

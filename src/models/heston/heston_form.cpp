@@ -124,7 +124,7 @@ void THestonForm::FormCreate() {
     tick_spacing = 40;
 }
 
-long double THestonForm::grid_last(double from, double to, double step) {
+extended THestonForm::grid_last(double from, double to, double step) {
     return std::trunc(checked_div(static_cast<extended>(to) - from, step) + 0.01L);
 }
 
@@ -180,8 +180,8 @@ void THestonForm::Button1Click() {
 
     // 2. The grid sizes; grids and runs beyond the tables are refused before anything changes,
     // the values stored by the last run included.
-    const long double last_rho = grid_last(rho_from, rho_to, rho_step);
-    const long double last_gamma = grid_last(gamma_from, gamma_to, gamma_step);
+    const extended last_rho = grid_last(rho_from, rho_to, rho_step);
+    const extended last_gamma = grid_last(gamma_from, gamma_to, gamma_step);
     const char* refusal = nullptr;
     if (last_rho >= grid_size || last_gamma >= grid_size)
         refusal = "At most 101 grid points per axis";
@@ -196,8 +196,8 @@ void THestonForm::Button1Click() {
     grid.rho_step = rho_step;
     grid.gamma_from = gamma_from;
     grid.gamma_step = gamma_step;
-    grid.last_rho = static_cast<int>(std::max(last_rho, -1.0L));
-    grid.last_gamma = static_cast<int>(std::max(last_gamma, -1.0L));
+    grid.last_rho = static_cast<int>(std::max(last_rho, extended{-1}));
+    grid.last_gamma = static_cast<int>(std::max(last_gamma, extended{-1}));
 
     // 3. The track bars stand in the middle of the new grid; no repaint follows.
     rhotrack->set_min(0);
@@ -293,10 +293,10 @@ void THestonForm::update_numbers(Tfreq& table) {
 void THestonForm::Button2Click() {
     // The grid of the last "Monte Carlo", from the values it stored; points it names without a
     // table (a run stopped by a bad parameter after overwriting some of them) are skipped.
-    const long double last_gamma = grid_last(gamma_from, gamma_to, gamma_step);
-    const long double last_rho = grid_last(rho_from, rho_to, rho_step);
-    const int nj = static_cast<int>(std::clamp(last_gamma, -1.0L, grid_size - 1.0L));
-    const int ni = static_cast<int>(std::clamp(last_rho, -1.0L, grid_size - 1.0L));
+    const extended last_gamma = grid_last(gamma_from, gamma_to, gamma_step);
+    const extended last_rho = grid_last(rho_from, rho_to, rho_step);
+    const int nj = static_cast<int>(std::clamp(last_gamma, extended{-1}, extended{grid_size - 1}));
+    const int ni = static_cast<int>(std::clamp(last_rho, extended{-1}, extended{grid_size - 1}));
     for (int j = 0; j <= nj; ++j)
         for (int i = 0; i <= ni; ++i)
             if (freq_grid[i][j])

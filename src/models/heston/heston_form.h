@@ -85,7 +85,7 @@ class THestonForm : public TAbstractForm {
 
     // The last grid index of an axis from the range typed for it: trunc((to - from) / step +
     // 0.01), so that a range of a whole number of steps keeps its last point.
-    static long double grid_last(double from, double to, double step);
+    static extended grid_last(double from, double to, double step);
 };
 
 extern THestonForm* HestonForm;

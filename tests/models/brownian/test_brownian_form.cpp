@@ -3,6 +3,8 @@
 
 #include "models/brownian/brownian_form.h"
 #include "numeric/colour.h"
+#include "numeric/extended.h"
+#include "numeric/number_text.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "shell/start_form.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -82,11 +85,26 @@ TEST_F(BrownianFormTest, DefaultPathRunsFromTheStartAcrossTheView) {
 // 1/sqrt 2 = 0.70710678118654752..., sqrt 2 = 1.41421356237309504... whose trailing zero goes),
 // leave So alone and repaint: halving doubles the steps across the same view, 101 segments
 // ending at t = 50.5.
+// The 15-digit texts that "halve" and "double" write. In the x87 format they are exactly the
+// rounded values of sqrt(2) chains; where extended is a double, sqrt(2) and the quotients carry
+// 53 bits instead of 64, so a value next to a rounding boundary of its 15th digit may come out
+// one unit off, and since each text feeds the next step the last digit drifts by a few units:
+// there the texts are compared as numbers within 1e-14 relative.
+void expect_scaled_text(const QString& actual, const char* expected) {
+    if constexpr (extended_is_wider) {
+        EXPECT_EQ(actual, expected);
+    } else {
+        const double want = str_to_float(expected);
+        EXPECT_NEAR(str_to_float(actual.toStdString()), want, 1e-14 * std::max(1.0, want))
+            << actual.toStdString();
+    }
+}
+
 TEST_F(BrownianFormTest, HalveAndDoubleRescaleAndRepaint) {
     std::uint32_t before = random_seed();
     form->Button2->press();
     EXPECT_EQ(form->Edit1->text(), "0.5");
-    EXPECT_EQ(form->Edit2->text(), "0.707106781186548");
+    expect_scaled_text(form->Edit2->text(), "0.707106781186548");
     EXPECT_EQ(form->Edit3->text(), "0.05");
     EXPECT_EQ(form->Edit4->text(), "10");
     EXPECT_EQ(draws_since(before), 101u);
@@ -97,13 +115,13 @@ TEST_F(BrownianFormTest, HalveAndDoubleRescaleAndRepaint) {
     form->Button3->press();
     form->Button3->press();
     EXPECT_EQ(form->Edit1->text(), "2");
-    EXPECT_EQ(form->Edit2->text(), "1.4142135623731");
+    expect_scaled_text(form->Edit2->text(), "1.4142135623731");
     EXPECT_EQ(form->Edit3->text(), "0.2");
     EXPECT_EQ(form->Edit4->text(), "10");
     before = random_seed();
     form->Button2->press();
     EXPECT_EQ(form->Edit1->text(), "1");
-    EXPECT_EQ(form->Edit2->text(), "1");
+    expect_scaled_text(form->Edit2->text(), "1");
     EXPECT_EQ(form->Edit3->text(), "0.1");
     EXPECT_EQ(draws_since(before), 51u);
     EXPECT_TRUE(recorded_errors().empty());

@@ -5,9 +5,12 @@
 #include "numeric/errors.h"
 #include "numeric/random.h"
 
+#include "numeric/extended.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,8 +132,14 @@ TEST(BondPrice, CurvesHitTheTypedValueAtTheirEnds) {
         up_exponent += dt892 * path.row[c] - s;
     for (int c = 75; c <= 818; ++c)
         down_exponent -= dt892 * (path.row[c] - s);
-    EXPECT_NEAR(up[818], 50.0 * std::exp(up_exponent), 1e-9);
-    EXPECT_NEAR(down[74], 100.0 * std::exp(down_exponent), 1e-9);
+    // The curves are products of 744 factors rounded one by one: in the x87 format that stays
+    // within 1e-9 of the closed sum; where extended is a double each rounding may cost up to
+    // half an ulp, so the bound is 744 ulps of the value (down[74] is about 1.8e9).
+    const auto tolerance = [](double value) {
+        return extended_is_wider ? 1e-9 : 744 * std::numeric_limits<double>::epsilon() * value;
+    };
+    EXPECT_NEAR(up[818], 50.0 * std::exp(up_exponent), tolerance(up[818]));
+    EXPECT_NEAR(down[74], 100.0 * std::exp(down_exponent), tolerance(down[74]));
 }
 
 TEST(BondPrice, DeterministicMertonPathPricesWithoutShift) {
