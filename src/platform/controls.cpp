@@ -177,7 +177,7 @@ TTrackBar::TTrackBar(QWidget* parent, int left, int top, int width, int height, 
                      int min, int max)
     : QSlider(Qt::Vertical, parent) {
     setGeometry(left, top, width, height);
-    // position 0 at the top, as the original's vertical track bar
+    // A vertical slider has its minimum at the bottom; our track bars count from the top.
     setInvertedAppearance(true);
     setInvertedControls(true);
     setTickPosition(QSlider::TicksRight);

@@ -80,7 +80,8 @@ class TCheckBox : public QCheckBox {
     TCheckBox(QWidget* parent, int left, int top, const QString& caption, int width = 97,
               int height = 17);
     bool checked() const { return isChecked(); }
-    // Changing the state runs OnClick, as the original's check box did.
+    // Every change of the state runs OnClick once, from code as from the user: the windows
+    // react to the state, not to the click.
     void set_checked(bool checked) { setChecked(checked); }
     QString caption() const { return text(); }
     void set_caption(const QString& caption) { setText(caption); }
@@ -108,7 +109,6 @@ class TRadioGroup : public QGroupBox {
     std::vector<QRadioButton*> buttons_;
     int item_index_ = -1;
     int columns_ = 1;
-    bool updating_ = false;
 };
 
 // A whole number with up and down arrows. min_value = max_value = 0 means unlimited.
