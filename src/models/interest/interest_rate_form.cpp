@@ -309,6 +309,10 @@ void TInterestRateForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint
     zoom_value_axis(*this, shift, wheel_delta, screen_pos, handled);
 }
 
+void TInterestRateForm::pan_by(int, int dy) {
+    TAbstractForm::pan_by(0, dy);
+}
+
 void TInterestRateForm::Clear1Click() {
     store_->sim_count = 0;
     repaint_now();

@@ -71,6 +71,8 @@ class TInterestRateForm : public TAbstractForm {
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void FormMouseMove(ShiftState shift, int X, int Y) override;
     void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+    // The arrow keys pan the value axis only, as a drag does.
+    void pan_by(int dx, int dy) override;
     void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                         bool& handled) override;
 

@@ -123,6 +123,10 @@ void TPriceForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen
     zoom_value_axis(*this, shift, wheel_delta, screen_pos, handled);
 }
 
+void TPriceForm::pan_by(int, int dy) {
+    TAbstractForm::pan_by(0, dy);
+}
+
 // The width follows the short-rate window's, so that both windows' columns stay the same. A
 // shown window is still inside the resize that the platform is laying out, so the snap back
 // is queued to run right after it.

@@ -21,6 +21,8 @@ class TPriceForm : public TAbstractForm {
     void FormCreate() override;
     void FormPaint() override;
     void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+    // The arrow keys pan the value axis only, as a drag does.
+    void pan_by(int dx, int dy) override;
     void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                         bool& handled) override;
     void FormResize() override;
