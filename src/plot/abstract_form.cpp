@@ -5,9 +5,8 @@
 #include "numeric/errors.h"
 #include "numeric/rounding.h"
 #include "platform/convert.h"
-#include "plot/axes.h"
-
 #include "platform/dispatch.h"
+#include "plot/axes.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -333,15 +332,21 @@ void TAbstractForm::showEvent(QShowEvent* event) {
 void TAbstractForm::deliver_wheel_steps() {
     std::vector<WheelStep> steps;
     steps.swap(pending_wheel_);
+    // A run that starts while another is delivered (an error box waits for the user in the
+    // middle of it) leaves the repaint to the outer run.
+    const bool outer_run = hold_repaint_;
     hold_repaint_ = true;
-    repaint_held_ = false;
+    if (!outer_run)
+        repaint_held_ = false;
     for (const WheelStep& step : steps) {
         bool handled = false;
         dispatch([&] { FormMouseWheel(step.shift, step.delta, step.screen_pos, handled); });
     }
-    hold_repaint_ = false;
-    if (repaint_held_)
+    hold_repaint_ = outer_run;
+    if (!outer_run && repaint_held_) {
+        repaint_held_ = false;
         repaint_now();
+    }
 }
 
 // + (or the = key it shares) zooms in and - zooms out about the middle of the frame, as a
