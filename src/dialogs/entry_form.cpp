@@ -1,10 +1,12 @@
 #include "dialogs/entry_form.h"
 
+#include "dialogs/enter_key_ui.h"
 #include "dialogs/modal_ui.h"
 #include "dialogs/windows_1252.h"
 #include "numeric/parse_number.h"
 #include "platform/controls.h"
 
+#include <QKeyEvent>
 #include <QShortcut>
 
 TEntryForm* EntryForm = nullptr;
@@ -50,6 +52,15 @@ void TEntryForm::Button1Click() {
     entered_value = parse_number(bytes, code, 0);
     accepted_ = true;
     close();
+}
+
+void TEntryForm::keyPressEvent(QKeyEvent* event) {
+    if (is_plain_enter(*event)) {
+        event->accept();
+        Button1->press();
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 bool TEntryForm::execute_number() {

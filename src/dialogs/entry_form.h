@@ -29,6 +29,10 @@ class TEntryForm : public Form {
     // "OK" accepted a number, false when the box was dismissed with Escape.
     bool execute_number();
 
+  protected:
+    // Enter in the box presses "OK".
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     bool accepted_ = false;
 };

@@ -1,7 +1,10 @@
 #include "dialogs/error_form.h"
 
+#include "dialogs/enter_key_ui.h"
 #include "dialogs/modal_ui.h"
 #include "platform/controls.h"
+
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -13,8 +16,12 @@ constexpr int unfolded_height = 254;
 constexpr int min_width = 237;
 // Room beside the message or check box: their left margin of 8 plus the frame and a margin.
 constexpr int side_room = 30;
-// The memo spans the window less its left margin and the frame on both sides.
+// The memo spans the window less its left margin and the frame on both sides, and reaches down
+// to the same margin above the bottom of the unfolded window, so that all of it, its scroll
+// bar included, is on the screen.
 constexpr int memo_inset = 18;
+constexpr int memo_top = 112;
+constexpr int memo_bottom_margin = 8;
 
 const QString more_info = QStringLiteral("More Info");
 const QString hide_info = QStringLiteral("Hide Info");
@@ -34,7 +41,10 @@ Terror_form::Terror_form() : Form(QStringLiteral("Quillon Information"), 242, 26
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
     BitBtn2 = new TBitBtn(c, 88, 80, 75, 25, BitBtnKind::Help, more_info);
     BitBtn2->OnClick = [this] { BitBtn2Click(); };
-    Memo1 = new TMemo(c, 8, 112, 209, 109, QStringLiteral("Memo1"));
+    Memo1 = new TMemo(c, 8, memo_top, 209, 109, QStringLiteral("Memo1"));
+    // The details are for reading: Enter in them confirms the dialog, long texts scroll.
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->hide();
 }
 
@@ -69,7 +79,8 @@ void Terror_form::BitBtn2Click() {
     if (BitBtn2->caption() == more_info) {
         BitBtn2->set_caption(hide_info);
         Memo1->show();
-        Memo1->resize(outer_width() - memo_inset, Memo1->height());
+        const int client_unfolded = unfolded_height - (outer_height() - client_height());
+        Memo1->resize(outer_width() - memo_inset, client_unfolded - memo_top - memo_bottom_margin);
         Memo1->set_text(details_text);
         set_height(unfolded_height);
     } else {
@@ -88,6 +99,15 @@ void Terror_form::set_message(const QString& title, const QString& message, cons
     CheckBox1->set_checked(false);
     CheckBox1->setVisible(!option.isEmpty());
     details_text = details;
+}
+
+void Terror_form::keyPressEvent(QKeyEvent* event) {
+    if (is_plain_enter(*event)) {
+        event->accept();
+        BitBtn1->press();
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 bool Terror_form::execute() {

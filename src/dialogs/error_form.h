@@ -37,6 +37,10 @@ class Terror_form : public Form {
     // check box's state.
     bool execute();
 
+  protected:
+    // Enter closes the window as "OK" does, unless a focused button takes it for itself.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void set_height(int height);
 };

@@ -183,7 +183,7 @@ void Canvas::thin_line(int x0, int y0, int x1, int y1) {
         double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
         if (!clip_segment(fx0, fy0, fx1, fy1, -2, -2, w + 1, h + 1))
             return;
-        // The original end point lies far outside: the clipped end is an ordinary point.
+        // The requested end point lies far outside: the clipped end is an ordinary point.
         include_end = true;
         x0 = static_cast<int>(std::lround(fx0));
         y0 = static_cast<int>(std::lround(fy0));

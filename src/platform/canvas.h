@@ -77,8 +77,8 @@ class Canvas {
     int pixel(int x, int y) const;
     void set_pixel(int x, int y, int colour);
 
-    // The pixel height of a font size in points at 96 pixels per inch, rounded like the
-    // original platform (8 points -> 11 pixels).
+    // The pixel height of a font size in points at 96 pixels per inch, rounded half up:
+    // (points * 96 + 36) / 72, so 8 points -> 11 pixels and 12 points -> 16 pixels.
     static int pixel_height_of(int points);
 
   private:

@@ -3,6 +3,7 @@
 #include "platform/dispatch.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -58,6 +59,18 @@ void TButton::press() {
         run(OnClick);
 }
 
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!enter || held || event->isAutoRepeat()) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    click();
+}
+
 TBitBtn::TBitBtn(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
                  const QString& caption)
     : TButton(parent, left, top, width, height, caption) {
@@ -105,7 +118,12 @@ TRadioGroup::TRadioGroup(QWidget* parent, int left, int top, int width, int heig
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         buttons_.push_back(button);
-        connect(button, &QRadioButton::clicked, this, [this, i] { set_item_index(i); });
+        // Any way of checking an item counts: a click, the arrow keys, or an accessibility
+        // tool's toggle, which checks the button without a click.
+        connect(button, &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                item_checked(i);
+        });
     }
     place_buttons();
     set_item_index(item_index);
@@ -120,13 +138,24 @@ QString TRadioGroup::item(int index) const {
 void TRadioGroup::set_item_index(int index) {
     if (index < -1 || index >= count())
         index = -1;
+    // The others are unchecked first, so the handler that checking the new item runs sees the
+    // group in its new state.
     for (int i = 0; i < count(); ++i) {
+        if (i == index)
+            continue;
         QRadioButton* button = buttons_[i];
         // An exclusive button cannot be unchecked while exclusive.
         button->setAutoExclusive(false);
-        button->setChecked(i == index);
+        button->setChecked(false);
         button->setAutoExclusive(true);
     }
+    if (index >= 0)
+        buttons_[index]->setChecked(true); // runs item_checked when it was not checked yet
+    else if (item_index_ != -1)
+        item_checked(-1);
+}
+
+void TRadioGroup::item_checked(int index) {
     if (index == item_index_)
         return;
     item_index_ = index;
@@ -177,7 +206,7 @@ TTrackBar::TTrackBar(QWidget* parent, int left, int top, int width, int height, 
                      int min, int max)
     : QSlider(Qt::Vertical, parent) {
     setGeometry(left, top, width, height);
-    // position 0 at the top, as the original's vertical track bar
+    // A vertical slider has its minimum at the bottom; our track bars count from the top.
     setInvertedAppearance(true);
     setInvertedControls(true);
     setTickPosition(QSlider::TicksRight);

@@ -55,6 +55,10 @@ class TButton : public QPushButton {
     // Presses the button as a user would: runs OnClick when the button is enabled.
     void press();
     Handler OnClick;
+
+  protected:
+    // Enter or Return presses a focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A button with one of the platform's standard glyphs.
@@ -80,7 +84,8 @@ class TCheckBox : public QCheckBox {
     TCheckBox(QWidget* parent, int left, int top, const QString& caption, int width = 97,
               int height = 17);
     bool checked() const { return isChecked(); }
-    // Changing the state runs OnClick, as the original's check box did.
+    // Every change of the state runs OnClick once, from code as from the user: the windows
+    // react to the state, not to the click.
     void set_checked(bool checked) { setChecked(checked); }
     QString caption() const { return text(); }
     void set_caption(const QString& caption) { setText(caption); }
@@ -88,7 +93,8 @@ class TCheckBox : public QCheckBox {
 };
 
 // A framed group of exclusive radio buttons laid out in columns. item_index is -1 when none is
-// selected; setting it to a new value runs OnClick.
+// selected. OnClick runs once whenever the selected item changes, whatever changed it: a click,
+// the keyboard, an accessibility tool, or set_item_index from code.
 class TRadioGroup : public QGroupBox {
   public:
     TRadioGroup(QWidget* parent, int left, int top, int width, int height, const QString& caption,
@@ -103,6 +109,8 @@ class TRadioGroup : public QGroupBox {
     Handler OnClick;
 
   private:
+    // Item `index` has become the checked one (-1: none); runs OnClick when that is a change.
+    void item_checked(int index);
     void place_buttons();
     void resizeEvent(QResizeEvent* event) override;
     std::vector<QRadioButton*> buttons_;
@@ -128,7 +136,8 @@ class TSpinEdit : public QSpinBox {
 };
 
 // A vertical track bar with position 0 at the top. A maximum below the minimum is ignored.
-// OnChange runs when the user moves it; setting the position from code does not run it.
+// OnChange runs once per change of position that the user makes, by mouse, keyboard or an
+// accessibility tool; setting the position or the range from code does not run it.
 class TTrackBar : public QSlider {
   public:
     TTrackBar(QWidget* parent, int left, int top, int width, int height, int position, int min = 0,

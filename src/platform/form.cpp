@@ -173,7 +173,7 @@ QAction* Form::add_menu_item(const QString& caption, std::function<void()> on_cl
         const int w = client_width();
         const int h = client_height();
         menu_ = menuBar();
-        // The menu takes its height from the client area, as the original's did.
+        // The menu takes its height from the client area, so the outer size stays as designed.
         set_client_size(w, h - menu_height);
     }
     QAction* action = menu_->addAction(caption);

@@ -13,9 +13,9 @@ class QAction;
 class QMenuBar;
 class TPanel;
 
-// A top-level window in the manner of the original class library. It owns a canvas the size of
-// its client area and routes Qt's events to replaceable handlers named as the windows name
-// them. Derived windows override what they handle and may call the base handler.
+// A top-level window. It owns a canvas the size of its client area and routes Qt's events to
+// replaceable handlers named as the windows name them. Derived windows override what they handle
+// and may call the base handler.
 //
 // Every handler is entered through dispatch(): an error stops it and shows the error box.
 // Painting: a window is painted when it is shown and when its size changes (the canvas is
@@ -25,8 +25,9 @@ class Form : public QMainWindow {
     Q_OBJECT
 
   public:
-    // The designed outer size; the client area is 8 pixels narrower and 34 lower (a further 20
-    // lower with a main menu), as the original's frames were.
+    // The designed outer size. The window layouts give outer sizes and assume a client area 8
+    // pixels narrower and 34 lower (a further 20 lower with a main menu), whatever frame the
+    // desktop draws; so the client area is sized from those fixed margins.
     Form(const QString& caption, int outer_width, int outer_height);
     ~Form() override;
 

@@ -2,13 +2,21 @@
 
 #include "numeric/checked_math.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "numeric/rounding.h"
 #include "platform/convert.h"
+#include "platform/dispatch.h"
 #include "plot/axes.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 TAbstractForm* AbstractForm = nullptr;
 
@@ -17,10 +25,20 @@ namespace {
 // canvas's line clipping.
 constexpr extended pixel_limit = 1 << 24;
 
+// A world value that is not a number has no pixel; only a model fault gives one, and it stops
+// the drawing like the other floating-point faults.
 int to_pixel(extended value) {
     if (std::isnan(value))
-        return 0;
+        throw EInvalidOp();
     return static_cast<int>(round_even(std::clamp(value, -pixel_limit, pixel_limit)));
+}
+
+// The axis value of a world value: its logarithm on a logarithmic axis. A value that is not a
+// number is refused here too, before the logarithm would place it where 1 is.
+extended axis_value(bool logarithmic, double v) {
+    if (std::isnan(v))
+        throw EInvalidOp();
+    return scale_value(logarithmic, v);
 }
 
 int axis_line_colour() {
@@ -34,17 +52,27 @@ int axis_label_colour() {
 TAbstractForm::TAbstractForm(const QString& caption, int outer_width, int outer_height)
     : Form(caption, outer_width, outer_height) {
     set_color(0);
+    // The plot takes the keyboard focus when clicked or reached with Tab, for its zoom and pan
+    // keys.
+    client()->setFocusPolicy(Qt::StrongFocus);
+    client()->installEventFilter(this);
+}
+
+double min_view_span(double a, double b) {
+    const double end = std::max(std::fabs(a), std::fabs(b));
+    const double ulp = std::nextafter(end, std::numeric_limits<double>::infinity()) - end;
+    return 256 * ulp;
 }
 
 int TAbstractForm::integerx(double x) const {
-    const extended s = scale_value(log_x, x);
+    const extended s = axis_value(log_x, x);
     return to_pixel((s - view_left) / (static_cast<extended>(view_right) - view_left) *
                         (frame_right - frame_left) +
                     frame_left);
 }
 
 int TAbstractForm::integery(double y) const {
-    const extended s = scale_value(log_y, y);
+    const extended s = axis_value(log_y, y);
     return to_pixel((s - view_top) / (static_cast<extended>(view_bottom) - view_top) *
                         (frame_bottom - frame_top) +
                     frame_top);
@@ -194,8 +222,13 @@ void TAbstractForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
 void TAbstractForm::FormMouseUp(MouseButton, ShiftState, int X, int Y) {
     if (!dragging)
         return;
-    const double dx = X - drag_start_x;
-    const double dy = Y - drag_start_y;
+    dragging = false;
+    TAbstractForm::pan_by(X - drag_start_x, Y - drag_start_y);
+}
+
+void TAbstractForm::pan_by(int pixels_x, int pixels_y) {
+    const double dx = pixels_x;
+    const double dy = pixels_y;
     const double sx = -dx / (frame_right - frame_left) * (view_right - view_left);
     const double sy = -dy / (frame_bottom - frame_top) * (view_bottom - view_top);
     // A degenerate frame has no pan; the view is kept rather than turned into NaN.
@@ -207,7 +240,6 @@ void TAbstractForm::FormMouseUp(MouseButton, ShiftState, int X, int Y) {
         view_top += sy;
         view_bottom += sy;
     }
-    dragging = false;
     repaint_now();
 }
 
@@ -219,12 +251,18 @@ void TAbstractForm::FormMouseWheel(ShiftState, int wheel_delta, QPoint screen_po
 void TAbstractForm::zoom_about(int wheel_delta, int mx, int my) {
     // f < 0 shrinks each zoomed span to (1 + f) of itself about the anchor (zoom in).
     const double f = -wheel_delta * 0.0002;
+    // A zoom in stops short of a span of a few representable steps, where the next steps in
+    // and all steps out would round to nothing.
+    const auto keeps_span = [f](double a, double b) {
+        return std::isfinite(a) && std::isfinite(b) &&
+               (f >= 0 || std::fabs(b - a) >= min_view_span(a, b));
+    };
     if (zoom_x) {
         const double w = view_right - view_left;
         const double span = frame_right - frame_left;
         const double left = view_left - f * w * (mx - frame_left) / span;
         const double right = view_right + f * w * (frame_right - mx) / span;
-        if (std::isfinite(left) && std::isfinite(right)) {
+        if (keeps_span(left, right)) {
             view_left = left;
             view_right = right;
         }
@@ -234,10 +272,122 @@ void TAbstractForm::zoom_about(int wheel_delta, int mx, int my) {
         const double span = frame_top - frame_bottom;
         const double top = view_top + f * v * (frame_top - my) / span;
         const double bottom = view_bottom - f * v * (my - frame_bottom) / span;
-        if (std::isfinite(top) && std::isfinite(bottom)) {
+        if (keeps_span(top, bottom)) {
             view_top = top;
             view_bottom = bottom;
         }
     }
-    repaint_now();
+    repaint_after_zoom();
+}
+
+void TAbstractForm::repaint_after_zoom() {
+    if (hold_repaint_)
+        repaint_held_ = true;
+    else
+        repaint_now();
+}
+
+// Wheel events reach the client area one by one; each is queued here and the queue is handed
+// over from a call posted behind the first. Events that the event loop already holds are
+// delivered before that call, so they all join the same run.
+bool TAbstractForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != client())
+        return Form::eventFilter(watched, event);
+    if (event->type() == QEvent::Wheel) {
+        auto* e = static_cast<QWheelEvent*>(event);
+        const int delta = e->angleDelta().y();
+        if (delta == 0)
+            return false;
+        pending_wheel_.push_back(
+            {shift_state_of(e->modifiers(), e->buttons()), delta, e->globalPosition().toPoint()});
+        if (pending_wheel_.size() == 1)
+            QMetaObject::invokeMethod(
+                this, [this] { deliver_wheel_steps(); }, Qt::QueuedConnection);
+        e->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        return key_pressed(e->key(), e->modifiers());
+    }
+    return Form::eventFilter(watched, event);
+}
+
+// The plot comes last in the Tab order, so that a window opens with the focus on its first
+// control as before, and Tab reaches the plot after the controls.
+void TAbstractForm::showEvent(QShowEvent* event) {
+    if (!plot_tab_placed_) {
+        plot_tab_placed_ = true;
+        QWidget* last = nullptr;
+        for (QWidget* w = client()->nextInFocusChain(); w && w != client();
+             w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && client()->isAncestorOf(w))
+                last = w;
+        if (last)
+            QWidget::setTabOrder(last, client());
+    }
+    Form::showEvent(event);
+}
+
+void TAbstractForm::deliver_wheel_steps() {
+    std::vector<WheelStep> steps;
+    steps.swap(pending_wheel_);
+    // A run that starts while another is delivered (an error box waits for the user in the
+    // middle of it) leaves the repaint to the outer run.
+    const bool outer_run = hold_repaint_;
+    hold_repaint_ = true;
+    if (!outer_run)
+        repaint_held_ = false;
+    for (const WheelStep& step : steps) {
+        bool handled = false;
+        dispatch([&] { FormMouseWheel(step.shift, step.delta, step.screen_pos, handled); });
+    }
+    hold_repaint_ = outer_run;
+    if (!outer_run && repaint_held_) {
+        repaint_held_ = false;
+        repaint_now();
+    }
+}
+
+// + (or the = key it shares) zooms in and - zooms out about the middle of the frame, as a
+// wheel notch there; an arrow shows what lies that way, as a drag the other way. Keys held
+// with Ctrl, Alt or Meta are left to the window's shortcuts.
+bool TAbstractForm::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    int notch = 0;
+    int dx = 0;
+    int dy = 0;
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        notch = 120;
+        break;
+    case Qt::Key_Minus:
+        notch = -120;
+        break;
+    case Qt::Key_Left:
+        dx = key_pan_pixels;
+        break;
+    case Qt::Key_Right:
+        dx = -key_pan_pixels;
+        break;
+    case Qt::Key_Up:
+        dy = key_pan_pixels;
+        break;
+    case Qt::Key_Down:
+        dy = -key_pan_pixels;
+        break;
+    default:
+        return false;
+    }
+    if (notch != 0) {
+        const QPoint middle((frame_left + frame_right) / 2, (frame_top + frame_bottom) / 2);
+        bool handled = false;
+        dispatch(
+            [&] { FormMouseWheel(ShiftState{}, notch, client()->mapToGlobal(middle), handled); });
+    } else {
+        dispatch([&] { pan_by(dx, dy); });
+    }
+    return true;
 }

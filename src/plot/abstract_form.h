@@ -7,13 +7,19 @@
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 // The base of every plot window: a black window on which the derived window draws in world
 // coordinates. It keeps the view (the world rectangle view_left..view_right x
 // view_bottom..view_top shown on the client pixels frame_left..frame_right x
 // frame_top..frame_bottom), maps between world and pixels, offers drawing primitives in world
 // coordinates, and gives every plot window wheel zoom about the mouse, drag pan and following
-// the window's size.
+// the window's size. With the keyboard focus, + and - zoom about the middle of the frame as a
+// wheel notch does, and the arrow keys pan as a 16-pixel drag does.
+//
+// Wheel events already queued for a window are taken together: each is handed to
+// FormMouseWheel in turn and the view follows every one of them, but the window is repainted
+// once, after the last. A burst of notches over a slow picture then costs one repaint.
 //
 // Mapping, evaluated afresh in extended precision on every call, halves to the even pixel:
 //   column = round((s - view_left) / (view_right - view_left) * (frame_right - frame_left)
@@ -86,10 +92,36 @@ class TAbstractForm : public Form {
     void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                         bool& handled) override;
 
-    // The zoom about a client point, as one wheel event of `wheel_delta` there does.
+    // The zoom about a client point, as one wheel event of `wheel_delta` there does. A span is
+    // never narrowed below min_view_span, so that zooming out again always widens it.
     void zoom_about(int wheel_delta, int mx, int my);
+    // The pan of a drag by (dx, dy) pixels, then a repaint: the world point under the drag's
+    // start ends under its end. The arrow keys pan through it; a window whose drag pans only
+    // some axes overrides it to match.
+    virtual void pan_by(int dx, int dy);
+
+    // Pixels that one arrow key pans.
+    static constexpr int key_pan_pixels = 16;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    struct WheelStep {
+        ShiftState shift;
+        int delta;
+        QPoint screen_pos;
+    };
+    void deliver_wheel_steps();
+    bool key_pressed(int key, Qt::KeyboardModifiers modifiers);
+    void repaint_after_zoom();
+
+    std::vector<WheelStep> pending_wheel_;
+    bool hold_repaint_ = false; // a queued run of wheel steps repaints after its last
+    bool repaint_held_ = false;
+    bool plot_tab_placed_ = false;
+
     struct KeyHash {
         std::size_t operator()(const std::pair<std::uint64_t, int>& k) const {
             return std::hash<std::uint64_t>()(k.first * 31 + static_cast<std::uint64_t>(k.second));
@@ -97,5 +129,10 @@ class TAbstractForm : public Form {
     };
     std::unordered_map<std::pair<std::uint64_t, int>, QString, KeyHash> fixed_texts_;
 };
+
+// The narrowest span a zoom leaves between two view ends a and b: 256 units in the last place
+// of the larger end (at least the centre's). One notch out widens a span by 2.4 %, so from
+// there it moves an end by at least 6 representable steps: zooming out always works again.
+double min_view_span(double a, double b);
 
 extern TAbstractForm* AbstractForm;

@@ -2,6 +2,7 @@
 #include "dialogs/windows_1252.h"
 
 #include "platform/controls.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,31 @@ TEST(Windows1252, MapsEachCharacterToItsByte) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(to_windows_1252(c.text), c.bytes);
+}
+
+TEST_F(EntryBox, EnterPressesOk) {
+    struct Case {
+        const char* text;
+        int key;
+        bool closes;
+        double value; // entered_value afterwards
+    };
+    const Case cases[] = {
+        {"7.25", Qt::Key_Return, true, 7.25},
+        {"-3", Qt::Key_Enter, true, -3},
+        {"abc", Qt::Key_Return, false, -3}, // refused: stays open, keeps the last value
+    };
+    for (const Case& c : cases) {
+        form->show();
+        form->DateTimePicker1->hide();
+        form->Edit1->set_text(QString::fromLatin1(c.text));
+        send_key(*form->Edit1, c.key);
+        EXPECT_EQ(form->isVisible(), !c.closes) << c.text;
+        EXPECT_EQ(form->entered_value, c.value) << c.text;
+    }
+    // On the focused button itself Enter presses it too.
+    form->Edit1->set_text(QStringLiteral("12"));
+    send_key(*form->Button1, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->entered_value, 12);
 }

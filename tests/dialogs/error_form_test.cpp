@@ -1,6 +1,10 @@
 #include "dialogs/error_form.h"
 
 #include "platform/controls.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -82,5 +86,37 @@ TEST_F(InformationDialog, NoDetailsDisablesMoreInfo) {
     form->BitBtn2->press();
     EXPECT_EQ(form->outer_height(), 142);
     EXPECT_FALSE(form->Memo1->isVisible());
+    form->hide();
+}
+
+// Enter closes the dialog as "OK" from wherever the focus is, except on a button, which Enter
+// presses as Space does ("More Info" then folds out).
+TEST_F(InformationDialog, EnterClosesAsOkOrPressesTheFocusedButton) {
+    show_with(narrow_message, QStringLiteral("Do not show again"), QStringLiteral("details"));
+    send_key(*form->BitBtn2, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->BitBtn2->caption(), "Hide Info");
+    QWidget* const focus_places[] = {form->CheckBox1, form->Label2, form->Memo1, form->BitBtn1};
+    for (QWidget* w : focus_places) {
+        show_with(narrow_message, QStringLiteral("Do not show again"), QStringLiteral("details"));
+        form->BitBtn2->press(); // unfolded, so the memo can take the key
+        send_key(*w, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(form->isVisible()) << w->metaObject()->className();
+    }
+}
+
+TEST_F(InformationDialog, LongDetailsScrollInsideTheWindow) {
+    QString details;
+    for (int i = 1; i <= 40; ++i)
+        details += QStringLiteral("line %1\n").arg(i);
+    show_with(narrow_message, {}, details);
+    form->BitBtn2->press();
+    QApplication::processEvents();
+    // The whole memo lies inside the client area, and its text scrolls.
+    EXPECT_LE(form->Memo1->geometry().bottom(), form->client_height() - 1);
+    EXPECT_LE(form->Memo1->geometry().right(), form->client_width() - 1);
+    QScrollBar* bar = form->Memo1->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
     form->hide();
 }

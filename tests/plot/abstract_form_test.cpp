@@ -4,11 +4,14 @@
 #include "test_support.h"
 
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 class PlotWindow : public ::testing::Test {
@@ -170,4 +173,129 @@ TEST_F(PlotWindow, UnsetLabelSizeUsesTheDefaultFontHeight) {
     w->label_font_size = 0;
     w->string_box(rgb(0, 255, 0), QStringLiteral("x"), 5, 0, false, 0, false, false);
     EXPECT_EQ(w->canvas().font.size, 8);
+}
+
+TEST_F(PlotWindow, AWorldValueThatIsNotANumberIsAnInvalidOperation) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(w->integerx(nan), EInvalidOp);
+    EXPECT_THROW(w->integery(nan), EInvalidOp);
+    w->log_x = true;
+    w->log_y = true;
+    EXPECT_THROW(w->integerx(nan), EInvalidOp);
+    EXPECT_THROW(w->integery(nan), EInvalidOp);
+}
+
+// A paint that meets a value that is not a number stops there with the error box; what it drew
+// before stays and nothing after it is drawn.
+class NanPaintWindow : public PlotTestWindow {
+  public:
+    void FormPaint() override {
+        drawline(rgb(255, 255, 255), 1, 0, 0, 10, 0);
+        lineto(rgb(255, 255, 255), 1, 5, std::numeric_limits<double>::quiet_NaN());
+        drawline(rgb(255, 0, 0), 1, 0, 0.1, 10, 0.1);
+    }
+};
+
+TEST(PlotPaint, AValueThatIsNotANumberStopsThePaintWithItsError) {
+    std::unique_ptr<NanPaintWindow> w{create_form<NanPaintWindow>()};
+    clear_recorded_errors();
+    w->repaint_now();
+    ASSERT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(recorded_errors()[0], "Invalid floating point operation");
+    EXPECT_EQ(count_pixels(*w, rgb(255, 255, 255)), 818 - 74); // x 0..10: columns 74..817
+    EXPECT_EQ(count_pixels(*w, rgb(255, 0, 0)), 0);
+}
+
+TEST_F(PlotWindow, QueuedWheelEventsRepaintOnceWithTheViewOfEveryNotch) {
+    w->show();
+    // Ten notches in about (300, 200), then two out: the anchored point keeps its pixel and the
+    // span is 12 * 0.976^10 * 1.024^2 (each notch scales it by 1 - delta * 0.0002).
+    const double x_anchor = w->realx(300);
+    const double y_anchor = w->realy(200);
+    const int before = w->paints;
+    for (int i = 0; i < 10; ++i)
+        post_wheel(*w, QPoint(300, 200), 120);
+    for (int i = 0; i < 2; ++i)
+        post_wheel(*w, QPoint(300, 200), -120);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(w->paints, before + 1);
+    const double factor = std::pow(0.976, 10) * std::pow(1.024, 2);
+    EXPECT_NEAR(w->view_right - w->view_left, 12 * factor, 1e-12);
+    EXPECT_NEAR(w->view_top - w->view_bottom, 0.8 * factor, 1e-14);
+    EXPECT_NEAR(w->realx(300), x_anchor, 1e-12);
+    EXPECT_NEAR(w->realy(200), y_anchor, 1e-14);
+    // A wheel event on its own still repaints at once when the loop comes round.
+    send_wheel(*w, QPoint(300, 200), 120);
+    EXPECT_EQ(w->paints, before + 2);
+}
+
+// A small window: thousands of zoom steps repaint it cheaply.
+class SmallPlot : public TAbstractForm {
+  public:
+    SmallPlot() : TAbstractForm(QStringLiteral("Small"), 108, 134) {}
+    void FormCreate() override {
+        frame_right = 100;
+        frame_bottom = 100;
+        view_left = 4;
+        view_right = 6;
+        view_top = 1e6 + 1;
+        view_bottom = 1e6 - 1;
+        zoom_x = true;
+        zoom_y = true;
+    }
+};
+
+TEST(PlotZoom, ZoomingFarInStopsAtAFewHundredStepsAndZoomingOutWidensAgain) {
+    std::unique_ptr<SmallPlot> w{create_form<SmallPlot>()};
+    // Span 2 at 5 (ulp 8.9e-16) reaches 256 ulps after ln(2 / 2.3e-13) / -ln(0.976), about 1250
+    // notches; at 1e6 (ulp 1.2e-10) after about 1000.
+    for (int i = 0; i < 2500; ++i)
+        w->zoom_about(120, 37, 61);
+    const double x_span = w->view_right - w->view_left;
+    const double y_span = w->view_top - w->view_bottom;
+    EXPECT_GE(x_span, min_view_span(w->view_left, w->view_right));
+    EXPECT_GE(y_span, min_view_span(w->view_top, w->view_bottom));
+    EXPECT_LT(x_span, 1000 * 8.9e-16); // it did get that deep
+    // Each notch out widens by 2.4 %: 2500 of them bring both spans back beyond their start.
+    for (int i = 0; i < 2500; ++i)
+        w->zoom_about(-120, 37, 61);
+    EXPECT_GT(w->view_right - w->view_left, 2);
+    EXPECT_GT(w->view_top - w->view_bottom, 2);
+}
+
+TEST_F(PlotWindow, KeysZoomAboutTheMiddleAndPanAsASixteenPixelDrag) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double left, right, top, bottom;
+    };
+    // Frame 0..892 x 60..570, middle (446, 315) = world (5, 0.05). A notch scales both spans
+    // (12 and 0.8) by 0.976 or 1.024 about it; a 16-pixel drag moves x by 16 * 12 / 892 and
+    // y by 16 * 0.8 / 510. Right shows what lies right (a drag leftwards), Up what lies above.
+    const double px = 16 * 12.0 / 892;
+    const double py = 16 * 0.8 / 510;
+    const Case cases[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier, -0.856, 10.856, 0.4404, -0.3404},
+        {Qt::Key_Equal, Qt::NoModifier, -0.856, 10.856, 0.4404, -0.3404},
+        {Qt::Key_Minus, Qt::KeypadModifier, -1.144, 11.144, 0.4596, -0.3596},
+        {Qt::Key_Left, Qt::NoModifier, -1 - px, 11 - px, 0.45, -0.35},
+        {Qt::Key_Right, Qt::NoModifier, -1 + px, 11 + px, 0.45, -0.35},
+        {Qt::Key_Up, Qt::NoModifier, -1, 11, 0.45 + py, -0.35 + py},
+        {Qt::Key_Down, Qt::NoModifier, -1, 11, 0.45 - py, -0.35 - py},
+        // Shortcuts with Ctrl are the window's own.
+        {Qt::Key_Equal, Qt::ControlModifier, -1, 11, 0.45, -0.35},
+        {Qt::Key_Left, Qt::AltModifier, -1, 11, 0.45, -0.35},
+    };
+    w->show();
+    for (const Case& c : cases) {
+        w->FormCreate();
+        send_key(*w->client(), c.key, c.modifiers);
+        SCOPED_TRACE(c.key);
+        EXPECT_NEAR(w->view_left, c.left, 1e-12);
+        EXPECT_NEAR(w->view_right, c.right, 1e-12);
+        EXPECT_NEAR(w->view_top, c.top, 1e-12);
+        EXPECT_NEAR(w->view_bottom, c.bottom, 1e-12);
+    }
+    EXPECT_EQ(w->client()->focusPolicy(), Qt::StrongFocus);
 }

@@ -8,6 +8,7 @@
 #include "platform/form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -37,6 +38,23 @@ void send_wheel(Form& form, QPoint pos, int delta) {
     QWheelEvent event(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, delta),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+    // A plot window takes the queued wheel steps together from a call it posts to itself.
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
+}
+
+void post_wheel(Form& form, QPoint pos, int delta) {
+    QWidget* target = form.client();
+    QCoreApplication::postEvent(target,
+                                new QWheelEvent(QPointF(pos), QPointF(target->mapToGlobal(pos)),
+                                                QPoint(), QPoint(0, delta), Qt::NoButton,
+                                                Qt::NoModifier, Qt::NoScrollPhase, false));
+}
+
+void send_key(QWidget& target, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&target, &release);
 }
 
 void send_mouse_press(Form& form, QPoint pos, Qt::MouseButton button) {

@@ -27,10 +27,12 @@ void price_curve(PriceCurveKind kind, double dt, double shift, double start, con
     }
 }
 
-double mean_price(const RateStore& store, int column) {
+double mean_price(const RateStore& store) {
     extended sum = 0;
-    if (column >= 0 && column <= max_column)
-        for (int k = 1; k <= store.sim_count; ++k)
-            sum += store.prices(k)[column];
+    for (int k = 1; k <= store.sim_count; ++k) {
+        const ColumnRange columns = store.grid(k).columns;
+        if (columns.first <= columns.last)
+            sum += store.prices(k)[columns.first];
+    }
     return checked_double(checked_div(sum, store.sim_count));
 }

@@ -22,6 +22,6 @@ double increment_shift(double dt, double lambda, double sigma);
 void price_curve(PriceCurveKind kind, double dt, double shift, double start, const RateRow& rates,
                  ColumnRange range, RateRow& prices);
 
-// The mean of the prices at `column` over the stored simulations 1..count; no simulation makes
-// it 0 / 0, an invalid operation.
-double mean_price(const RateStore& store, int column);
+// The mean price at time 0 over the stored simulations 1..count: each row's price at the first
+// column of its own time grid. No simulation makes it 0 / 0, an invalid operation.
+double mean_price(const RateStore& store);

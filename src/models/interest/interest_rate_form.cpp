@@ -110,11 +110,34 @@ void TInterestRateForm::FormCreate() {
     zoom_y = true;
     tick_spacing = 40;
     central_tendency.fill(0.02);
+    tendency_grid = time_grid();
     Clear1Click();
 }
 
 ColumnRange TInterestRateForm::path_columns() const {
     return clamp_columns(integerx(0), integerx(10));
+}
+
+TimeGrid TInterestRateForm::time_grid() const {
+    return TimeGrid{frame_left, frame_right, view_left, view_right, path_columns()};
+}
+
+const RateRow& TInterestRateForm::tendency_on(const TimeGrid& grid) {
+    if (tendency_grid.same_axis(grid))
+        return central_tendency;
+    resample_row(central_tendency, tendency_grid, grid, tendency_scratch_);
+    return tendency_scratch_;
+}
+
+const std::array<int, column_count>& TInterestRateForm::columns_of(const TimeGrid& grid) {
+    const TimeGrid now = time_grid();
+    if (!grid.same_axis(mapped_grid_) || !now.same_axis(mapped_axis_)) {
+        for (int c = grid.columns.first; c <= grid.columns.last; ++c)
+            mapped_columns_[c] = integerx(grid.time(c));
+        mapped_grid_ = grid;
+        mapped_axis_ = now;
+    }
+    return mapped_columns_;
 }
 
 RateModel TInterestRateForm::selected_model() const {
@@ -146,21 +169,44 @@ void TInterestRateForm::FormPaint() {
     setcolor();
     draw_standard_axes();
     Canvas& cv = canvas();
-    cv.move_to(0, integery(central_tendency[0]));
     cv.pen.color = white;
     cv.pen.width = 1;
-    if (RadioGroup1->item_index() == 3) {
-        const int last = std::min(outer_width(), max_column);
-        for (int c = 0; c <= last; ++c)
-            cv.line_to(c, integery(central_tendency[c]));
-    }
-    const ColumnRange range = path_columns();
+    draw_tendency();
+    // Each row is drawn over the columns it was written on, at the columns of their times now.
+    const TimeGrid now = time_grid();
     const PixelRows row_of = pixel_rows();
     for (int k = 1; k <= sim_count(); ++k) {
         const RateRow& row = store_->rates(k);
+        const TimeGrid& grid = store_->grid(k);
+        const ColumnRange range = grid.columns;
         PathPen pen(cv);
-        for (int c = range.first; c <= range.last; ++c)
-            pen.point(c, row_of(row[c]));
+        if (grid.same_axis(now)) {
+            for (int c = range.first; c <= range.last; ++c)
+                pen.point(c, row_of(row[c]));
+        } else {
+            const std::array<int, column_count>& x = columns_of(grid);
+            for (int c = range.first; c <= range.last; ++c)
+                pen.point(x[c], row_of(row[c]));
+        }
+    }
+}
+
+// The pen starts on the tendency at column 0; with "Hull-white" the tendency is drawn from there
+// over the window's width, each of its columns at the column of its time now.
+void TInterestRateForm::draw_tendency() {
+    Canvas& cv = canvas();
+    const TimeGrid now = time_grid();
+    const bool same = tendency_grid.same_axis(now);
+    const auto x_of = [&](int c) { return same ? c : integerx(tendency_grid.time(c)); };
+    cv.move_to(x_of(0), integery(central_tendency[0]));
+    if (RadioGroup1->item_index() != 3)
+        return;
+    const int last = std::min(outer_width(), max_column);
+    for (int c = 0; c <= max_column; ++c) {
+        const int x = x_of(c);
+        if (x > last)
+            break;
+        cv.line_to(x, integery(central_tendency[c]));
     }
 }
 
@@ -184,10 +230,11 @@ void TInterestRateForm::one_sim() {
 
     Canvas& cv = canvas();
     cv.pen.width = 1;
-    const ColumnRange range = path_columns();
+    const TimeGrid grid = time_grid();
+    store_->grid(k) = grid;
     const PixelRows row_of = pixel_rows();
     PathPen pen(cv);
-    simulate_rate_path(selected_model(), p, central_tendency, range, store_->rates(k),
+    simulate_rate_path(selected_model(), p, tendency_on(grid), grid.columns, store_->rates(k),
                        [&](int c, double r) { pen.point(c, row_of(r)); });
     pen.finish();
     calc_one_price_curve(k);
@@ -198,8 +245,11 @@ void TInterestRateForm::one_sim() {
     Button2->setEnabled(n + sim_count() < max_paths);
 }
 
+// A row keeps its own time grid: a curve recomputed after a change of width steps with the dt
+// and over the columns its path was made with.
 void TInterestRateForm::calc_one_price_curve(int k) {
-    const double dt = pixel_width();
+    const TimeGrid& grid = store_->grid(k);
+    const double dt = grid.dt();
     const double lambda = str_to_float(Edit8->text());
     const double sigma = str_to_float(Edit3->text());
     const double s = increment_shift(dt, lambda, sigma);
@@ -207,7 +257,7 @@ void TInterestRateForm::calc_one_price_curve(int k) {
         RadioGroup2->item_index() == 0 ? PriceCurveKind::RollUp : PriceCurveKind::DiscountBack;
     const double start =
         kind == PriceCurveKind::RollUp ? str_to_float(Edit7->text()) : str_to_float(Edit6->text());
-    price_curve(kind, dt, s, start, store_->rates(k), path_columns(), store_->prices(k));
+    price_curve(kind, dt, s, start, store_->rates(k), grid.columns, store_->prices(k));
 }
 
 // Shows both windows' drawing at most every 20 ms: a run of simulations is seen growing, and
@@ -273,6 +323,13 @@ void TInterestRateForm::RadioGroup2Click() {
 
 void TInterestRateForm::FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) {
     if (SpeedButton1->down()) {
+        // A stroke writes the columns of the plot as it is now: the tendency moves onto them.
+        const TimeGrid now = time_grid();
+        if (!tendency_grid.same_axis(now)) {
+            resample_row(central_tendency, tendency_grid, now, tendency_scratch_);
+            central_tendency = tendency_scratch_;
+            tendency_grid = now;
+        }
         drawing_tendency = true;
         canvas().move_to(X, Y);
         last_draw_column = X;
@@ -307,6 +364,10 @@ void TInterestRateForm::FormMouseUp(MouseButton button, ShiftState shift, int X,
 void TInterestRateForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                                        bool& handled) {
     zoom_value_axis(*this, shift, wheel_delta, screen_pos, handled);
+}
+
+void TInterestRateForm::pan_by(int, int dy) {
+    TAbstractForm::pan_by(0, dy);
 }
 
 void TInterestRateForm::Clear1Click() {

@@ -56,8 +56,10 @@ class TInterestRateForm : public TAbstractForm {
     TEdit* Edit8 = nullptr;             // shift lambda of the driving increments
     QAction* Clear1 = nullptr;          // menu "Clear"
 
-    // The Hull-White level theta per pixel column, 0.02 until drawn with the mouse.
+    // The Hull-White level theta per pixel column of tendency_grid, 0.02 until drawn with the
+    // mouse.
     RateRow central_tendency{};
+    TimeGrid tendency_grid;
     bool drawing_tendency = false;
     int last_draw_column = 0;
 
@@ -71,6 +73,8 @@ class TInterestRateForm : public TAbstractForm {
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void FormMouseMove(ShiftState shift, int X, int Y) override;
     void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+    // The arrow keys pan the value axis only, as a drag does.
+    void pan_by(int dx, int dy) override;
     void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                         bool& handled) override;
 
@@ -81,6 +85,8 @@ class TInterestRateForm : public TAbstractForm {
     void flush_both();
     // The columns of time 0 to time 10 that the tables hold.
     ColumnRange path_columns() const;
+    // The time grid of the plot as it is now: new rows are made on it.
+    TimeGrid time_grid() const;
     // Pixel rows of rates in the current view, as integery gives them.
     PixelRows pixel_rows() const;
 
@@ -99,6 +105,16 @@ class TInterestRateForm : public TAbstractForm {
   private:
     RateModel selected_model() const;
     void show_progress();
+    // The central tendency at the columns of `grid`.
+    const RateRow& tendency_on(const TimeGrid& grid);
+    // The current columns of the times of a row made on `grid` (cached for the last grid).
+    const std::array<int, column_count>& columns_of(const TimeGrid& grid);
+    void draw_tendency();
+
+    RateRow tendency_scratch_{};
+    std::array<int, column_count> mapped_columns_{};
+    TimeGrid mapped_grid_;
+    TimeGrid mapped_axis_; // the plot's grid when mapped_columns_ was made
 
     std::unique_ptr<RateStore> store_;
     std::chrono::steady_clock::time_point last_flush_{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numeric/errors.h"
 #include "numeric/extended.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ class PixelRows {
     int exact(double y) const {
         const extended v = (static_cast<extended>(y) - view_top_) / span_ * frames_ + frame_top_;
         if (std::isnan(v))
-            return 0;
+            throw EInvalidOp(); // a rate that is not a number has no row
         return static_cast<int>(std::rintl(std::clamp(v, -pixel_limit, pixel_limit)));
     }
 

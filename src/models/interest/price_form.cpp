@@ -40,7 +40,7 @@ void TPriceForm::FormPaint() {
     Canvas& cv = canvas();
     cv.pen.width = 1;
     if (InterestRateForm) {
-        map_rate_columns();
+        columns_valid_ = false;
         for (int k = 1; k <= InterestRateForm->sim_count(); ++k)
             draw_curve(k);
     }
@@ -50,17 +50,20 @@ void TPriceForm::FormPaint() {
     cv.line_to(integerx(10), integery(100));
 }
 
-// The curves' values sit in the short-rate window's columns; each is drawn at the column of the
-// same time here, which is the same column whenever both windows are equally wide.
-void TPriceForm::map_rate_columns() {
-    const TInterestRateForm& rates = *InterestRateForm;
-    const ColumnRange range = rates.path_columns();
-    for (int c = range.first; c <= range.last; ++c)
-        columns_[c] = integerx(rates.realx(c));
+// A curve's values sit in the columns of the time grid its path was made on; each is drawn at
+// the column of the same time here, which is the same column whenever the short-rate window
+// had this window's width. Rows made on the same grid share one mapping.
+void TPriceForm::map_rate_columns(const TimeGrid& grid) {
+    if (columns_valid_ && grid.same_axis(columns_grid_))
+        return;
+    for (int c = grid.columns.first; c <= grid.columns.last; ++c)
+        columns_[c] = integerx(grid.time(c));
+    columns_grid_ = grid;
+    columns_valid_ = true;
 }
 
 void TPriceForm::draw_one(int k) {
-    map_rate_columns();
+    columns_valid_ = false;
     draw_curve(k);
 }
 
@@ -70,7 +73,9 @@ void TPriceForm::draw_curve(int k) {
     cv.pen.color = rgb(255, 0, 0);
     cv.pen.width = 1;
     const RateRow& row = rates.store().prices(k);
-    const ColumnRange range = rates.path_columns();
+    const TimeGrid& grid = rates.store().grid(k);
+    map_rate_columns(grid);
+    const ColumnRange range = grid.columns;
     const PixelRows row_of(view_top, view_bottom, frame_top, frame_bottom);
     PathPen pen(cv);
     for (int c = range.first; c <= range.last; ++c)
@@ -89,7 +94,7 @@ void TPriceForm::draw_average() {
         rates.RadioGroup2->OnClick = std::move(on_click);
         rates.RadioGroup2Click();
     }
-    average_price = mean_price(rates.store(), rates.integerx(0));
+    average_price = mean_price(rates.store());
     const int x0 = integerx(0);
 
     // An arrow pointing right at the price axis, at the height of the mean.
@@ -121,6 +126,10 @@ void TPriceForm::FormMouseUp(MouseButton button, ShiftState shift, int X, int Y)
 void TPriceForm::FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                                 bool& handled) {
     zoom_value_axis(*this, shift, wheel_delta, screen_pos, handled);
+}
+
+void TPriceForm::pan_by(int, int dy) {
+    TAbstractForm::pan_by(0, dy);
 }
 
 // The width follows the short-rate window's, so that both windows' columns stay the same. A

@@ -21,6 +21,8 @@ class TPriceForm : public TAbstractForm {
     void FormCreate() override;
     void FormPaint() override;
     void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
+    // The arrow keys pan the value axis only, as a drag does.
+    void pan_by(int dx, int dy) override;
     void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                         bool& handled) override;
     void FormResize() override;
@@ -29,10 +31,12 @@ class TPriceForm : public TAbstractForm {
     void draw_average();
 
   private:
-    // columns_[c]: this window's column of the time of the short-rate window's column c.
-    void map_rate_columns();
+    // columns_[c]: this window's column of the time of column c of `grid`.
+    void map_rate_columns(const TimeGrid& grid);
     void draw_curve(int k);
     std::array<int, column_count> columns_{};
+    TimeGrid columns_grid_;
+    bool columns_valid_ = false; // columns_ is for columns_grid_ in this window's view
 };
 
 extern TPriceForm* PriceForm;

@@ -1,34 +1,28 @@
 #pragma once
 
+#include "models/interest/column_row.h"
+#include "models/interest/time_grid.h"
+
 #include <array>
 
 // The fixed tables of simulated paths. Simulation k (1..max_paths) owns one row of short rates
 // and one row of bond prices, indexed by the pixel column 0..max_column of the plot it was
-// computed for. The tables live as long as the window that owns them; nothing is allocated per
-// simulation, and clearing only forgets rows by lowering the count.
+// computed for, and the time grid of that plot. The tables live as long as the window that owns
+// them; nothing is allocated per simulation, and clearing only forgets rows by lowering the
+// count.
 inline constexpr int max_paths = 2000;
-inline constexpr int max_column = 2000;
-inline constexpr int column_count = max_column + 1;
-
-using RateRow = std::array<double, column_count>;
 
 struct RateStore {
     int sim_count = 0;
     std::array<RateRow, max_paths> rate_paths{};
     std::array<RateRow, max_paths> price_curves{};
+    std::array<TimeGrid, max_paths> time_grids{};
 
     // Rows count from 1.
     RateRow& rates(int k) { return rate_paths[k - 1]; }
     const RateRow& rates(int k) const { return rate_paths[k - 1]; }
     RateRow& prices(int k) { return price_curves[k - 1]; }
     const RateRow& prices(int k) const { return price_curves[k - 1]; }
+    TimeGrid& grid(int k) { return time_grids[k - 1]; }
+    const TimeGrid& grid(int k) const { return time_grids[k - 1]; }
 };
-
-// The columns of a row that a time grid from column first to column last may use: those within
-// 0..max_column. Columns beyond a very wide plot are neither simulated nor drawn.
-struct ColumnRange {
-    int first = 0;
-    int last = -1; // empty when last < first
-};
-
-ColumnRange clamp_columns(int first, int last);

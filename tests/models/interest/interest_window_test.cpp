@@ -273,4 +273,71 @@ TEST_F(InterestWindows, PriceWindowFollowsTheRateWindowAcross) {
     prices->hide();
 }
 
+// A stored path keeps its times when the window is widened: it is drawn at the columns of its own
+// times, never over columns that hold no value of it, and its price and the central tendency
+// keep their times too.
+TEST_F(InterestWindows, PathsPricesAndTheTendencyKeepTheirTimesAcrossAWidthChange) {
+    // Merton without noise: after the step at column c the rate is 0.02 + 0.01 (t(c) + dt), a
+    // straight line in time whatever the width (t(c) = -1 + 12 c / 892, dt = 12 / 892).
+    rates->RadioGroup1->click_item(4);
+    rates->Edit3->setText(QStringLiteral("0"));
+    rates->Button1->press();
+    ASSERT_EQ(rates->sim_count(), 1);
+    rates->Button4->press();
+    const QString mean = rates->Label8->caption();
+    // A level of 0.1 drawn from time 2 to time 4 (columns 223..372 at this width).
+    rates->RadioGroup1->click_item(3);
+    rates->SpeedButton1->set_down(true);
+    const int y = rates->integery(0.1);
+    const double level = rates->realy(y);
+    send_mouse_press(*rates, {rates->integerx(2), y});
+    send_mouse_move(*rates, {rates->integerx(2) + 1, y}, Qt::LeftButton);
+    send_mouse_move(*rates, {rates->integerx(4), y}, Qt::LeftButton);
+    send_mouse_release(*rates, {rates->integerx(4), y});
+    rates->SpeedButton1->set_down(false);
+
+    rates->set_client_size(1900, rates->client_height());
+    ASSERT_EQ(rates->frame_right, 1900);
+    ASSERT_TRUE(recorded_errors().empty());
+    // Every white pixel is on the path near the row of its column's time, or on the tendency
+    // (0.1 from time 2 to 4, else 0.02); the path's columns stop at time 10.
+    const auto on_path = [&](int x, int row) {
+        return std::abs(row - rates->integery(0.02 + 0.01 * (rates->realx(x) + 12.0 / 892))) <= 2;
+    };
+    const auto on_tendency = [&](int x, int row) {
+        const double t = rates->realx(x);
+        // Each end of the level rises over one column of the old width (12 / 892 = 0.013).
+        const bool raised = t > 2.03 && t < 3.97;
+        const bool lowered = t < 1.97 || t > 4.03;
+        return (raised && row == y) || (lowered && row == rates->integery(0.02)) ||
+               (!raised && !lowered);
+    };
+    int path_pixels = 0;
+    for (int x = 0; x < rates->canvas().width(); ++x)
+        for (int row = rates->frame_top; row < rates->canvas().height(); ++row) {
+            if (rates->canvas().pixel(x, row) != white)
+                continue;
+            const bool path =
+                on_path(x, row) && x >= rates->integerx(0) && x <= rates->integerx(10) + 1;
+            path_pixels += path;
+            ASSERT_TRUE(path || on_tendency(x, row)) << "white at " << x << ", " << row;
+        }
+    EXPECT_GT(path_pixels, rates->integerx(10) - rates->integerx(0) - 10);
+    EXPECT_EQ(rates->canvas().pixel(rates->integerx(3), y), white);
+
+    // The mean at time 0 is the same, taken at once or after recomputing the curve.
+    rates->Button4->press();
+    EXPECT_EQ(rates->Label8->caption(), mean);
+    rates->Button5->press();
+    EXPECT_EQ(rates->Label8->caption(), mean);
+
+    // A new Hull-White path with a dt = 1 and no noise follows the tendency at its times.
+    rates->Edit1->setText(QStringLiteral("158.333333333333"));
+    rates->Button1->press();
+    ASSERT_EQ(rates->sim_count(), 2);
+    EXPECT_NEAR(rates->store().rates(2)[rates->integerx(3)], level, 1e-9);
+    EXPECT_NEAR(rates->store().rates(2)[rates->integerx(6)], 0.02, 1e-9);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
 } // namespace

@@ -158,7 +158,7 @@ TEST(BondPrice, FaultsAreReported) {
     EXPECT_EQ(message_of([] { increment_shift(dt892, 0.1, 0.0); }),
               "Floating point division by zero");
     RateStore* empty = new RateStore;
-    EXPECT_EQ(message_of([&] { mean_price(*empty, 74); }), "Invalid floating point operation");
+    EXPECT_EQ(message_of([&] { mean_price(*empty); }), "Invalid floating point operation");
     delete empty;
 }
 
@@ -183,9 +183,10 @@ TEST(BondPrice, MeanVasicekPriceMatchesClosedFormWithinThreeStandardErrors) {
                            store->rates(k), [](int, double) {});
         price_curve(PriceCurveKind::DiscountBack, dt892, 0.0, 100.0, store->rates(k), grid892,
                     store->prices(k));
+        store->grid(k) = TimeGrid{0, 892, -1, 11, grid892};
         store->sim_count = k;
     }
-    const double mean = mean_price(*store, 74);
+    const double mean = mean_price(*store);
     double squares = 0;
     for (int k = 1; k <= max_paths; ++k)
         squares += (store->prices(k)[74] - mean) * (store->prices(k)[74] - mean);

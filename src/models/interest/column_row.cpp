@@ -1,4 +1,4 @@
-#include "models/interest/rate_store.h"
+#include "models/interest/column_row.h"
 
 #include <algorithm>
 
