@@ -33,7 +33,6 @@ void ExportTest::TearDown() {
 
 void ExportTest::press(Form& form, const QKeySequence& keys) {
     form.show_form();
-    QApplication::setActiveWindow(&form);
     QApplication::processEvents();
     QTest::keySequence(&form, keys);
 }
