@@ -3,6 +3,7 @@
 #include "dialogs/color2_form.h"
 #include "dialogs/entry_form.h"
 #include "dialogs/error_form.h"
+#include "dialogs/shortcuts_ui.h"
 #include "numeric/colour.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -98,6 +99,10 @@ QToolButton* add_dialog_tools(Form& launcher) {
              QKeySequence(QStringLiteral("Ctrl+M")), mix_colour);
     add_item(menu, launcher, QStringLiteral("About Quillon..."),
              QKeySequence(QStringLiteral("Ctrl+I")), show_about);
+    menu->addSeparator();
+    QAction* list = menu->addAction(QStringLiteral("Keyboard shortcuts..."));
+    QObject::connect(list, &QAction::triggered, &launcher,
+                     [&launcher] { dispatch([&] { show_shortcuts(launcher); }); });
     tools->setMenu(menu);
     return tools;
 }

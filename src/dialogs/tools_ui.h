@@ -10,6 +10,7 @@ class QToolButton;
 //   "Colour Mixer..."  Ctrl+M  the colour mixer; after "OK" the information dialog shows the
 //                              chosen colour
 //   "About Quillon..." Ctrl+I  the information dialog with a short description
+//   "Keyboard shortcuts..."    every shortcut of the program, in a window that stays open
 // The dialogs are shown modal and placed beside the launcher.
 QToolButton* add_dialog_tools(Form& launcher);
 

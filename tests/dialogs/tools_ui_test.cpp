@@ -38,13 +38,15 @@ struct ToolsMenu : ::testing::Test {
 };
 } // namespace
 
-TEST_F(ToolsMenu, OffersTheThreeDialogs) {
+TEST_F(ToolsMenu, OffersTheThreeDialogsAndTheShortcutList) {
     QToolButton* tools = add_dialog_tools(*launcher);
     EXPECT_EQ(tools->text(), "Tools");
     QStringList captions;
     for (const QAction* item : tools->menu()->actions())
-        captions << item->text();
-    EXPECT_EQ(captions, QStringList({"Number Entry...", "Colour Mixer...", "About Quillon..."}));
+        if (!item->isSeparator())
+            captions << item->text();
+    EXPECT_EQ(captions, QStringList({"Number Entry...", "Colour Mixer...", "About Quillon...",
+                                     "Keyboard shortcuts..."}));
 }
 
 // The entry box stays open on a bad text; the number it accepts is shown in the information

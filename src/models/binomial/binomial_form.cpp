@@ -1,11 +1,14 @@
 #include "models/binomial/binomial_form.h"
 
+#include "models/binomial/binomial_csv.h"
 #include "models/binomial/distribution_form.h"
 #include "numeric/checked_math.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "numeric/fp_checks.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,6 +86,7 @@ TBinomialForm::TBinomialForm()
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
+    add_plot_export(*this, QStringLiteral("binomial_lattice"), [this] { return numbers_table(); });
 }
 
 TBinomialForm::~TBinomialForm() = default;
@@ -239,6 +243,7 @@ void TBinomialForm::draw_branch(int x0, int y0, int x1, int y1) {
 void TBinomialForm::refresh_screen() {
     label_bold = true;
     label_font_size = 12;
+    drawn_parameters_.reset();
 
     LatticeParameters p;
     p.T = str_to_float(Edit1->text());
@@ -262,6 +267,7 @@ void TBinomialForm::refresh_screen() {
     node_count = p.n + 1;
     NodePainter painter(*this, p, mode);
     lattice_->evaluate(p, painter);
+    drawn_parameters_ = p;
 
     const bool measure_mode =
         mode == p_measure_mode || mode == q_measure_mode || mode == dq_dp_mode;
@@ -286,6 +292,12 @@ void TBinomialForm::draw_growth_curve(const LatticeParameters& p, double dt) {
         g = checked_double(g * growth);
         lineto(rgb(150, 0, 0), 3, t, g);
     }
+}
+
+CsvTable TBinomialForm::numbers_table() const {
+    if (!drawn_parameters_)
+        throw Exception("There are no numbers to save: the lattice has not been drawn completely");
+    return lattice_csv(*drawn_parameters_);
 }
 
 void TBinomialForm::show_statistics(int display_mode) {

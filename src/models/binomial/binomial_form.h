@@ -4,7 +4,9 @@
 #include "plot/abstract_form.h"
 
 #include <memory>
+#include <optional>
 
+class CsvTable;
 class TButton;
 class TCheckBox;
 class TEdit;
@@ -70,6 +72,9 @@ class TBinomialForm : public TAbstractForm {
     void SpinEdit1Change();
     void CheckBox1Click();
 
+    // Every node of the last lattice drawn to its end, for "Save numbers".
+    CsvTable numbers_table() const;
+
   protected:
     // Writes a node's label: black text on a yellow box, starting at the node and centred on
     // it vertically. Replaceable so that a test can read the texts.
@@ -85,6 +90,9 @@ class TBinomialForm : public TAbstractForm {
     void repaint_distribution();
 
     std::unique_ptr<Lattice> lattice_;
+    // The parameters of the last evaluation that ran to its end; none while one is under way or
+    // after one stopped by an error.
+    std::optional<LatticeParameters> drawn_parameters_;
 };
 
 extern TBinomialForm* BinomialForm;

@@ -1,5 +1,6 @@
 #include "models/binomial/distribution_form.h"
 
+#include "models/binomial/binomial_csv.h"
 #include "models/binomial/binomial_form.h"
 #include "models/binomial/lattice.h"
 #include "numeric/colour.h"
@@ -7,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/axes.h"
+#include "plot/export_ui.h"
 
 TDistributionForm* DistributionForm = nullptr;
 
@@ -38,6 +40,8 @@ TDistributionForm::TDistributionForm()
     Label2 = new TLabel(p, 248, 32, QStringLiteral("Label2"));
     Button1->OnClick = [this] { Button1Click(); };
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
+    add_plot_export(*this, QStringLiteral("terminal_distribution"),
+                    [this] { return numbers_table(); });
 }
 
 void TDistributionForm::FormCreate() {
@@ -113,6 +117,13 @@ void TDistributionForm::Button1Click() {
     view_left = min_x - margin;
     view_right = max_x + margin;
     repaint_now();
+}
+
+CsvTable TDistributionForm::numbers_table() const {
+    const int n = step_count();
+    if (!has_probability_mass(terminal_p, terminal_q, n))
+        throw Exception("There are no numbers to save: the lattice has not been evaluated yet");
+    return terminal_distribution_csv(terminal_price, terminal_p, terminal_q, n);
 }
 
 void TDistributionForm::RadioGroup3Click() {

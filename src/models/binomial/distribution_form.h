@@ -3,6 +3,7 @@
 #include "models/binomial/terminal_distribution.h"
 #include "plot/abstract_form.h"
 
+class CsvTable;
 class TButton;
 class TCheckBox;
 class TLabel;
@@ -37,6 +38,9 @@ class TDistributionForm : public TAbstractForm {
     void FormPaint() override;
     void Button1Click();
     void RadioGroup3Click();
+
+    // The terminal prices and probabilities the window shows, for "Save numbers".
+    CsvTable numbers_table() const;
 
   private:
     // The binomial window's step count, kept in range.

@@ -3,8 +3,10 @@
 #include "models/brownian/brownian_path.h"
 #include "models/brownian/brownian_scaling.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 TBrownianForm* BrownianForm = nullptr;
 
@@ -28,6 +30,7 @@ TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 7
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };
+    add_plot_export(*this, QStringLiteral("brownian_path"), [this] { return numbers_table(); });
 }
 
 void TBrownianForm::FormCreate() {
@@ -60,7 +63,10 @@ void TBrownianForm::draw_path() {
     p.So = str_to_float(Edit4->text());
     p.kind = RadioGroup1->item_index() == 0 ? StepKind::RandomWalk : StepKind::Gaussian;
     p.geometric = CheckBox1->checked();
+    drawn_path_.dt = p.dt;
+    drawn_path_.levels.clear();
     walk_path(p, view_right, [&](const PathPoint& point) {
+        drawn_path_.levels.push_back(point.y);
         if (point.step == 0)
             c.move_to(integerx(point.t), integery(point.y));
         else
@@ -79,6 +85,12 @@ template <class Rescale> void TBrownianForm::rescale_and_repaint(Rescale rescale
     Edit2->set_text(float_to_general(r.dx, 15));
     Edit3->set_text(float_to_general(r.drift, 15));
     repaint_now();
+}
+
+CsvTable TBrownianForm::numbers_table() const {
+    if (drawn_path_.levels.empty())
+        throw Exception("There are no numbers to save: no path has been drawn");
+    return brownian_path_csv(drawn_path_);
 }
 
 void TBrownianForm::Button1Click() {

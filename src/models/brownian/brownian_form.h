@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/brownian/brownian_csv.h"
 #include "plot/abstract_form.h"
 
 class TButton;
@@ -43,7 +44,12 @@ class TBrownianForm : public TAbstractForm {
     void Button2Click();
     void Button3Click();
 
+    // The points of the path last drawn, for "Save numbers".
+    CsvTable numbers_table() const;
+
   private:
+    // The path as far as the last repaint drew it.
+    PathRecord drawn_path_;
     // Reads dt, dx and drift, applies `rescale` and writes the results back, then repaints.
     template <class Rescale> void rescale_and_repaint(Rescale rescale);
 };

@@ -1,8 +1,11 @@
 #include "models/fdm/fdm_form.h"
 
+#include "models/fdm/fdm_csv.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 TFDMform* FDMform = nullptr;
 
@@ -58,6 +61,7 @@ TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
 
     Button1->OnClick = [this] { Button1Click(); };
     RadioGroup2->OnClick = [this] { RadioGroup2Click(); };
+    add_plot_export(*this, QStringLiteral("finite_difference"), [this] { return numbers_table(); });
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
 }
 
@@ -109,12 +113,14 @@ FdmParameters TFDMform::read_parameters() const {
 }
 
 void TFDMform::refresh_screen() {
+    drawn_parameters_.reset();
     const FdmParameters p = read_parameters();
     // The method group is disabled on the explicit scheme; the other methods draw nothing.
     if (RadioGroup4->item_index() != explicit_method)
         return;
     const int display = RadioGroup1->item_index();
     solve_explicit(p, [&](const FdmNode& node) { draw_node(node, display); });
+    drawn_parameters_ = p;
 }
 
 // A yellow box at the node and, from its centre column, the chosen quantity with 2 decimals in
@@ -129,6 +135,12 @@ void TFDMform::draw_node(const FdmNode& node, int display) {
         shown = display == Delta ? node.delta : node.gamma;
     }
     draw_label(node.t, node.S, shown);
+}
+
+CsvTable TFDMform::numbers_table() const {
+    if (!drawn_parameters_)
+        throw Exception("There are no numbers to save: the grid has not been drawn completely");
+    return fdm_grid_csv(*drawn_parameters_);
 }
 
 void TFDMform::draw_label(double x, double y, double value) {

@@ -3,6 +3,9 @@
 #include "models/fdm/fdm_solver.h"
 #include "plot/abstract_form.h"
 
+#include <optional>
+
+class CsvTable;
 class TButton;
 class TEdit;
 class TLabel;
@@ -50,7 +53,13 @@ class TFDMform : public TAbstractForm {
     void RadioGroup2Click();
     void RadioGroup3Click();
 
+    // Every node of the last grid drawn to its end, for "Save numbers".
+    CsvTable numbers_table() const;
+
   private:
+    // The parameters of the last grid solved to its end; none while one is under way or after
+    // one stopped by an error.
+    std::optional<FdmParameters> drawn_parameters_;
     // The parameters in their reading order: T, dt, S0, dS, i, sigma, K, L.
     FdmParameters read_parameters() const;
     void draw_node(const FdmNode& node, int display);

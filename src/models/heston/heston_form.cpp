@@ -1,6 +1,7 @@
 #include "models/heston/heston_form.h"
 
 #include "models/heston/freq_plot_ui.h"
+#include "models/heston/heston_csv.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
 #include "models/heston/sweep_progress_ui.h"
@@ -10,6 +11,7 @@
 #include "numeric/fp_checks.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +107,7 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
     rhotrack->OnChange = [this] { rhotrackChange(); };
     gammatrack->OnChange = [this] { gammatrackChange(); };
+    add_plot_export(*this, QStringLiteral("heston"), [this] { return numbers_table(); });
 }
 
 THestonForm::~THestonForm() = default;
@@ -288,6 +291,29 @@ void THestonForm::update_numbers(Tfreq& table) {
                              number(table.put_value(strike, rate, tau)));
         Label21->set_caption(QStringLiteral("Prob ITM = ") + number(table.prob_below(strike)));
     }
+}
+
+// The grid comes from the values the last "Monte Carlo" stored, as for smoothing; the option
+// read-out uses the strike of the last paint and that run's rate and term.
+CsvTable THestonForm::numbers_table() const {
+    HestonGrid grid;
+    grid.rho_from = rho_from;
+    grid.rho_step = rho_step;
+    grid.gamma_from = gamma_from;
+    grid.gamma_step = gamma_step;
+    grid.last_rho = static_cast<int>(
+        std::clamp(grid_last(rho_from, rho_to, rho_step), -1.0L, grid_size - 1.0L));
+    grid.last_gamma = static_cast<int>(
+        std::clamp(grid_last(gamma_from, gamma_to, gamma_step), -1.0L, grid_size - 1.0L));
+    bool any = false;
+    for (int j = 0; j <= grid.last_gamma; ++j)
+        for (int i = 0; i <= grid.last_rho; ++i)
+            any = any || freq_grid[i][j] != nullptr;
+    if (!any)
+        throw Exception("There are no numbers to save: press \"Monte Carlo\" first");
+    return heston_tables_csv(
+        grid, [this](int i, int j) -> const Tfreq* { return freq_grid[i][j].get(); },
+        OptionReadout{strike, rate, tau});
 }
 
 void THestonForm::Button2Click() {

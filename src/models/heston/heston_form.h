@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CsvTable;
 class TButton;
 class TCheckBox;
 class TEdit;
@@ -42,6 +43,9 @@ class THestonForm : public TAbstractForm {
 
     // Fills Label16..Label21 from a table's statistics and the strike in Kedit.
     void update_numbers(Tfreq& table);
+    // The tables of the last "Monte Carlo" grid with each point's moments and option values,
+    // for "Save numbers".
+    CsvTable numbers_table() const;
 
     // The table of each grid point [rho index][gamma index]: empty until the point is first
     // simulated, then kept and reused.

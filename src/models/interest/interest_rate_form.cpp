@@ -4,6 +4,7 @@
 
 #include "models/interest/bond_price.h"
 #include "models/interest/central_tendency.h"
+#include "models/interest/path_csv.h"
 #include "models/interest/path_pen_ui.h"
 #include "models/interest/pixel_rows.h"
 #include "models/interest/price_fit.h"
@@ -12,6 +13,7 @@
 #include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 #include <QAction>
 #include <QFont>
@@ -88,6 +90,7 @@ TInterestRateForm::TInterestRateForm()
     Button2->OnClick = [this] { Button2Click(); };
     Edit4->OnChange = [this] { Edit4Change(); };
     Button7->OnClick = [this] { Button7Click(); };
+    add_plot_export(*this, QStringLiteral("short_rate_paths"), [this] { return numbers_table(); });
     Button3->OnClick = [this] { Button3Click(); };
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
@@ -208,6 +211,13 @@ void TInterestRateForm::draw_tendency() {
             break;
         cv.line_to(x, integery(central_tendency[c]));
     }
+}
+
+CsvTable TInterestRateForm::numbers_table() const {
+    if (sim_count() == 0)
+        throw Exception("There are no numbers to save: no path has been simulated");
+    return stored_paths_csv(*store_, StoredRow::Rates, path_columns(),
+                            [this](int c) { return realx(c); });
 }
 
 PixelRows TInterestRateForm::pixel_rows() const {

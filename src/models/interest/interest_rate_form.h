@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+class CsvTable;
 class QAction;
 class TButton;
 class TEdit;
@@ -89,6 +90,9 @@ class TInterestRateForm : public TAbstractForm {
     TimeGrid time_grid() const;
     // Pixel rows of rates in the current view, as integery gives them.
     PixelRows pixel_rows() const;
+
+    // The stored paths, one row per time column, for "Save numbers".
+    CsvTable numbers_table() const;
 
     void Button1Click();
     void Button2Click();

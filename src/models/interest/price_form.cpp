@@ -4,11 +4,14 @@
 
 #include "models/interest/bond_price.h"
 #include "models/interest/interest_rate_form.h"
+#include "models/interest/path_csv.h"
 #include "models/interest/path_pen_ui.h"
 #include "models/interest/pixel_rows.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 #include <QMetaObject>
 
@@ -18,6 +21,16 @@ TPriceForm* PriceForm = nullptr;
 
 TPriceForm::TPriceForm() : TAbstractForm(QStringLiteral("PriceForm"), 757, 460) {
     set_position(925, 470);
+    add_plot_export(*this, QStringLiteral("bond_prices"), [this] { return numbers_table(); });
+}
+
+// The rows are the short-rate window's: its columns and its times.
+CsvTable TPriceForm::numbers_table() const {
+    const TInterestRateForm* rates = InterestRateForm;
+    if (rates == nullptr || rates->sim_count() == 0)
+        throw Exception("There are no numbers to save: no path has been simulated");
+    return stored_paths_csv(rates->store(), StoredRow::Prices, rates->path_columns(),
+                            [rates](int c) { return rates->realx(c); });
 }
 
 void TPriceForm::FormCreate() {

@@ -5,6 +5,8 @@
 
 #include <array>
 
+class CsvTable;
+
 // The bond price window: draws the price curve of every path stored in the short-rate window,
 // marks their mean price at time 0 and writes it back there. It keeps no path data of its own;
 // it reads the short-rate window's rows with its own pixel columns, which agree with that
@@ -29,6 +31,9 @@ class TPriceForm : public TAbstractForm {
 
     void draw_one(int k);
     void draw_average();
+
+    // The price curves of the stored paths, one row per time column, for "Save numbers".
+    CsvTable numbers_table() const;
 
   private:
     // columns_[c]: this window's column of the time of column c of `grid`.

@@ -1,10 +1,13 @@
 #include "models/portfolio/correlation_form.h"
 
 #include "models/portfolio/mean_var_form.h"
+#include "models/portfolio/portfolio_csv.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "numeric/fp_checks.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 #include <cmath>
 
@@ -21,6 +24,7 @@ TCorrelationForm::TCorrelationForm() : Form(QStringLiteral("CorrelationForm"), 6
     Edit1 = new TEdit(p, 168, 0, 49, QStringLiteral("0.5"));
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
+    add_plot_export(*this, QStringLiteral("correlations"), [this] { return numbers_table(); });
 }
 
 void TCorrelationForm::cell_text(int column, int row, const QString& text) {
@@ -38,6 +42,12 @@ double covariance_of(double rho, const AssetTable& t, int i, int j) {
         rho * checked_sqrt(static_cast<extended>(t.asset_cov[i][i]) * t.asset_cov[j][j]));
 }
 } // namespace
+
+CsvTable TCorrelationForm::numbers_table() const {
+    if (MeanVarForm == nullptr || MeanVarForm->asset_count() == 0)
+        throw Exception("There are no numbers to save: no asset has been entered");
+    return correlation_csv(MeanVarForm->assets);
+}
 
 void TCorrelationForm::FormPaint() {
     if (!MeanVarForm)

@@ -2,6 +2,7 @@
 
 #include "platform/form.h"
 
+class CsvTable;
 class TButton;
 class TEdit;
 class TPanel;
@@ -32,6 +33,9 @@ class TCorrelationForm : public Form {
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void Button1Click();
     void Button2Click();
+
+    // The assets' means, standard deviations and correlations, for "Save numbers".
+    CsvTable numbers_table() const;
 
   private:
     void cell_text(int column, int row, const QString& text);

@@ -1,11 +1,14 @@
 #include "models/portfolio/mean_var_form.h"
 
 #include "models/portfolio/pie_form.h"
+#include "models/portfolio/portfolio_csv.h"
 #include "models/portfolio/portfolio_search.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 #include <QApplication>
 
@@ -46,6 +49,7 @@ TMeanVarForm::TMeanVarForm()
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
+    add_plot_export(*this, QStringLiteral("mean_variance"), [this] { return numbers_table(); });
 }
 
 void TMeanVarForm::FormCreate() {
@@ -151,6 +155,15 @@ void TMeanVarForm::FormMouseUp(MouseButton, ShiftState, int X, int Y) {
     const double x = realx(X);
     assets.move_asset(moving_asset, x, realy(Y));
     repaint_now();
+}
+
+// The risk-free row carries the rate the portfolios' means were last computed with.
+CsvTable TMeanVarForm::numbers_table() const {
+    if (asset_count() == 0 && portfolio_count() == 0)
+        throw Exception("There are no numbers to save: no asset has been entered");
+    return mean_variance_csv(assets, portfolios,
+                             CheckBox1->checked() ? std::optional<double>(risk_free_rate)
+                                                  : std::nullopt);
 }
 
 void TMeanVarForm::calc_mean_var(Tportfolio& p) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CsvTable;
 class TButton;
 class TCheckBox;
 class TEdit;
@@ -83,6 +84,9 @@ class TMeanVarForm : public TAbstractForm {
     void Button4Click();
     void Button5Click();
     void Timer1Timer();
+
+    // The assets and the portfolios, for "Save numbers".
+    CsvTable numbers_table() const;
 
   private:
     QString rate_text_; // the "Risk free rate" text last converted, and its value

@@ -2,11 +2,14 @@
 
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/portfolio.h"
+#include "models/portfolio/portfolio_csv.h"
 #include "numeric/colour.h"
+#include "numeric/errors.h"
 #include "numeric/fp_checks.h"
 #include "numeric/rounding.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/export_ui.h"
 
 TPieForm* PieForm = nullptr;
 
@@ -22,6 +25,14 @@ TPieForm::TPieForm() : Form(QStringLiteral("PieForm"), 483, 431) {
     Label3 = new TLabel(p, 272, 4, QStringLiteral("Label3"));
     Label2 = new TLabel(p, 320, 4, QStringLiteral("Label2"));
     Button1->OnClick = [this] { Button1Click(); };
+    add_plot_export(*this, QStringLiteral("portfolio_weights"), [this] { return numbers_table(); });
+}
+
+CsvTable TPieForm::numbers_table() const {
+    if (!shown_portfolio || MeanVarForm == nullptr)
+        throw Exception("There are no numbers to save: no portfolio is shown");
+    return portfolio_weights_csv(*shown_portfolio, MeanVarForm->assets,
+                                 MeanVarForm->risk_free_rate);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CsvTable;
 class Tportfolio;
 class TButton;
 class TLabel;
@@ -35,6 +36,9 @@ class TPieForm : public Form {
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void FormMouseMove(ShiftState shift, int X, int Y) override;
     void Button1Click();
+
+    // How the shown portfolio is split, for "Save numbers".
+    CsvTable numbers_table() const;
 
   private:
     // The band area: x from 20 to CW - 20, y from P + 20 to CH - 20.

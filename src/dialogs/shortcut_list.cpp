@@ -1,0 +1,19 @@
+#include "dialogs/shortcut_list.h"
+
+const std::vector<ShortcutEntry>& program_shortcuts() {
+    static const std::vector<ShortcutEntry> list = {
+        {"Ctrl+E", "Launcher", "Number Entry: the entry box"},
+        {"Ctrl+M", "Launcher", "Colour Mixer"},
+        {"Ctrl+I", "Launcher", "About Quillon"},
+        {"Esc", "Entry box", "Leave the box without a number"},
+        {"Ctrl+S", "Every plot window", "Save the picture as a PNG file"},
+        {"Ctrl+C", "Every plot window", "Copy the picture to the clipboard"},
+        {"Ctrl+Shift+S", "Every plot window", "Save the numbers as a CSV table"},
+        {"Ctrl+T", "Plot windows with a theory line", "Show or hide the theory line"},
+        {"+ / -", "A plot with keyboard focus", "Zoom in / out, as one wheel notch"},
+        {"Arrow keys", "A plot with keyboard focus", "Pan by 16 pixels"},
+        {"Mouse wheel", "A plot", "Zoom about the pointer"},
+        {"Drag", "A plot", "Pan"},
+    };
+    return list;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "models/binomial/lattice.h"
+#include "numeric/csv_writer.h"
+
+// The binomial windows' numbers as tables.
+
+// Every node of the lattice of p, by time step i from 0 and, within a step, from the highest
+// price (j = 0) down: i, j, t (years), S, option_value, hedge_ratio (shares held over the next
+// step), P, Q and dQ/dP. The option value and hedge ratio are blank when no option is chosen,
+// and the hedge ratio on the expiry column, where there is no next step. p.n must already be in
+// 1..max_lattice_steps. A floating-point fault throws, as the evaluation does.
+CsvTable lattice_csv(const LatticeParameters& p);
+
+// The terminal distribution at positions j = 0..n of the tables: j, S, P, Q.
+CsvTable terminal_distribution_csv(const double* price, const double* p, const double* q, int n);

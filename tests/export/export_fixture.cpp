@@ -1,0 +1,67 @@
+#include "export_fixture.h"
+
+#include "numeric/random.h"
+#include "platform/form.h"
+#include "plot/export_ui.h"
+#include "shell/app.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+void ExportTest::SetUp() {
+    ASSERT_TRUE(folder.isValid());
+    reset_random_seed_for_tests();
+    clear_recorded_errors();
+    create_all_windows();
+    set_export_folder(folder.path());
+    set_save_path_chooser(
+        [this](QWidget*, const QString& title, const QString& suggested, const QString&) {
+            ++dialog_calls;
+            dialog_title = title;
+            suggested_path = suggested;
+            return answer;
+        });
+}
+
+void ExportTest::TearDown() {
+    set_save_path_chooser({});
+    destroy_all_windows();
+    clear_recorded_errors();
+}
+
+void ExportTest::press(Form& form, const QKeySequence& keys) {
+    form.show_form();
+    QApplication::processEvents();
+    QTest::keySequence(&form, keys);
+}
+
+QImage ExportTest::save_picture_to(Form& form, const QString& path) {
+    answer = path;
+    press(form, QKeySequence(QStringLiteral("Ctrl+S")));
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
+std::string ExportTest::save_numbers_to(Form& form, const QString& path) {
+    answer = path;
+    press(form, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    return read_file(path);
+}
+
+CsvRows ExportTest::numbers_of(Form& form) {
+    const std::string text = save_numbers_to(form, file(QStringLiteral("numbers.csv")));
+    EXPECT_TRUE(recorded_errors().empty()) << recorded_errors().front();
+    return read_csv_with_header(text);
+}
+
+std::string read_file(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+QImage canvas_plot_area(Form& form) {
+    return form.canvas().image().copy(plot_area(form)).convertToFormat(QImage::Format_RGB32);
+}
