@@ -24,11 +24,13 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#if defined(__linux__)
 #include <csignal>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <set>
 #include <string>
@@ -39,6 +41,7 @@ QStringList files_in(const QString& path) {
     return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+#if defined(__linux__)
 // While it lives, the calling thread cannot write past file permissions even as root (which the
 // tests may run as): the capability that overrides them is out of its effective set.
 class PermissionsEnforced {
@@ -83,11 +86,15 @@ class FileSizeLimit {
     rlimit saved_{};
     void (*old_handler_)(int) = nullptr;
 };
+#endif
 } // namespace
 
 // A folder without write permission: the error box names the file and the reason, and the
 // folder stays empty (no temporary file either).
 TEST_F(ExportTest, ReadOnlyFolderReportsTheErrorAndLeavesNoFile) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "needs Linux capabilities to enforce permissions for root";
+#else
     BinomialForm->show_form();
     const QString locked = file(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(locked));
@@ -115,11 +122,15 @@ TEST_F(ExportTest, ReadOnlyFolderReportsTheErrorAndLeavesNoFile) {
     EXPECT_EQ(files_in(locked), QStringList());
     // The folder was not taken as the one last saved to.
     EXPECT_EQ(export_folder(), folder.path());
+#endif
 }
 
 // A write that fails part way (here a file size limit, as a full disk would) leaves the file
 // that was there before untouched and no temporary file beside it.
 TEST_F(ExportTest, FailedWriteKeepsTheOldFile) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "needs a POSIX file size limit to imitate a full disk";
+#else
     FDMform->show_form();
     const QString csv = file(QStringLiteral("grid.csv"));
     {
@@ -137,6 +148,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFile) {
         << recorded_errors()[0];
     EXPECT_EQ(read_file(csv), "old\r\n");
     EXPECT_EQ(files_in(folder.path()), QStringList({"grid.csv"}));
+#endif
 }
 
 // Cancelling the dialog saves nothing and says nothing; a window with nothing computed says so
