@@ -5,6 +5,7 @@
 #include "numeric/rounding.h"
 #include "platform/convert.h"
 #include "plot/axes.h"
+#include "plot/theory_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,14 @@ int axis_label_colour() {
 TAbstractForm::TAbstractForm(const QString& caption, int outer_width, int outer_height)
     : Form(caption, outer_width, outer_height) {
     set_color(0);
+}
+
+TAbstractForm::~TAbstractForm() = default;
+
+TheoryLine& TAbstractForm::theory_line() {
+    if (!theory_line_)
+        theory_line_ = std::make_unique<TheoryLine>(*this);
+    return *theory_line_;
 }
 
 int TAbstractForm::integerx(double x) const {

@@ -5,8 +5,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
+
+class TheoryLine;
 
 // The base of every plot window: a black window on which the derived window draws in world
 // coordinates. It keeps the view (the world rectangle view_left..view_right x
@@ -25,6 +28,7 @@ class TAbstractForm : public Form {
   public:
     TAbstractForm(const QString& caption = QStringLiteral("AbstractForm"), int outer_width = 321,
                   int outer_height = 257);
+    ~TAbstractForm() override;
 
     double view_top = 0;
     double view_bottom = 0;
@@ -89,6 +93,11 @@ class TAbstractForm : public Form {
     // The zoom about a client point, as one wheel event of `wheel_delta` there does.
     void zoom_about(int wheel_delta, int mx, int my);
 
+    // The line that shows what theory gives beside the window's estimate (plot/theory_line.h).
+    // Made, with its Ctrl+T action, on first use: a window that has one asks for it when it is
+    // constructed.
+    TheoryLine& theory_line();
+
   private:
     struct KeyHash {
         std::size_t operator()(const std::pair<std::uint64_t, int>& k) const {
@@ -96,6 +105,7 @@ class TAbstractForm : public Form {
         }
     };
     std::unordered_map<std::pair<std::uint64_t, int>, QString, KeyHash> fixed_texts_;
+    std::unique_ptr<TheoryLine> theory_line_;
 };
 
 extern TAbstractForm* AbstractForm;

@@ -3,6 +3,7 @@
 #include "models/interest/time_axis_ui.h"
 
 #include "models/interest/bond_price.h"
+#include "models/interest/bond_theory_ui.h"
 #include "models/interest/central_tendency.h"
 #include "models/interest/path_pen_ui.h"
 #include "models/interest/pixel_rows.h"
@@ -12,6 +13,7 @@
 #include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/theory_line.h"
 
 #include <QAction>
 #include <QFont>
@@ -92,6 +94,7 @@ TInterestRateForm::TInterestRateForm()
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Button6->OnClick = [this] { Button6Click(); };
+    theory_line();
 }
 
 TInterestRateForm::~TInterestRateForm() = default;
@@ -143,6 +146,7 @@ void TInterestRateForm::setcolor() {
 void TInterestRateForm::FormPaint() {
     if (!RadioGroup1)
         return; // a resize while the controls are being made
+    theory_line().begin();
     setcolor();
     draw_standard_axes();
     Canvas& cv = canvas();
@@ -162,6 +166,21 @@ void TInterestRateForm::FormPaint() {
         for (int c = range.first; c <= range.last; ++c)
             pen.point(c, row_of(row[c]));
     }
+    show_theory();
+}
+
+void TInterestRateForm::show_theory() {
+    BondTheoryInputs in;
+    in.model = selected_model();
+    in.r0 = Edit5->text();
+    in.a = Edit1->text();
+    in.b = Edit2->text();
+    in.sigma = Edit3->text();
+    in.nominal = Edit6->text();
+    in.lambda = Edit8->text();
+    in.dt = pixel_width();
+    in.range = path_columns();
+    theory_line().show(bond_theory_text(in, *store_));
 }
 
 PixelRows TInterestRateForm::pixel_rows() const {
@@ -221,6 +240,8 @@ void TInterestRateForm::show_progress() {
 
 void TInterestRateForm::flush_both() {
     last_flush_ = std::chrono::steady_clock::now();
+    // The theory line follows the paths as they are added.
+    show_theory();
     flush();
     PriceForm->flush();
 }
@@ -322,6 +343,9 @@ void TInterestRateForm::Button7Click() {
 
 void TInterestRateForm::Button4Click() {
     PriceForm->draw_average();
+    // "dBt shift" and "Fit to price" end here: the theory line takes the shift they applied.
+    show_theory();
+    flush();
 }
 
 void TInterestRateForm::Button5Click() {

@@ -99,6 +99,8 @@ class TInterestRateForm : public TAbstractForm {
   private:
     RateModel selected_model() const;
     void show_progress();
+    // The closed-form bond price beside the mean price of the stored paths.
+    void show_theory();
 
     std::unique_ptr<RateStore> store_;
     std::chrono::steady_clock::time_point last_flush_{};
