@@ -64,18 +64,40 @@ void TheoryLine::show(const QString& text) {
     set_description(shown_ ? text : QString());
     c.font = CanvasFont{};
     c.font.color = colour();
-    const QSize size(c.text_width(text) + 2 * pad_x, c.text_height(text) + 2 * pad_y);
-    if (shown_ && !text.isEmpty())
-        box_ = place(size);
+    QString drawn = text;
+    if (shown_ && !text.isEmpty()) {
+        box_ = place(box_size(text));
+        // Too long for the plot: the longest beginning that fits, ending in an ellipsis.
+        int fits = 0;
+        int too_long = static_cast<int>(text.size());
+        while (box_.isEmpty() && too_long - fits > 1) {
+            const int middle = (fits + too_long) / 2;
+            const QString shorter = text.left(middle) + QStringLiteral("\u2026");
+            const QRect box = place(box_size(shorter));
+            if (box.isEmpty()) {
+                too_long = middle;
+            } else {
+                fits = middle;
+                drawn = shorter;
+            }
+        }
+        if (box_.isEmpty() && fits > 0)
+            box_ = place(box_size(drawn));
+    }
     if (!box_.isEmpty()) {
         c.brush = Brush{0, BrushStyle::Solid};
         c.fill_rect(box_.left(), box_.top(), box_.right() + 1, box_.bottom() + 1);
         c.brush.style = BrushStyle::Clear;
-        c.text_out(box_.left() + pad_x, box_.top() + pad_y, text);
+        c.text_out(box_.left() + pad_x, box_.top() + pad_y, drawn);
     }
     c.font = saved_font;
     c.brush = saved_brush;
     c.move_to(saved_pen_pos.x(), saved_pen_pos.y());
+}
+
+QSize TheoryLine::box_size(const QString& text) {
+    Canvas& c = form_.canvas();
+    return {c.text_width(text) + 2 * pad_x, c.text_height(text) + 2 * pad_y};
 }
 
 void TheoryLine::set_description(const QString& text) {

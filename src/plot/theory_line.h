@@ -36,7 +36,8 @@ class TheoryLine {
 
     // Forgets the last text and notes the font the axes are about to be drawn in.
     void begin();
-    // Draws `text` (when shown) and makes it the plot's accessible description.
+    // Draws `text` (when shown; cut short with an ellipsis where the plot is too narrow) and
+    // makes it the plot's accessible description.
     void show(const QString& text);
 
     // The text of this paint; empty before show().
@@ -48,6 +49,8 @@ class TheoryLine {
     // The box of a text of the given size, right-aligned at the top of the plot and moved past
     // the axes where it would meet them; empty when no place is free.
     QRect place(QSize size);
+    // The size of the box around a text in the line's font.
+    QSize box_size(const QString& text);
     void set_description(const QString& text);
 
     TAbstractForm& form_;
