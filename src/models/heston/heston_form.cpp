@@ -3,6 +3,7 @@
 #include "models/heston/freq_plot_ui.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
+#include "models/heston/heston_theory_ui.h"
 #include "models/heston/sweep_progress_ui.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
@@ -10,6 +11,7 @@
 #include "numeric/fp_checks.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/theory_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +107,7 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
     rhotrack->OnChange = [this] { rhotrackChange(); };
     gammatrack->OnChange = [this] { gammatrackChange(); };
+    theory_line();
 }
 
 THestonForm::~THestonForm() = default;
@@ -251,6 +254,7 @@ void THestonForm::Button1Click() {
 }
 
 void THestonForm::FormPaint() {
+    theory_line().begin();
     draw_standard_axes();
     Tfreq* table = freq_grid[rhotrack->position()][gammatrack->position()].get();
     if (table == nullptr)
@@ -267,6 +271,28 @@ void THestonForm::FormPaint() {
         c.text_out(frame_left + 60, frame_top, cancel_note);
     }
     update_numbers(*table);
+    show_theory(*table);
+}
+
+void THestonForm::show_theory(const Tfreq& table) {
+    HestonTheoryInputs in;
+    in.model.initial_variance = initial_variance;
+    in.model.initial_price = initial_price;
+    in.model.rate = rate;
+    in.model.lambda = lambda;
+    in.model.kappa = kappa;
+    in.model.theta = theta;
+    in.model.h_step = h_step;
+    in.model.tau = tau;
+    in.grid.rho_from = rho_from;
+    in.grid.rho_step = rho_step;
+    in.grid.gamma_from = gamma_from;
+    in.grid.gamma_step = gamma_step;
+    in.rho_index = rhotrack->position();
+    in.gamma_index = gammatrack->position();
+    in.strike = strike;
+    in.call = RadioGroup1->item_index() == 0;
+    theory_line().show(heston_theory_text(in, table));
 }
 
 void THestonForm::update_numbers(Tfreq& table) {
