@@ -6,7 +6,9 @@
 #include "plot/axes.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeySequence>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +22,12 @@ constexpr int pad_y = 1;
 } // namespace
 
 TheoryLine::TheoryLine(TAbstractForm& form) : form_(form) {
+    // The face and height of the canvas's default text, without antialiasing, as plot text is.
+    const CanvasFont face;
+    font_ = QFont(face.name);
+    font_.setPixelSize(std::max(1, Canvas::pixel_height_of(face.size)));
+    font_.setStyleStrategy(QFont::NoAntialias);
+    metrics_ = std::make_unique<QFontMetrics>(font_);
     action_ = new QAction(QStringLiteral("Theory line"), &form);
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     action_->setShortcutContext(Qt::WindowShortcut);
@@ -31,6 +39,8 @@ TheoryLine::TheoryLine(TAbstractForm& form) : form_(form) {
         form_.repaint_now();
     });
 }
+
+TheoryLine::~TheoryLine() = default;
 
 int TheoryLine::colour() {
     // A light rose that no window uses for its own drawing, readable on black.
@@ -51,9 +61,7 @@ void TheoryLine::begin() {
 
 void TheoryLine::show(const QString& text) {
     Canvas& c = form_.canvas();
-    const CanvasFont saved_font = c.font;
     const Brush saved_brush = c.brush;
-    const QPoint saved_pen_pos = c.pen_pos();
     // Shown again outside a paint (a window that draws as it computes): the old line goes first.
     if (!box_.isEmpty()) {
         c.brush = Brush{form_.color(), BrushStyle::Solid};
@@ -62,8 +70,6 @@ void TheoryLine::show(const QString& text) {
     text_ = text;
     box_ = QRect();
     set_description(shown_ ? text : QString());
-    c.font = CanvasFont{};
-    c.font.color = colour();
     QString drawn = text;
     if (shown_ && !text.isEmpty()) {
         box_ = place(box_size(text));
@@ -73,8 +79,7 @@ void TheoryLine::show(const QString& text) {
         while (box_.isEmpty() && too_long - fits > 1) {
             const int middle = (fits + too_long) / 2;
             const QString shorter = text.left(middle) + QStringLiteral("\u2026");
-            const QRect box = place(box_size(shorter));
-            if (box.isEmpty()) {
+            if (place(box_size(shorter)).isEmpty()) {
                 too_long = middle;
             } else {
                 fits = middle;
@@ -87,17 +92,38 @@ void TheoryLine::show(const QString& text) {
     if (!box_.isEmpty()) {
         c.brush = Brush{0, BrushStyle::Solid};
         c.fill_rect(box_.left(), box_.top(), box_.right() + 1, box_.bottom() + 1);
-        c.brush.style = BrushStyle::Clear;
-        c.text_out(box_.left() + pad_x, box_.top() + pad_y, drawn);
+        draw_text(drawn);
     }
-    c.font = saved_font;
     c.brush = saved_brush;
-    c.move_to(saved_pen_pos.x(), saved_pen_pos.y());
 }
 
-QSize TheoryLine::box_size(const QString& text) {
+// The line's text changes with every estimate, so it is rendered here rather than through the
+// canvas, whose text cache keeps every distinct text it has drawn: the texts of a long session
+// would fill it. The glyphs are drawn without antialiasing and copied as exact pixels.
+void TheoryLine::draw_text(const QString& text) {
+    if (text != rendered_text_) {
+        rendered_ = QImage(box_.size(), QImage::Format_ARGB32);
+        rendered_.fill(Qt::transparent);
+        QPainter painter(&rendered_);
+        painter.setFont(font_);
+        painter.setPen(Qt::black);
+        painter.drawText(pad_x, pad_y + metrics_->ascent(), text);
+        rendered_text_ = text;
+    }
     Canvas& c = form_.canvas();
-    return {c.text_width(text) + 2 * pad_x, c.text_height(text) + 2 * pad_y};
+    const int ink = colour();
+    const int rows = std::min(rendered_.height(), box_.height());
+    const int columns = std::min(rendered_.width(), box_.width());
+    for (int y = 0; y < rows; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(rendered_.constScanLine(y));
+        for (int x = 0; x < columns; ++x)
+            if (qAlpha(row[x]) != 0)
+                c.set_pixel(box_.left() + x, box_.top() + y, ink);
+    }
+}
+
+QSize TheoryLine::box_size(const QString& text) const {
+    return {metrics_->horizontalAdvance(text) + 2 * pad_x, metrics_->height() + 2 * pad_y};
 }
 
 void TheoryLine::set_description(const QString& text) {
@@ -116,7 +142,7 @@ QRect TheoryLine::place(QSize size) {
     const int right = std::min(form_.frame_right, c.width()); // exclusive
     const int bottom = std::min(form_.frame_bottom, c.height());
 
-    const CanvasFont theory_font = c.font;
+    const CanvasFont saved_font = c.font;
     c.font = axes_font_;
     const int label_height = c.text_height(QStringLiteral("0"));
     int label_width = 0;
@@ -124,7 +150,7 @@ QRect TheoryLine::place(QSize size) {
                   form_.tick_spacing, [&](int, const QString& label) {
                       label_width = std::max(label_width, c.text_width(label));
                   });
-    c.font = theory_font;
+    c.font = saved_font;
 
     const int x0 = form_.integerx(0);
     const int y0 = form_.integery(0);

@@ -3,10 +3,15 @@
 #include "numeric/extended.h"
 #include "platform/canvas.h"
 
+#include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class QAction;
+class QFontMetrics;
 class TAbstractForm;
 
 // One line of text in the top-right corner of a plot that says what theory gives for the
@@ -23,6 +28,7 @@ class TAbstractForm;
 class TheoryLine {
   public:
     explicit TheoryLine(TAbstractForm& form);
+    ~TheoryLine();
     TheoryLine(const TheoryLine&) = delete;
     TheoryLine& operator=(const TheoryLine&) = delete;
 
@@ -50,7 +56,9 @@ class TheoryLine {
     // the axes where it would meet them; empty when no place is free.
     QRect place(QSize size);
     // The size of the box around a text in the line's font.
-    QSize box_size(const QString& text);
+    QSize box_size(const QString& text) const;
+    // The text in the line's colour inside box_.
+    void draw_text(const QString& text);
     void set_description(const QString& text);
 
     TAbstractForm& form_;
@@ -59,6 +67,11 @@ class TheoryLine {
     QString text_;
     QRect box_;
     CanvasFont axes_font_;
+    QFont font_;
+    std::unique_ptr<QFontMetrics> metrics_;
+    // The last text drawn, as ink on a transparent image of its box.
+    QString rendered_text_;
+    QImage rendered_;
 };
 
 // A number as theory lines write it: at most `significant` significant digits, no trailing

@@ -6,6 +6,7 @@
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "plot/theory_line.h"
 
 #include <QApplication>
 
@@ -46,6 +47,7 @@ TMeanVarForm::TMeanVarForm()
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
+    theory_line();
 }
 
 void TMeanVarForm::FormCreate() {
@@ -66,11 +68,18 @@ void TMeanVarForm::FormCreate() {
 }
 
 void TMeanVarForm::FormPaint() {
+    theory_line().begin();
     draw_standard_axes();
+    // Under the crosses, so that every asset and portfolio stays in sight.
+    const bool theory = theory_line().shown();
+    if (theory)
+        frontier_curve.draw(*this, assets, CheckBox1->checked(), Edit1->text());
     for (int k = 1; k <= assets.asset_count; ++k)
         drawcross(palette_colour(k + 1), 3, assets.sd(k), assets.asset_mean[k]);
     for (int i = 1; i <= portfolios.count(); ++i)
         show_portfolio(portfolios[i]);
+    if (theory)
+        theory_line().show(frontier_curve.text(portfolios));
 }
 
 namespace {
