@@ -56,7 +56,7 @@ QString closed_form_part(const BondTheoryInputs& in, double nominal, double lamb
 
 QString paths_part(const BondTheoryInputs& in, const RateStore& store, double nominal,
                    double shift) {
-    const auto mean = path_price_mean(store, in.range, in.dt, shift, nominal);
+    const auto mean = path_price_mean(store, in.range, in.dt, shift, nominal, in.sums);
     if (!mean)
         return QStringLiteral("no paths yet");
     QString text =

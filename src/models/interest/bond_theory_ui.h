@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/interest/path_price_mean.h"
 #include "models/interest/rate_store.h"
 #include "models/interest/short_rate.h"
 
@@ -16,6 +17,8 @@ struct BondTheoryInputs {
     QString r0, a, b, sigma, nominal, lambda;
     double dt = 0;     // years per pixel column
     ColumnRange range; // the columns of time 0 and time 10
+    // The window's row sums, kept from one repaint to the next (none: every row is read).
+    RateSums* sums = nullptr;
 };
 
 // Never throws: a value that cannot be had is said in the text.

@@ -180,6 +180,7 @@ void TInterestRateForm::show_theory() {
     in.lambda = Edit8->text();
     in.dt = pixel_width();
     in.range = path_columns();
+    in.sums = &rate_sums_;
     theory_line().show(bond_theory_text(in, *store_));
 }
 
@@ -208,6 +209,7 @@ void TInterestRateForm::one_sim() {
     PathPen pen(cv);
     simulate_rate_path(selected_model(), p, central_tendency, range, store_->rates(k),
                        [&](int c, double r) { pen.point(c, row_of(r)); });
+    store_->rates_written(k);
     pen.finish();
     calc_one_price_curve(k);
     store_->sim_count = k;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/interest/path_price_mean.h"
 #include "models/interest/pixel_rows.h"
 #include "models/interest/rate_store.h"
 #include "models/interest/short_rate.h"
@@ -103,6 +104,8 @@ class TInterestRateForm : public TAbstractForm {
     void show_theory();
 
     std::unique_ptr<RateStore> store_;
+    // The sums of the stored rows, for the mean price of the theory line.
+    RateSums rate_sums_;
     std::chrono::steady_clock::time_point last_flush_{};
 };
 

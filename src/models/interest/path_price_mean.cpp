@@ -5,8 +5,43 @@
 
 #include <cmath>
 
+namespace {
+// sum_{first < c <= last} r_c. It runs in double with eight partial sums, which the processor
+// adds side by side; 745 rates of similar size lose nothing that shows in eight digits.
+double rate_sum(const RateRow& row, ColumnRange range) {
+    double part[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int c = range.first + 1;
+    for (; c + 7 <= range.last; c += 8)
+        for (int i = 0; i < 8; ++i)
+            part[i] += row[c + i];
+    for (; c <= range.last; ++c)
+        part[0] += row[c];
+    return ((part[0] + part[1]) + (part[2] + part[3])) +
+           ((part[4] + part[5]) + (part[6] + part[7]));
+}
+
+double cached_rate_sum(const RateStore& store, int k, ColumnRange range, RateSums* sums) {
+    if (sums == nullptr)
+        return rate_sum(store.rates(k), range);
+    if (sums->range.first != range.first || sums->range.last != range.last ||
+        sums->sums.size() != static_cast<std::size_t>(max_paths)) {
+        sums->range = range;
+        sums->writes.assign(max_paths, 0);
+        sums->sums.assign(max_paths, 0);
+        sums->known.assign(max_paths, 0);
+    }
+    const std::size_t i = k - 1;
+    if (!sums->known[i] || sums->writes[i] != store.rate_writes[i]) {
+        sums->sums[i] = rate_sum(store.rates(k), range);
+        sums->writes[i] = store.rate_writes[i];
+        sums->known[i] = 1;
+    }
+    return sums->sums[i];
+}
+} // namespace
+
 std::optional<PathPriceMean> path_price_mean(const RateStore& store, ColumnRange range, double dt,
-                                             double shift, double nominal) {
+                                             double shift, double nominal, RateSums* sums) {
     const int n = store.sim_count;
     if (n <= 0)
         return std::nullopt;
@@ -15,19 +50,9 @@ std::optional<PathPriceMean> path_price_mean(const RateStore& store, ColumnRange
     extended mean = 0;
     extended squares = 0;
     for (int k = 1; k <= n; ++k) {
-        const RateRow& row = store.rates(k);
-        // The sum runs in double with four partial sums: it is the hot part of a repaint with
-        // 2000 paths, and 745 rates of similar size lose nothing that shows in eight digits.
-        double part[4] = {0, 0, 0, 0};
-        int c = range.first + 1;
-        for (; c + 3 <= range.last; c += 4)
-            for (int i = 0; i < 4; ++i)
-                part[i] += row[c + i];
-        for (; c <= range.last; ++c)
-            part[0] += row[c];
-        const extended rate_sum = static_cast<extended>(part[0]) + part[1] + part[2] + part[3];
+        const extended sum_of_rates = cached_rate_sum(store, k, range, sums);
         const int steps = range.last > range.first ? range.last - range.first : 0;
-        const extended exponent = -static_cast<extended>(dt) * (rate_sum - steps * shift);
+        const extended exponent = -static_cast<extended>(dt) * (sum_of_rates - steps * shift);
         const extended price = checked_value(nominal * checked_exp(exponent));
         const extended delta = price - mean;
         mean += delta / k;

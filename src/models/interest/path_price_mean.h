@@ -2,7 +2,9 @@
 
 #include "models/interest/rate_store.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // The Monte Carlo estimate of a zero-coupon bond price from the stored short-rate paths. Path k
 // prices the nominal paid at the last column of `range` at
@@ -16,6 +18,19 @@ struct PathPriceMean {
     std::optional<double> standard_error;
 };
 
-// Nothing when no path is stored. A price beyond the double range throws EOverflow.
+// The sums of the rates of each stored row over a range of columns, kept between calls: a row
+// is summed again only when the store counts a new write of it or the range changes. Reading
+// 2000 rows of 745 rates takes about a millisecond; a window that shows the mean at every
+// repaint keeps one of these.
+struct RateSums {
+    ColumnRange range;
+    std::vector<std::uint32_t> writes; // the store's write count of each row when summed
+    std::vector<double> sums;
+    std::vector<char> known;
+};
+
+// Nothing when no path is stored. A price beyond the double range throws EOverflow. With
+// `sums`, rows unchanged since they were last summed are not read again.
 std::optional<PathPriceMean> path_price_mean(const RateStore& store, ColumnRange range, double dt,
-                                             double shift, double nominal);
+                                             double shift, double nominal,
+                                             RateSums* sums = nullptr);

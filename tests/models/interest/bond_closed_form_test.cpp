@@ -130,3 +130,24 @@ TEST(PathPriceMean, MeanAndStandardErrorOfTheDiscountedPrices) {
     const auto shifted = path_price_mean(*store, range, 0.1, 0.01, 100);
     EXPECT_NEAR(shifted->mean, mean * std::exp(0.01), 1e-11);
 }
+
+// Kept row sums give the same mean as reading every row, also after a row is written again
+// (and counted) and after the range changes.
+TEST(PathPriceMean, KeptSumsFollowWritesAndRanges) {
+    auto store = std::make_unique<RateStore>();
+    store->sim_count = 3;
+    for (int k = 1; k <= 3; ++k)
+        store->rates(k).fill(0.01 * k);
+    RateSums sums;
+    const auto both = [&](ColumnRange range) {
+        const auto kept = path_price_mean(*store, range, 0.1, 0, 100, &sums);
+        const auto read = path_price_mean(*store, range, 0.1, 0, 100);
+        EXPECT_EQ(kept->mean, read->mean);
+        return kept->mean;
+    };
+    const double before = both({5, 15});
+    store->rates(2).fill(0.05);
+    store->rates_written(2);
+    EXPECT_NE(both({5, 15}), before);
+    both({0, 40});
+}
