@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 // Space between the line's box and the plot's edges or the axes, and around the text inside the
@@ -55,6 +56,7 @@ void TheoryLine::set_shown(bool shown) {
 void TheoryLine::begin() {
     text_.clear();
     box_ = QRect();
+    keep_clear_.clear();
     axes_font_ = form_.canvas().font;
     set_description(QString());
 }
@@ -122,6 +124,10 @@ void TheoryLine::draw_text(const QString& text) {
     }
 }
 
+void TheoryLine::keep_clear(const QRect& area) {
+    keep_clear_.push_back(area);
+}
+
 QSize TheoryLine::box_size(const QString& text) const {
     return {metrics_->horizontalAdvance(text) + 2 * pad_x, metrics_->height() + 2 * pad_y};
 }
@@ -133,8 +139,9 @@ void TheoryLine::set_description(const QString& text) {
 
 // The axes cross the plot as two bands: the row of y = 0 with its tick marks and the labels
 // below it, and the column of x = 0 with its tick marks and the labels to its right. The line
-// goes into the top-right corner, or the first other place that misses both bands: left of the
-// vertical band, below or above the horizontal one, or at the bottom of the plot.
+// goes into the top-right corner, or the first other place that misses both bands and the areas
+// the window keeps clear: left of the vertical band, below or above the horizontal one, below
+// a kept area, or at the bottom of the plot.
 QRect TheoryLine::place(QSize size) {
     Canvas& c = form_.canvas();
     const int left = std::max(form_.frame_left, 0);
@@ -160,9 +167,13 @@ QRect TheoryLine::place(QSize size) {
     const int horizontal_first = y0 - 2;
     const int horizontal_last = y0 + 3 + label_height;
 
-    const std::array<int, 4> tops = {top + margin, horizontal_last + 1 + margin,
-                                     horizontal_first - margin - size.height(),
-                                     bottom - margin - size.height()};
+    // Nearest the top first.
+    std::vector<int> tops = {top + margin};
+    for (const QRect& r : keep_clear_)
+        tops.push_back(r.bottom() + 1 + margin);
+    tops.push_back(horizontal_last + 1 + margin);
+    tops.push_back(horizontal_first - margin - size.height());
+    tops.push_back(bottom - margin - size.height());
     const std::array<int, 2> rights = {right - margin, vertical_first - margin};
     for (int t : tops)
         for (int r : rights) {
@@ -173,7 +184,9 @@ QRect TheoryLine::place(QSize size) {
                 box.right() >= vertical_first && box.left() <= vertical_last;
             const bool meets_horizontal =
                 box.bottom() >= horizontal_first && box.top() <= horizontal_last;
-            if (inside && !meets_vertical && !meets_horizontal)
+            const bool meets_other = std::any_of(keep_clear_.begin(), keep_clear_.end(),
+                                                 [&](const QRect& o) { return o.intersects(box); });
+            if (inside && !meets_vertical && !meets_horizontal && !meets_other)
                 return box;
         }
     return {};

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFontMetrics;
@@ -42,6 +43,8 @@ class TheoryLine {
 
     // Forgets the last text and notes the font the axes are about to be drawn in.
     void begin();
+    // An area of this paint that the line must not cover (text the window writes on the plot).
+    void keep_clear(const QRect& area);
     // Draws `text` (when shown; cut short with an ellipsis where the plot is too narrow) and
     // makes it the plot's accessible description.
     void show(const QString& text);
@@ -67,6 +70,7 @@ class TheoryLine {
     QString text_;
     QRect box_;
     CanvasFont axes_font_;
+    std::vector<QRect> keep_clear_;
     QFont font_;
     std::unique_ptr<QFontMetrics> metrics_;
     // The last text drawn, as ink on a transparent image of its box.

@@ -25,12 +25,15 @@ class TheoryWindow : public PlotTestWindow {
     void FormPaint() override {
         theory_line().begin();
         draw_standard_axes();
+        if (!kept.isNull())
+            theory_line().keep_clear(kept);
         if (!stop_before_theory)
             theory_line().show(text);
     }
     QString text = QStringLiteral("Black\u2013Scholes call = 10.45058 \u00b7 lattice 10.4 \u00b7 "
                                   "difference -0.05");
     bool stop_before_theory = false;
+    QRect kept; // an area the window writes text in
 };
 
 // The axes' pixels: their line and label colours.
@@ -98,6 +101,17 @@ TEST_F(TheoryLineTest, NeverCoversTheAxes) {
         EXPECT_EQ(axis_pixels(w->canvas()), axes) << v.left << " " << v.top;
         EXPECT_GT(count_pixels(*w, TheoryLine::colour()), 50) << v.left << " " << v.top;
     }
+}
+
+// Text the window writes on the plot (a note across the top) keeps the line off: it goes below.
+TEST_F(TheoryLineTest, KeepsClearOfTheWindowsOwnText) {
+    w->kept = QRect(100, w->frame_top, 780, 20);
+    w->repaint_now();
+    const QRect box = line().box();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_FALSE(box.intersects(w->kept));
+    EXPECT_GT(box.top(), w->kept.bottom());
+    EXPECT_LT(box.top() - w->kept.bottom(), 10);
 }
 
 TEST_F(TheoryLineTest, TooLongForThePlotEndsInAnEllipsis) {

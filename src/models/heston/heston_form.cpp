@@ -269,6 +269,8 @@ void THestonForm::FormPaint() {
         c.brush.color = 0;
         c.brush.style = BrushStyle::Solid;
         c.text_out(frame_left + 60, frame_top, cancel_note);
+        theory_line().keep_clear(QRect(frame_left + 60, frame_top, c.text_width(cancel_note),
+                                       c.text_height(cancel_note)));
     }
     update_numbers(*table);
     show_theory(*table);
