@@ -258,7 +258,7 @@ HestonValue heston_value(const HestonParams& p, double strike, OptionType type) 
     // as pieces are replaced by their halves.
     std::priority_queue<Piece> pieces;
     Pair total, error;
-    const int start_pieces = 8;
+    const int start_pieces = 4;
     for (int k = 0; k < start_pieces; ++k) {
         const Piece piece =
             integrate_piece(f, double(k) / start_pieces, double(k + 1) / start_pieces, value_units);
