@@ -14,10 +14,9 @@
 // With x = ln(S0 / K) and psi(xi) = E[exp(xi ln(S_T / S0))] (so psi(iu) is the characteristic
 // function of the log return and psi(1) = e^(rT)), the two probabilities of the Heston formula
 // are the Gil-Pelaez inversions
-//   P2 = Q(S_T > K)                 = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu)] / u du,
-//   P1 = Q_S(S_T > K) (share measure) = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu + 1)] e^(-rT) / u
-//   du,
-// and
+//   P2 = Q(S_T > K)   = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu)] / u du,
+//   P1 = Q_S(S_T > K) = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu + 1)] e^(-rT) / u du
+// (Q_S the measure with the share as numeraire), and
 //   call = S0 P1 - K e^(-rT) P2,    put = K e^(-rT) (1 - P2) - S0 (1 - P1).
 //
 // psi is taken in the form of Albrecher, Mayer, Schoutens and Tistaert (2007, "The little
