@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <queue>
 #include <string>
@@ -34,6 +35,10 @@ double deterministic_variance(const HestonParams& p) {
     const double kt = p.kappa * p.maturity;
     const double decay = kt < 1e-8 ? p.maturity * (1 - kt / 2) : -std::expm1(-kt) / p.kappa;
     return p.theta * p.maturity + (p.variance - p.theta) * decay;
+}
+
+double normal_cdf(double x) {
+    return 0.5 * std::erfc(-x / std::numbers::sqrt2);
 }
 
 void require(bool ok, const char* text) {
@@ -78,10 +83,15 @@ struct Pair {
     double i2 = 0;
 };
 
+// The integrands less those of the log-normal law with the same mean integrated variance W
+// (Black-Scholes, ln psi_BS(xi) = xi r T - (xi - xi^2) W / 2), whose probabilities N(d1) and
+// N(d2) are known in closed form. The difference is small wherever the two laws agree, so the
+// quadrature only has to resolve what stochastic volatility changes.
 class Integrand {
   public:
-    Integrand(const HestonParams& p, double strike, double scale)
-        : p_(p), x_(std::log(p.spot / strike)), rate_t_(p.rate * p.maturity), scale_(scale) {}
+    Integrand(const HestonParams& p, double strike, double W)
+        : p_(p), x_(std::log(p.spot / strike)), rate_t_(p.rate * p.maturity), W_(W),
+          scale_(1 / std::sqrt(W)) {}
 
     // The integrands in t, u = s t / (1 - t), du = s / (1 - t)^2 dt.
     Pair operator()(double t) const {
@@ -90,15 +100,19 @@ class Integrand {
         const double jacobian = scale_ / (one_minus_t * one_minus_t);
         const Complex iu(0, u);
         const Complex phase(0, u * x_);
-        const Complex z2 = std::exp(phase + heston_log_cf(p_, iu));
-        const Complex z1 = std::exp(phase + heston_log_cf(p_, iu + 1.0) - rate_t_);
+        const Complex z2 = std::exp(phase + heston_log_cf(p_, iu)) - std::exp(phase + log_bs(iu));
+        const Complex z1 = std::exp(phase + heston_log_cf(p_, iu + 1.0) - rate_t_) -
+                           std::exp(phase + log_bs(iu + 1.0) - rate_t_);
         return {z1.imag() / u * jacobian, z2.imag() / u * jacobian};
     }
 
   private:
+    Complex log_bs(Complex xi) const { return xi * rate_t_ - 0.5 * (xi - xi * xi) * W_; }
+
     HestonParams p_;
     double x_;
     double rate_t_;
+    double W_;
     double scale_;
 };
 
@@ -110,36 +124,59 @@ struct Piece {
     bool operator<(const Piece& other) const { return weight < other.weight; }
 };
 
+// The error estimate of QUADPACK's qk15 for one component: the Kronrod-Gauss difference,
+// scaled by the size of the integrand's variation over the piece (resasc),
+//   err = resasc min(1, (200 |K15 - G7| / resasc)^1.5),
+// which is sharp for smooth integrands and never below the round-off of the sum.
+double qk15_error(double kronrod, double gauss, double resasc, double resabs, double half) {
+    double err = std::abs(kronrod - gauss) * half;
+    const double asc = resasc * half;
+    if (asc != 0 && err != 0)
+        err = asc * std::min(1.0, std::pow(200 * err / asc, 1.5));
+    return std::max(err, 50 * std::numeric_limits<double>::epsilon() * resabs * half);
+}
+
 Piece integrate_piece(const Integrand& f, double a, double b, double value_units) {
     const double centre = (a + b) / 2;
     const double half = (b - a) / 2;
-    Pair kronrod, gauss;
-    for (int k = 0; k < 8; ++k) {
-        const bool on_gauss = k % 2 == 1;
+    Pair y[15];
+    double weight[15];
+    Pair kronrod, gauss, abs_sum;
+    for (int k = 0, n = 0; k < 8; ++k) {
         const int points = xk[k] == 0 ? 1 : 2;
-        for (int side = 0; side < points; ++side) {
+        for (int side = 0; side < points; ++side, ++n) {
             const double t = side == 0 ? centre - half * xk[k] : centre + half * xk[k];
-            const Pair y = f(t);
-            kronrod.i1 += wk[k] * y.i1;
-            kronrod.i2 += wk[k] * y.i2;
-            if (on_gauss) {
-                gauss.i1 += wg[k / 2] * y.i1;
-                gauss.i2 += wg[k / 2] * y.i2;
+            y[n] = f(t);
+            weight[n] = wk[k];
+            kronrod.i1 += wk[k] * y[n].i1;
+            kronrod.i2 += wk[k] * y[n].i2;
+            abs_sum.i1 += wk[k] * std::abs(y[n].i1);
+            abs_sum.i2 += wk[k] * std::abs(y[n].i2);
+            if (k % 2 == 1) {
+                gauss.i1 += wg[k / 2] * y[n].i1;
+                gauss.i2 += wg[k / 2] * y[n].i2;
             }
         }
+    }
+    // resasc: the weighted mean distance of the integrand from its mean over the piece.
+    Pair asc;
+    for (int n = 0; n < 15; ++n) {
+        asc.i1 += weight[n] * std::abs(y[n].i1 - kronrod.i1 / 2);
+        asc.i2 += weight[n] * std::abs(y[n].i2 - kronrod.i2 / 2);
     }
     Piece piece;
     piece.a = a;
     piece.b = b;
     piece.sum = {kronrod.i1 * half, kronrod.i2 * half};
-    piece.error = {std::abs(kronrod.i1 - gauss.i1) * half, std::abs(kronrod.i2 - gauss.i2) * half};
+    piece.error = {qk15_error(kronrod.i1, gauss.i1, asc.i1, abs_sum.i1, half),
+                   qk15_error(kronrod.i2, gauss.i2, asc.i2, abs_sum.i2, half)};
     piece.weight = piece.error.i1 + piece.error.i2 * value_units;
     return piece;
 }
 
 constexpr double relative_tolerance = 1e-8;
 constexpr double absolute_floor = 1e-12;
-constexpr int max_pieces = 1000;
+constexpr int max_pieces = 500;
 
 HestonValue deterministic_value(const HestonParams& p, double strike, OptionType type) {
     const double discount = std::exp(-p.rate * p.maturity);
@@ -212,13 +249,16 @@ HestonValue heston_value(const HestonParams& p, double strike, OptionType type) 
     const double discount = std::exp(-p.rate * p.maturity);
     const double k_disc = strike * discount;
     const double value_units = std::max(p.spot, strike);
-    const Integrand f(p, strike, 1 / std::sqrt(W));
+    const Integrand f(p, strike, W);
+    // The Black-Scholes probabilities that the integrals correct.
+    const double d1 = (std::log(p.spot / strike) + p.rate * p.maturity + W / 2) / std::sqrt(W);
+    const double d2 = d1 - std::sqrt(W);
 
     // A heap of pieces, the one with the largest error on top; the running totals are updated
     // as pieces are replaced by their halves.
     std::priority_queue<Piece> pieces;
     Pair total, error;
-    const int start_pieces = 8;
+    const int start_pieces = 4;
     for (int k = 0; k < start_pieces; ++k) {
         const Piece piece =
             integrate_piece(f, double(k) / start_pieces, double(k + 1) / start_pieces, value_units);
@@ -232,14 +272,17 @@ HestonValue heston_value(const HestonParams& p, double strike, OptionType type) 
     const double pi = std::numbers::pi;
     HestonValue r;
     for (;;) {
-        const double p1 = 0.5 + total.i1 / pi;
-        const double p2 = 0.5 + total.i2 / pi;
+        // P_j = N(d_j) + I_j / pi, and 1 - P_j = N(-d_j) - I_j / pi.
         if (type == OptionType::call) {
+            const double p1 = normal_cdf(d1) + total.i1 / pi;
+            const double p2 = normal_cdf(d2) + total.i2 / pi;
             r.value = p.spot * p1 - k_disc * p2;
             r.prob_itm = p2;
         } else {
-            r.value = k_disc * (1 - p2) - p.spot * (1 - p1);
-            r.prob_itm = 1 - p2;
+            const double q1 = normal_cdf(-d1) - total.i1 / pi;
+            const double q2 = normal_cdf(-d2) - total.i2 / pi;
+            r.value = k_disc * q2 - p.spot * q1;
+            r.prob_itm = q2;
         }
         r.value_error = (p.spot * error.i1 + k_disc * error.i2) / pi;
         r.prob_error = error.i2 / pi;

@@ -14,10 +14,9 @@
 // With x = ln(S0 / K) and psi(xi) = E[exp(xi ln(S_T / S0))] (so psi(iu) is the characteristic
 // function of the log return and psi(1) = e^(rT)), the two probabilities of the Heston formula
 // are the Gil-Pelaez inversions
-//   P2 = Q(S_T > K)                 = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu)] / u du,
-//   P1 = Q_S(S_T > K) (share measure) = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu + 1)] e^(-rT) / u
-//   du,
-// and
+//   P2 = Q(S_T > K)   = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu)] / u du,
+//   P1 = Q_S(S_T > K) = 1/2 + 1/pi int_0^inf Im[e^(iux) psi(iu + 1)] e^(-rT) / u du
+// (Q_S the measure with the share as numeraire), and
 //   call = S0 P1 - K e^(-rT) P2,    put = K e^(-rT) (1 - P2) - S0 (1 - P1).
 //
 // psi is taken in the form of Albrecher, Mayer, Schoutens and Tistaert (2007, "The little
@@ -32,10 +31,19 @@
 // log-normal one of Black-Scholes with the integrated variance of the deterministic path
 //   W = theta T + (v0 - theta) (1 - e^(-kappa T)) / kappa.
 //
-// The two integrals are taken together by adaptive Gauss-Kronrod (7-15 points) on the mapped
-// interval u = s t / (1 - t), t in [0, 1), s = 1 / sqrt(W), bisecting the interval with the
-// largest error estimate |K15 - G7| until the option value and the probability are each within
-// 1e-8 relative (or 1e-12 absolute, in units of max(S0, K) for the value) of their estimates.
+// The Black-Scholes law with the same mean integrated variance W serves as a control variate:
+// with psi_BS(xi) = exp(xi r T - (xi - xi^2) W / 2) and d1,2 = (x + rT +- W / 2) / sqrt(W),
+//   P2 = N(d2) + 1/pi int_0^inf Im[e^(iux) (psi(iu) - psi_BS(iu))] / u du,
+// and likewise P1 = N(d1) + ... with psi(iu + 1) e^(-rT), so the integrals only carry what
+// stochastic volatility changes (and vanish at sigma = 0). They are taken together by adaptive
+// Gauss-Kronrod (7-15 points, QUADPACK's error estimate) on the mapped interval
+// u = s t / (1 - t), t in [0, 1), s = 1 / sqrt(W), bisecting the piece with the largest error
+// until the option value and the probability are each within 1e-8 relative (or 1e-12 absolute,
+// in units of max(S0, K) for the value) of their estimates, or 500 pieces are in use.
+//
+// Where the law of S_T is close to degenerate the characteristic function decays too slowly
+// for that (|rho| = 1 with a large sigma, v0 = 0 with a short term, theta = 0 with a large
+// sigma): the result then says it has not converged and gives its error estimates.
 struct HestonParams {
     double spot = 0;     // S0 > 0
     double variance = 0; // v0 >= 0, initial variance

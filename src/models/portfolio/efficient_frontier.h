@@ -45,11 +45,12 @@ struct EfficientFrontier {
 };
 
 // The frontier of the table's assets 1..asset_count, with the risk-free asset at rate
-// `risk_free_rate` when `risk_free_present`. The pieces are sampled so that neighbouring
-// points are at most about 1/`resolution` of the frontier's extent apart (in a plane where the
-// frontier's sd range and mean range both have length 1), corners included. Throws Exception
-// for a covariance matrix that is not positive semi-definite (correlations entered outside
-// -1..1 can make one), a value that is not a finite number, or a search that does not end.
+// `risk_free_rate` when `risk_free_present`. The points are spread evenly along the
+// frontier's length, measured in a plane where its sd range and its mean range both have
+// length 1: about `resolution` intervals in all, each piece getting its share and at least one,
+// with every corner among the points. Throws Exception for a covariance matrix that is not
+// positive semi-definite (correlations entered outside -1..1 can make one), a value that is not
+// a finite number, or a search that does not end.
 EfficientFrontier efficient_frontier(const AssetTable& assets, bool risk_free_present,
                                      double risk_free_rate, int resolution = 256);
 

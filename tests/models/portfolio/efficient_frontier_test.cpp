@@ -275,6 +275,16 @@ TEST(EfficientFrontier, FromTheAssetTableWithTheRiskFreeAsset) {
     }
     EXPECT_GT(on_line, 10);
 
+    // A risk-free rate at or above every asset's mean beats them all: the frontier is that one
+    // point.
+    for (double rate : {13.0, 30.0}) {
+        const EfficientFrontier cash = efficient_frontier(t, true, rate);
+        ASSERT_EQ(cash.points.size(), 1u) << "rate " << rate;
+        EXPECT_EQ(cash.points[0].sd, 0);
+        EXPECT_EQ(cash.points[0].mean, rate);
+        EXPECT_NEAR(cash.points[0].weights[0], 1, 1e-12);
+    }
+
     // Without the risk-free asset the same table gives the frontier of the two assets alone,
     // with weights[0] = 0.
     const EfficientFrontier g = efficient_frontier(t, false, 5);
