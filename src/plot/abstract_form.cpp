@@ -7,6 +7,7 @@
 #include "platform/convert.h"
 #include "platform/dispatch.h"
 #include "plot/axes.h"
+#include "plot/theory_line.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -62,6 +63,14 @@ double min_view_span(double a, double b) {
     const double end = std::max(std::fabs(a), std::fabs(b));
     const double ulp = std::nextafter(end, std::numeric_limits<double>::infinity()) - end;
     return 256 * ulp;
+}
+
+TAbstractForm::~TAbstractForm() = default;
+
+TheoryLine& TAbstractForm::theory_line() {
+    if (!theory_line_)
+        theory_line_ = std::make_unique<TheoryLine>(*this);
+    return *theory_line_;
 }
 
 int TAbstractForm::integerx(double x) const {

@@ -5,9 +5,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+class TheoryLine;
 
 // The base of every plot window: a black window on which the derived window draws in world
 // coordinates. It keeps the view (the world rectangle view_left..view_right x
@@ -31,6 +34,7 @@ class TAbstractForm : public Form {
   public:
     TAbstractForm(const QString& caption = QStringLiteral("AbstractForm"), int outer_width = 321,
                   int outer_height = 257);
+    ~TAbstractForm() override;
 
     double view_top = 0;
     double view_bottom = 0;
@@ -107,6 +111,11 @@ class TAbstractForm : public Form {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    // The line that shows what theory gives beside the window's estimate (plot/theory_line.h).
+    // Made, with its Ctrl+T action, on first use: a window that has one asks for it when it is
+    // constructed.
+    TheoryLine& theory_line();
+
   private:
     struct WheelStep {
         ShiftState shift;
@@ -128,6 +137,7 @@ class TAbstractForm : public Form {
         }
     };
     std::unordered_map<std::pair<std::uint64_t, int>, QString, KeyHash> fixed_texts_;
+    std::unique_ptr<TheoryLine> theory_line_;
 };
 
 // The narrowest span a zoom leaves between two view ends a and b: 256 units in the last place

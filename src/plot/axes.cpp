@@ -66,6 +66,27 @@ QString tick_label(double value) {
     return float_to_number(shown, 12, decimals) + suffix;
 }
 
+void for_each_tick(int start, double start_value, double end_value, int end, int spacing,
+                   const std::function<void(int pixel, const QString& label)>& visit) {
+    // An axis with equal end values or equal end pixels has no tick step: line only.
+    const double raw = (end_value - start_value) / (end - start) * spacing;
+    const double step = static_cast<double>(nice_step(raw));
+    const bool has_ticks = end_value != start_value && end != start && std::isfinite(raw) &&
+                           std::isfinite(step) && step > 0;
+    if (!has_ticks)
+        return;
+    // The first tick lies between 0 and the start value, at most one step before the start.
+    const double base = std::trunc(start_value / step) * step;
+    const int d = end_value > start_value ? 1 : -1;
+    for (int i = 0, count = 0; count < max_ticks; i += d, ++count) {
+        const double v = i * step + base;
+        const int t = tick_pixel(v, start_value, end_value, start, end);
+        if (i != 0 && !between(t, start, end))
+            break;
+        visit(t, tick_label(v));
+    }
+}
+
 void draw_axes(bool horizontal, Canvas& canvas, int start, double start_value, double end_value,
                int end, int position, int spacing, int line_colour, int label_colour) {
     const Pen saved_pen = canvas.pen;
@@ -84,32 +105,17 @@ void draw_axes(bool horizontal, Canvas& canvas, int start, double start_value, d
         canvas.line_to(position, end);
     }
 
-    // An axis with equal end values or equal end pixels has no tick step: line only.
-    const double raw = (end_value - start_value) / (end - start) * spacing;
-    const double step = static_cast<double>(nice_step(raw));
-    const bool has_ticks = end_value != start_value && end != start && std::isfinite(raw) &&
-                           std::isfinite(step) && step > 0;
-    if (has_ticks) {
-        // The first tick lies between 0 and the start value, at most one step before the start.
-        const double base = std::trunc(start_value / step) * step;
-        const int d = end_value > start_value ? 1 : -1;
-        for (int i = 0, count = 0; count < max_ticks; i += d, ++count) {
-            const double v = i * step + base;
-            const int t = tick_pixel(v, start_value, end_value, start, end);
-            if (i != 0 && !between(t, start, end))
-                break;
-            const QString label = tick_label(v);
-            if (horizontal) {
-                canvas.text_out(t - canvas.text_width(label) / 2, position + 2, label);
-                canvas.move_to(t, position - 2);
-                canvas.line_to(t, position + 3);
-            } else {
-                canvas.text_out(position + 2, t - canvas.text_height(label) / 2, label);
-                canvas.move_to(position - 2, t);
-                canvas.line_to(position + 3, t);
-            }
+    for_each_tick(start, start_value, end_value, end, spacing, [&](int t, const QString& label) {
+        if (horizontal) {
+            canvas.text_out(t - canvas.text_width(label) / 2, position + 2, label);
+            canvas.move_to(t, position - 2);
+            canvas.line_to(t, position + 3);
+        } else {
+            canvas.text_out(position + 2, t - canvas.text_height(label) / 2, label);
+            canvas.move_to(position - 2, t);
+            canvas.line_to(position + 3, t);
         }
-    }
+    });
 
     canvas.pen = saved_pen;
     canvas.font.color = saved_font_colour;

@@ -1,6 +1,7 @@
 #include "models/binomial/binomial_form.h"
 
 #include "models/binomial/binomial_csv.h"
+#include "models/binomial/binomial_theory_ui.h"
 #include "models/binomial/distribution_form.h"
 #include "numeric/checked_math.h"
 #include "numeric/colour.h"
@@ -9,9 +10,11 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/export_ui.h"
+#include "plot/theory_line.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 TBinomialForm* BinomialForm = nullptr;
 
@@ -87,6 +90,7 @@ TBinomialForm::TBinomialForm()
     SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
     add_plot_export(*this, QStringLiteral("binomial_lattice"), [this] { return numbers_table(); });
+    theory_line();
 }
 
 TBinomialForm::~TBinomialForm() = default;
@@ -107,6 +111,7 @@ void TBinomialForm::FormCreate() {
 }
 
 void TBinomialForm::FormPaint() {
+    theory_line().begin();
     draw_standard_axes();
     refresh_screen();
 }
@@ -123,6 +128,8 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
     // down-predecessor is node j - 1's up-predecessor).
     void node(const LatticeNode& node) override {
         form_.node_count = node.i + 1;
+        if (node.i == 0)
+            root_ = node;
         if (node.j == 0) {
             x_ = form_.integerx(node.t);
             // Every column but the one at time 0 has predecessors one step back in time.
@@ -187,6 +194,9 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
         form_.draw_node_label(x_, y_, form_.fixed_text(value, decimals));
     }
 
+    // The node at time 0, once the walk has reached it.
+    const std::optional<LatticeNode>& root() const { return root_; }
+
   private:
     // The price of a node of the column not yet visited, S0 u^ups d^downs.
     double predecessor(int ups, int downs) const {
@@ -203,6 +213,7 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
     int x_before_ = 0;
     bool has_predecessors_ = false;
     int previous_up_y_ = 0;
+    std::optional<LatticeNode> root_;
 };
 
 void TBinomialForm::draw_node_label(int x, int y, const QString& text) {
@@ -275,6 +286,7 @@ void TBinomialForm::refresh_screen() {
     Label11->setVisible(measure_mode);
     if (mode == p_measure_mode || mode == q_measure_mode)
         show_statistics(mode);
+    theory_line().show(binomial_theory_text(p, Edit9->text(), mode == hedge_mode, painter.root()));
 }
 
 // The forward price S0 e^(r t) at the step times; the test comes before the step, so the curve

@@ -1,11 +1,16 @@
 #include "models/fdm/fdm_form.h"
 
 #include "models/fdm/fdm_csv.h"
+#include "models/fdm/fdm_theory_ui.h"
+
 #include "numeric/colour.h"
 #include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/export_ui.h"
+#include "plot/theory_line.h"
+
+#include <optional>
 
 TFDMform* FDMform = nullptr;
 
@@ -63,6 +68,7 @@ TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     RadioGroup2->OnClick = [this] { RadioGroup2Click(); };
     add_plot_export(*this, QStringLiteral("finite_difference"), [this] { return numbers_table(); });
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
+    theory_line();
 }
 
 // Replaces the plot window's own creation settings: time from -0.1 to 3.5 years across, share
@@ -82,6 +88,7 @@ void TFDMform::FormCreate() {
 }
 
 void TFDMform::FormPaint() {
+    theory_line().begin();
     draw_standard_axes();
     refresh_screen();
 }
@@ -119,8 +126,14 @@ void TFDMform::refresh_screen() {
     if (RadioGroup4->item_index() != explicit_method)
         return;
     const int display = RadioGroup1->item_index();
-    solve_explicit(p, [&](const FdmNode& node) { draw_node(node, display); });
+    std::optional<FdmNode> root;
+    solve_explicit(p, [&](const FdmNode& node) {
+        draw_node(node, display);
+        if (node.k == 0)
+            root = node;
+    });
     drawn_parameters_ = p;
+    theory_line().show(fdm_theory_text(p, display, root));
 }
 
 // A yellow box at the node and, from its centre column, the chosen quantity with 2 decimals in

@@ -4,6 +4,7 @@
 #include "models/heston/heston_csv.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
+#include "models/heston/heston_theory_ui.h"
 #include "models/heston/sweep_progress_ui.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
@@ -12,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/export_ui.h"
+#include "plot/theory_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +110,7 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     rhotrack->OnChange = [this] { rhotrackChange(); };
     gammatrack->OnChange = [this] { gammatrackChange(); };
     add_plot_export(*this, QStringLiteral("heston"), [this] { return numbers_table(); });
+    theory_line();
 }
 
 THestonForm::~THestonForm() = default;
@@ -254,6 +257,7 @@ void THestonForm::Button1Click() {
 }
 
 void THestonForm::FormPaint() {
+    theory_line().begin();
     draw_standard_axes();
     Tfreq* table = freq_grid[rhotrack->position()][gammatrack->position()].get();
     if (table == nullptr)
@@ -268,8 +272,32 @@ void THestonForm::FormPaint() {
         c.brush.color = 0;
         c.brush.style = BrushStyle::Solid;
         c.text_out(frame_left + 60, frame_top, cancel_note);
+        theory_line().keep_clear(QRect(frame_left + 60, frame_top, c.text_width(cancel_note),
+                                       c.text_height(cancel_note)));
     }
     update_numbers(*table);
+    show_theory(*table);
+}
+
+void THestonForm::show_theory(const Tfreq& table) {
+    HestonTheoryInputs in;
+    in.model.initial_variance = initial_variance;
+    in.model.initial_price = initial_price;
+    in.model.rate = rate;
+    in.model.lambda = lambda;
+    in.model.kappa = kappa;
+    in.model.theta = theta;
+    in.model.h_step = h_step;
+    in.model.tau = tau;
+    in.grid.rho_from = rho_from;
+    in.grid.rho_step = rho_step;
+    in.grid.gamma_from = gamma_from;
+    in.grid.gamma_step = gamma_step;
+    in.rho_index = rhotrack->position();
+    in.gamma_index = gammatrack->position();
+    in.strike = strike;
+    in.call = RadioGroup1->item_index() == 0;
+    theory_line().show(heston_theory_text(in, table));
 }
 
 void THestonForm::update_numbers(Tfreq& table) {

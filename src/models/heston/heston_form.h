@@ -83,6 +83,9 @@ class THestonForm : public TAbstractForm {
            *Label20 = nullptr, *Label21 = nullptr;
 
   private:
+    // The semi-analytic value at the shown grid point beside the table's estimate.
+    void show_theory(const Tfreq& table);
+
     struct Stored;
     Stored stored() const;
     void restore(const Stored& s);

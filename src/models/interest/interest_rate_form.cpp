@@ -3,6 +3,7 @@
 #include "models/interest/time_axis_ui.h"
 
 #include "models/interest/bond_price.h"
+#include "models/interest/bond_theory_ui.h"
 #include "models/interest/central_tendency.h"
 #include "models/interest/path_csv.h"
 #include "models/interest/path_pen_ui.h"
@@ -14,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/export_ui.h"
+#include "plot/theory_line.h"
 
 #include <QAction>
 #include <QFont>
@@ -95,6 +97,7 @@ TInterestRateForm::TInterestRateForm()
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Button6->OnClick = [this] { Button6Click(); };
+    theory_line();
 }
 
 TInterestRateForm::~TInterestRateForm() = default;
@@ -169,6 +172,7 @@ void TInterestRateForm::setcolor() {
 void TInterestRateForm::FormPaint() {
     if (!RadioGroup1)
         return; // a resize while the controls are being made
+    theory_line().begin();
     setcolor();
     draw_standard_axes();
     Canvas& cv = canvas();
@@ -192,6 +196,22 @@ void TInterestRateForm::FormPaint() {
                 pen.point(x[c], row_of(row[c]));
         }
     }
+    show_theory();
+}
+
+void TInterestRateForm::show_theory() {
+    BondTheoryInputs in;
+    in.model = selected_model();
+    in.r0 = Edit5->text();
+    in.a = Edit1->text();
+    in.b = Edit2->text();
+    in.sigma = Edit3->text();
+    in.nominal = Edit6->text();
+    in.lambda = Edit8->text();
+    in.dt = pixel_width();
+    in.range = path_columns();
+    in.sums = &rate_sums_;
+    theory_line().show(bond_theory_text(in, *store_));
 }
 
 // The pen starts on the tendency at column 0; with "Hull-white" the tendency is drawn from there
@@ -246,6 +266,7 @@ void TInterestRateForm::one_sim() {
     PathPen pen(cv);
     simulate_rate_path(selected_model(), p, tendency_on(grid), grid.columns, store_->rates(k),
                        [&](int c, double r) { pen.point(c, row_of(r)); });
+    store_->rates_written(k);
     pen.finish();
     calc_one_price_curve(k);
     store_->sim_count = k;
@@ -281,6 +302,8 @@ void TInterestRateForm::show_progress() {
 
 void TInterestRateForm::flush_both() {
     last_flush_ = std::chrono::steady_clock::now();
+    // The theory line follows the paths as they are added.
+    show_theory();
     flush();
     PriceForm->flush();
 }
@@ -393,6 +416,9 @@ void TInterestRateForm::Button7Click() {
 
 void TInterestRateForm::Button4Click() {
     PriceForm->draw_average();
+    // "dBt shift" and "Fit to price" end here: the theory line takes the shift they applied.
+    show_theory();
+    flush();
 }
 
 void TInterestRateForm::Button5Click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/interest/path_price_mean.h"
 #include "models/interest/pixel_rows.h"
 #include "models/interest/rate_store.h"
 #include "models/interest/short_rate.h"
@@ -119,8 +120,12 @@ class TInterestRateForm : public TAbstractForm {
     std::array<int, column_count> mapped_columns_{};
     TimeGrid mapped_grid_;
     TimeGrid mapped_axis_; // the plot's grid when mapped_columns_ was made
+    // The closed-form bond price beside the mean price of the stored paths.
+    void show_theory();
 
     std::unique_ptr<RateStore> store_;
+    // The sums of the stored rows, for the mean price of the theory line.
+    RateSums rate_sums_;
     std::chrono::steady_clock::time_point last_flush_{};
 };
 

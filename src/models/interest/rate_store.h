@@ -4,6 +4,7 @@
 #include "models/interest/time_grid.h"
 
 #include <array>
+#include <cstdint>
 
 // The fixed tables of simulated paths. Simulation k (1..max_paths) owns one row of short rates
 // and one row of bond prices, indexed by the pixel column 0..max_column of the plot it was
@@ -17,6 +18,12 @@ struct RateStore {
     std::array<RateRow, max_paths> rate_paths{};
     std::array<RateRow, max_paths> price_curves{};
     std::array<TimeGrid, max_paths> time_grids{};
+
+    // How often each row of rates has been written, counted by the writer (rates_written). A
+    // reader that keeps something worked out from a row, such as its sum, sees by it whether
+    // the row has changed since.
+    std::array<std::uint32_t, max_paths> rate_writes{};
+    void rates_written(int k) { ++rate_writes[k - 1]; }
 
     // Rows count from 1.
     RateRow& rates(int k) { return rate_paths[k - 1]; }

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/export_ui.h"
+#include "plot/theory_line.h"
 
 #include <QApplication>
 
@@ -50,6 +51,7 @@ TMeanVarForm::TMeanVarForm()
     Button5->OnClick = [this] { Button5Click(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
     add_plot_export(*this, QStringLiteral("mean_variance"), [this] { return numbers_table(); });
+    theory_line();
 }
 
 void TMeanVarForm::FormCreate() {
@@ -70,11 +72,18 @@ void TMeanVarForm::FormCreate() {
 }
 
 void TMeanVarForm::FormPaint() {
+    theory_line().begin();
     draw_standard_axes();
+    // Under the crosses, so that every asset and portfolio stays in sight.
+    const bool theory = theory_line().shown();
+    if (theory)
+        frontier_curve.draw(*this, assets, CheckBox1->checked(), Edit1->text());
     for (int k = 1; k <= assets.asset_count; ++k)
         drawcross(palette_colour(k + 1), 3, assets.sd(k), assets.asset_mean[k]);
     for (int i = 1; i <= portfolios.count(); ++i)
         show_portfolio(portfolios[i]);
+    if (theory)
+        theory_line().show(frontier_curve.text(portfolios));
 }
 
 namespace {

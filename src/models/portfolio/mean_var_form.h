@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/portfolio/asset_table.h"
+#include "models/portfolio/frontier_curve_ui.h"
 #include "models/portfolio/portfolio.h"
 #include "models/portfolio/portfolio_list.h"
 #include "plot/abstract_form.h"
@@ -57,6 +58,8 @@ class TMeanVarForm : public TAbstractForm {
     double risk_free_rate = 0; // percent, as last read from Edit1
     Tportfolio trial_portfolio;
     int moving_asset = 0; // picked by the last press in "Move asset" mode
+    // The exact efficient frontier, drawn with the theory line.
+    FrontierCurve frontier_curve;
 
     int asset_count() const { return assets.asset_count; }
     int portfolio_count() const { return portfolios.count(); }

@@ -1,0 +1,38 @@
+#include "models/heston/mc_standard_error.h"
+
+#include "models/heston/freq_table.h"
+#include "numeric/errors.h"
+#include "numeric/extended.h"
+#include "numeric/fp_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+McStandardErrors mc_standard_errors(const Tfreq& table, double strike, double rate, double tau,
+                                    HestonOption type) {
+    const bool call = type == HestonOption::call;
+    extended n = 0, sum = 0, sum_sq = 0, in_money = 0;
+    for (int i = 0; i <= table.last_stat_bin(); ++i) {
+        const extended count = table.counts[i];
+        const extended centre =
+            i * static_cast<extended>(table.bin_width) + table.lo + table.bin_width / 2.0L;
+        const extended payoff = call ? centre - strike : strike - centre;
+        n += count;
+        if (payoff > 0) {
+            sum += count * payoff;
+            sum_sq += count * payoff * payoff;
+            in_money += count;
+        }
+    }
+    if (n < 2)
+        throw EInvalidOp();
+    const extended mean = sum / n;
+    // The unbiased sample variance, never below 0 after rounding.
+    const extended var = std::max<extended>((sum_sq - n * mean * mean) / (n - 1), 0);
+    const extended p = in_money / n;
+    McStandardErrors e;
+    e.value = checked_double(checked_exp(-static_cast<extended>(rate) * tau) * std::sqrt(var / n));
+    e.prob_itm = static_cast<double>(std::sqrt(p * (1 - p) / (n - 1)));
+    e.samples = static_cast<int>(n);
+    return e;
+}

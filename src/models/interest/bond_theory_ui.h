@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/interest/path_price_mean.h"
+#include "models/interest/rate_store.h"
+#include "models/interest/short_rate.h"
+
+#include <QString>
+
+// The theory line of the short-rate window: the closed-form price of the nominal paid at time
+// 10 for the models that have one (Vasicek, Cox-Ingersoll-Ross, Merton), discounted at the rate
+// less the shift that "dBt shift" applies to the paths, beside the mean discounted price of the
+// stored paths and that mean's standard error. For the other models it says that no closed form
+// exists.
+struct BondTheoryInputs {
+    RateModel model = RateModel::Vasicek;
+    // The edit boxes' texts: r0, a, b, sigma, the nominal and the shift lambda.
+    QString r0, a, b, sigma, nominal, lambda;
+    double dt = 0;     // years per pixel column
+    ColumnRange range; // the columns of time 0 and time 10
+    // The window's row sums, kept from one repaint to the next (none: every row is read).
+    RateSums* sums = nullptr;
+};
+
+// Never throws: a value that cannot be had is said in the text.
+QString bond_theory_text(const BondTheoryInputs& in, const RateStore& store);

@@ -1,0 +1,197 @@
+#include "plot/theory_line.h"
+
+#include "numeric/colour.h"
+#include "platform/convert.h"
+#include "plot/abstract_form.h"
+#include "plot/axes.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+// Space between the line's box and the plot's edges or the axes, and around the text inside the
+// box, in pixels.
+constexpr int margin = 4;
+constexpr int pad_x = 3;
+constexpr int pad_y = 1;
+} // namespace
+
+TheoryLine::TheoryLine(TAbstractForm& form) : form_(form) {
+    // The face and height of the canvas's default text, without antialiasing, as plot text is.
+    const CanvasFont face;
+    font_ = QFont(face.name);
+    font_.setPixelSize(std::max(1, Canvas::pixel_height_of(face.size)));
+    font_.setStyleStrategy(QFont::NoAntialias);
+    metrics_ = std::make_unique<QFontMetrics>(font_);
+    action_ = new QAction(QStringLiteral("Theory line"), &form);
+    action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    action_->setShortcutContext(Qt::WindowShortcut);
+    action_->setCheckable(true);
+    action_->setChecked(shown_);
+    form.addAction(action_);
+    QObject::connect(action_, &QAction::triggered, &form, [this](bool checked) {
+        set_shown(checked);
+        form_.repaint_now();
+    });
+}
+
+TheoryLine::~TheoryLine() = default;
+
+int TheoryLine::colour() {
+    // A light rose that no window uses for its own drawing, readable on black.
+    return rgb(255, 150, 230);
+}
+
+void TheoryLine::set_shown(bool shown) {
+    shown_ = shown;
+    action_->setChecked(shown);
+}
+
+void TheoryLine::begin() {
+    text_.clear();
+    box_ = QRect();
+    keep_clear_.clear();
+    axes_font_ = form_.canvas().font;
+    set_description(QString());
+}
+
+void TheoryLine::show(const QString& text) {
+    Canvas& c = form_.canvas();
+    const Brush saved_brush = c.brush;
+    // Shown again outside a paint (a window that draws as it computes): the old line goes first.
+    if (!box_.isEmpty()) {
+        c.brush = Brush{form_.color(), BrushStyle::Solid};
+        c.fill_rect(box_.left(), box_.top(), box_.right() + 1, box_.bottom() + 1);
+    }
+    text_ = text;
+    box_ = QRect();
+    set_description(shown_ ? text : QString());
+    QString drawn = text;
+    if (shown_ && !text.isEmpty()) {
+        box_ = place(box_size(text));
+        // Too long for the plot: the longest beginning that fits, ending in an ellipsis.
+        int fits = 0;
+        int too_long = static_cast<int>(text.size());
+        while (box_.isEmpty() && too_long - fits > 1) {
+            const int middle = (fits + too_long) / 2;
+            const QString shorter = text.left(middle) + QStringLiteral("\u2026");
+            if (place(box_size(shorter)).isEmpty()) {
+                too_long = middle;
+            } else {
+                fits = middle;
+                drawn = shorter;
+            }
+        }
+        if (box_.isEmpty() && fits > 0)
+            box_ = place(box_size(drawn));
+    }
+    if (!box_.isEmpty()) {
+        c.brush = Brush{0, BrushStyle::Solid};
+        c.fill_rect(box_.left(), box_.top(), box_.right() + 1, box_.bottom() + 1);
+        draw_text(drawn);
+    }
+    c.brush = saved_brush;
+}
+
+// The line's text changes with every estimate, so it is rendered here rather than through the
+// canvas, whose text cache keeps every distinct text it has drawn: the texts of a long session
+// would fill it. The glyphs are drawn without antialiasing and copied as exact pixels.
+void TheoryLine::draw_text(const QString& text) {
+    if (text != rendered_text_) {
+        rendered_ = QImage(box_.size(), QImage::Format_ARGB32);
+        rendered_.fill(Qt::transparent);
+        QPainter painter(&rendered_);
+        painter.setFont(font_);
+        painter.setPen(Qt::black);
+        painter.drawText(pad_x, pad_y + metrics_->ascent(), text);
+        rendered_text_ = text;
+    }
+    Canvas& c = form_.canvas();
+    const int ink = colour();
+    const int rows = std::min(rendered_.height(), box_.height());
+    const int columns = std::min(rendered_.width(), box_.width());
+    for (int y = 0; y < rows; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(rendered_.constScanLine(y));
+        for (int x = 0; x < columns; ++x)
+            if (qAlpha(row[x]) != 0)
+                c.set_pixel(box_.left() + x, box_.top() + y, ink);
+    }
+}
+
+void TheoryLine::keep_clear(const QRect& area) {
+    keep_clear_.push_back(area);
+}
+
+QSize TheoryLine::box_size(const QString& text) const {
+    return {metrics_->horizontalAdvance(text) + 2 * pad_x, metrics_->height() + 2 * pad_y};
+}
+
+void TheoryLine::set_description(const QString& text) {
+    if (form_.client()->accessibleDescription() != text)
+        form_.client()->setAccessibleDescription(text);
+}
+
+// The axes cross the plot as two bands: the row of y = 0 with its tick marks and the labels
+// below it, and the column of x = 0 with its tick marks and the labels to its right. The line
+// goes into the top-right corner, or the first other place that misses both bands and the areas
+// the window keeps clear: left of the vertical band, below or above the horizontal one, below
+// a kept area, or at the bottom of the plot.
+QRect TheoryLine::place(QSize size) {
+    Canvas& c = form_.canvas();
+    const int left = std::max(form_.frame_left, 0);
+    const int top = std::max(form_.frame_top, 0);
+    const int right = std::min(form_.frame_right, c.width()); // exclusive
+    const int bottom = std::min(form_.frame_bottom, c.height());
+
+    const CanvasFont saved_font = c.font;
+    c.font = axes_font_;
+    const int label_height = c.text_height(QStringLiteral("0"));
+    int label_width = 0;
+    for_each_tick(form_.frame_top, form_.view_top, form_.view_bottom, form_.frame_bottom,
+                  form_.tick_spacing, [&](int, const QString& label) {
+                      label_width = std::max(label_width, c.text_width(label));
+                  });
+    c.font = saved_font;
+
+    const int x0 = form_.integerx(0);
+    const int y0 = form_.integery(0);
+    // Columns and rows taken by the axes, both ends included.
+    const int vertical_first = x0 - 2;
+    const int vertical_last = x0 + 3 + label_width;
+    const int horizontal_first = y0 - 2;
+    const int horizontal_last = y0 + 3 + label_height;
+
+    // Nearest the top first.
+    std::vector<int> tops = {top + margin};
+    for (const QRect& r : keep_clear_)
+        tops.push_back(r.bottom() + 1 + margin);
+    tops.push_back(horizontal_last + 1 + margin);
+    tops.push_back(horizontal_first - margin - size.height());
+    tops.push_back(bottom - margin - size.height());
+    const std::array<int, 2> rights = {right - margin, vertical_first - margin};
+    for (int t : tops)
+        for (int r : rights) {
+            const QRect box(r - size.width(), t, size.width(), size.height());
+            const bool inside = box.left() >= left && box.right() < right && box.top() >= top &&
+                                box.bottom() < bottom;
+            const bool meets_vertical =
+                box.right() >= vertical_first && box.left() <= vertical_last;
+            const bool meets_horizontal =
+                box.bottom() >= horizontal_first && box.top() <= horizontal_last;
+            const bool meets_other = std::any_of(keep_clear_.begin(), keep_clear_.end(),
+                                                 [&](const QRect& o) { return o.intersects(box); });
+            if (inside && !meets_vertical && !meets_horizontal && !meets_other)
+                return box;
+        }
+    return {};
+}
+
+QString theory_number(extended value, int significant) {
+    return float_to_general(value, significant);
+}

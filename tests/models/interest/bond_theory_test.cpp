@@ -1,0 +1,108 @@
+// The short-rate window's theory line: the closed-form price beside the mean price of the
+// stored paths. Closed forms at the window's defaults (r0 = 0.02, a = 0.01, b = 0.02,
+// sigma = 0.02) per unit paid at t = 10, from the Riccati equations integrated with mpmath:
+// Vasicek 0.871004536802822, CIR 0.819737172830988; Merton by hand below.
+
+#include "models/interest/interest_rate_form.h"
+#include "models/interest/price_form.h"
+#include "numeric/random.h"
+#include "platform/controls.h"
+#include "platform/convert.h"
+#include "plot/theory_line.h"
+#include "test_support.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+class BondTheory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_random_seed_for_tests();
+        clear_recorded_errors();
+        InterestRateForm = rates = create_form<TInterestRateForm>();
+        PriceForm = prices = create_form<TPriceForm>();
+    }
+    void TearDown() override {
+        delete prices;
+        delete rates;
+        PriceForm = nullptr;
+        InterestRateForm = nullptr;
+    }
+    void simulate(int n) {
+        rates->Edit4->setText(QString::number(n));
+        rates->Button2->press();
+    }
+    QString theory() { return rates->theory_line().text(); }
+    // The number that follows `label` in the line.
+    double number_after(const QString& label) {
+        const auto match =
+            QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(" (\\S+)"))
+                .match(theory());
+        EXPECT_TRUE(match.hasMatch()) << theory().toStdString();
+        return match.hasMatch() ? str_to_float(match.captured(1)) : NAN;
+    }
+
+    TInterestRateForm* rates = nullptr;
+    TPriceForm* prices = nullptr;
+};
+} // namespace
+
+// The stored paths estimate the closed form: after 400 Vasicek paths their mean lies within
+// three standard errors of it, and it is the mean that "calc mean" writes.
+TEST_F(BondTheory, TheMeanOfThePathsEstimatesTheClosedForm) {
+    rates->repaint_now();
+    EXPECT_TRUE(theory().contains(QStringLiteral("Vasicek closed form 87.10045 for 100 at t = 10")))
+        << theory().toStdString();
+    EXPECT_TRUE(theory().contains(QStringLiteral("no paths yet")));
+
+    simulate(400); // the line follows the run without a repaint
+    const double mean = number_after(QStringLiteral("400 paths: mean"));
+    const double error = number_after(QStringLiteral("\u00b1"));
+    EXPECT_GT(error, 0.5);
+    EXPECT_LT(error, 3);
+    EXPECT_NEAR(mean, 87.10045, 3 * error);
+    rates->Button4->press(); // "calc mean"
+    EXPECT_NEAR(str_to_float(rates->Label8->caption()), mean, 1e-4);
+    EXPECT_EQ(rates->client()->accessibleDescription(), theory());
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+TEST_F(BondTheory, EachModelAndTheShift) {
+    simulate(3);
+    struct Case {
+        int model;
+        const char* expected;
+    };
+    // model  the line's start
+    const Case cases[] = {
+        {0, "Rendleman-Bartter: no closed-form bond price \u00b7 3 paths: mean "},
+        {2, "Cox-Ingersoll-Ross closed form 81.97372 for 100"},
+        {3, "Hull-White: no closed-form bond price"},
+        // 100 exp(-(0.2 + 0.5 - 0.0666667)): -ln P = r0 T + a T^2 / 2 - sigma^2 T^3 / 6
+        {4, "Merton closed form 53.08195 for 100"},
+    };
+    for (const Case& c : cases) {
+        rates->RadioGroup1->set_item_index(c.model);
+        rates->repaint_now();
+        EXPECT_TRUE(theory().startsWith(QString::fromUtf8(c.expected))) << theory().toStdString();
+    }
+
+    // "dBt shift" with lambda = 0.001: the paths are discounted at r - s with
+    // s = sqrt(12 / 892) 0.001 / 0.02, which multiplies the closed form by e^(10 s) = 1.0597079.
+    rates->RadioGroup1->set_item_index(1);
+    rates->Edit8->set_text(QStringLiteral("0.001"));
+    rates->Button5->press();
+    EXPECT_NEAR(number_after(QStringLiteral("Vasicek closed form")), 87.10045 * 1.0597079, 1e-3);
+    EXPECT_TRUE(theory().contains(QStringLiteral("(\u03bb = 0.001)"))) << theory().toStdString();
+    EXPECT_NEAR(str_to_float(rates->Label8->caption()), number_after(QStringLiteral("mean")), 1e-4);
+
+    // A bad box is said in the line; the paint goes on.
+    rates->Edit6->set_text(QStringLiteral("x"));
+    rates->repaint_now();
+    EXPECT_TRUE(theory().contains(QStringLiteral("'x' is not a valid floating point value")));
+    EXPECT_TRUE(recorded_errors().empty());
+}
