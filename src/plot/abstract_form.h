@@ -107,14 +107,14 @@ class TAbstractForm : public Form {
     // Pixels that one arrow key pans.
     static constexpr int key_pan_pixels = 16;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
     // The line that shows what theory gives beside the window's estimate (plot/theory_line.h).
     // Made, with its Ctrl+T action, on first use: a window that has one asks for it when it is
     // constructed.
     TheoryLine& theory_line();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     struct WheelStep {
