@@ -66,12 +66,14 @@ set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VENDOR "The Quillon developers")
 set(CPACK_PACKAGE_CONTACT "The Quillon developers <quillon@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching tool for quantitative finance models")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Quillon shows how the classic models of quantitative finance behave. A small launcher opens \
-six model windows: short-rate paths and bond prices, the binomial lattice and its terminal \
-distribution, an explicit finite-difference grid for options, mean-variance portfolios, \
-Brownian paths and a Monte Carlo sweep of the Heston stochastic-volatility model. Each window \
-computes at once from the parameters on its panel and draws on a plot that zooms and pans.")
+# Debian wants the long description in lines of under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Quillon shows how the classic models of quantitative finance behave. A small"
+  "launcher opens six model windows: short-rate paths and bond prices, the"
+  "binomial lattice and its terminal distribution, an explicit finite-difference"
+  "grid for options, mean-variance portfolios, Brownian paths and a Monte Carlo"
+  "sweep of the Heston stochastic-volatility model. Each window computes at once"
+  "from the parameters on its panel and draws on a plot that zooms and pans.")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/quillon/quillon)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Quillon)
