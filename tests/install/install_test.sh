@@ -32,10 +32,10 @@ prefix=$tmp/prefix
 
 # 1. The files
 expected=(bin/quillon
-  share/applications/$id.desktop
+  "share/applications/$id.desktop"
   share/doc/quillon/LICENSE
-  share/icons/hicolor/scalable/apps/$id.svg
-  share/metainfo/$id.metainfo.xml)
+  "share/icons/hicolor/scalable/apps/$id.svg"
+  "share/metainfo/$id.metainfo.xml")
 sizes=(16 24 32 48 64 128 256)
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x$s/apps/$id.png"); done
 printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
@@ -80,7 +80,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$tmp/display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$tmp/display")
+DISPLAY=:$(cat "$tmp/display")
+export DISPLAY
 # shellcheck disable=SC2086 # the Exec line is split into words as a desktop would split it
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb PATH="$prefix/bin:$PATH" $exec_line \
   >"$tmp/x11.log" 2>&1 &
