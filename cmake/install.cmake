@@ -4,7 +4,7 @@
 #   share/applications/io.github.quillon.Quillon.desktop   its menu entry
 #   share/icons/hicolor/{16..256,scalable}/apps/...     its icon
 #   share/metainfo/io.github.quillon.Quillon.metainfo.xml  its AppStream entry (software centres)
-#   share/doc/quillon/LICENSE
+#   share/doc/quillon/LICENSE, copyright                the licence (copyright: Debian's form)
 #
 # The desktop entry, icon and metadata are freedesktop.org conventions, so they are installed on
 # Linux and the BSDs only. On Windows and macOS the install step instead runs Qt's deployment
@@ -18,6 +18,7 @@ set(QUILLON_APP_ID io.github.quillon.Quillon)
 set(QUILLON_RELEASE_DATE 2026-12-15)
 
 set(quillon_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillon)
+set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/quillon/quillon) # placeholder until it is published
 
 install(TARGETS quillon
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -32,6 +33,35 @@ if(UNIX AND NOT APPLE)
   install(FILES ${PROJECT_BINARY_DIR}/${QUILLON_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
   install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
+  # Debian's copyright file beside the licence, in its machine-readable form: the MIT text as the
+  # licence field and the third-party notes as a comment, every line indented by one space, blank
+  # lines written as " .".
+  file(READ LICENSE licence_text)
+  string(FIND "${licence_text}" "\n---" notes_start)
+  if(notes_start EQUAL -1)
+    message(FATAL_ERROR "LICENSE: the third-party notes below a line of dashes are missing")
+  endif()
+  string(SUBSTRING "${licence_text}" 0 ${notes_start} mit_text)
+  string(SUBSTRING "${licence_text}" ${notes_start} -1 notes_text)
+  string(REGEX REPLACE "^\n-+\nThird-party\n+" "" notes_text "${notes_text}")
+  foreach(field mit_text notes_text)
+    string(REGEX REPLACE "\n+$" "" ${field} "${${field}}")
+    string(REPLACE "\n\n" "\n.\n" ${field} "${${field}}")
+    string(REPLACE "\n" "\n " ${field} "${${field}}")
+  endforeach()
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright CONTENT [[
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: quillon
+Source: @CPACK_PACKAGE_HOMEPAGE_URL@
+Comment:
+ @notes_text@
+
+Files: *
+Copyright: 2026 The Quillon developers
+License: Expat
+ @mit_text@
+]] @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${quillon_docdir})
 endif()
 
 # Qt's deployment script (Qt 6.3 and later) for a self-contained Windows folder or macOS bundle.
@@ -74,7 +104,6 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "grid for options, mean-variance portfolios, Brownian paths and a Monte Carlo"
   "sweep of the Heston stochastic-volatility model. Each window computes at once"
   "from the parameters on its panel and draws on a plot that zooms and pans.")
-set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/quillon/quillon)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Quillon)
 set(CPACK_STRIP_FILES ON)

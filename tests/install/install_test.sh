@@ -34,6 +34,7 @@ prefix=$tmp/prefix
 expected=(bin/quillon
   "share/applications/$id.desktop"
   share/doc/quillon/LICENSE
+  share/doc/quillon/copyright
   "share/icons/hicolor/scalable/apps/$id.svg"
   "share/metainfo/$id.metainfo.xml")
 sizes=(16 24 32 48 64 128 256)
