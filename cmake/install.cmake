@@ -89,9 +89,10 @@ if(QUILLON_DEPLOY_QT)
 endif()
 
 # Packages: `cpack -G DEB` on Debian and its derivatives. The package's dependencies are computed
-# by dpkg-shlibdeps (dpkg-dev) from the libraries the program links; the Qt platform plugins come
-# with libqt6gui6, which that finds. Icon cache and menu database are refreshed by the dpkg
-# triggers of the icon theme and desktop-file-utils, so the package needs no scripts of its own.
+# by dpkg-shlibdeps (dpkg-dev) from the libraries the program links; Debian ships Qt's X11 and
+# offscreen platform plugins in libqt6gui6, which the program links, so no plugin needs naming.
+# The icon cache and the menu database are refreshed by the dpkg triggers of the icon theme and
+# desktop-file-utils, so the package needs no maintainer scripts of its own.
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VENDOR "The Quillon developers")
 set(CPACK_PACKAGE_CONTACT "The Quillon developers <quillon@users.noreply.github.com>")
