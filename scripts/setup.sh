@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building, testing and screenshots need on Debian 12, when it is missing.
+# Installs what building, testing, packaging and screenshots need on Debian 12, when it is
+# missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xdotool imagemagick clang libclang-rt-14-dev ccache)
+          fonts-dejavu-core xvfb xdotool imagemagick clang libclang-rt-14-dev ccache
+          desktop-file-utils appstream librsvg2-bin dpkg-dev file x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

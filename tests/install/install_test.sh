@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Installs the built program into a temporary prefix and checks it as a desktop would use it:
+#  1. exactly the expected files are installed, the PNG icons at their stated sizes;
+#  2. the desktop entry passes desktop-file-validate, names the installed icon, and its Exec line
+#     finds the installed program; the AppStream metadata passes appstreamcli (offline) and
+#     lists this version;
+#  3. the installed program started offscreen keeps running for 3 s and writes no error output
+#     of its own;
+#  4. started from the entry's Exec line on a private X server, the launcher window appears with
+#     the window class the entry's StartupWMClass names, and carries the program's icon.
+# Usage: install_test.sh <cmake> <build folder> <version>
+set -euo pipefail
+cmake=$1 build=$2 version=$3
+id=io.github.quillon.Quillon
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in desktop-file-validate appstreamcli file Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+done
+
+prefix=$tmp/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log"
+
+# 1. The files
+expected=(bin/quillon
+  "share/applications/$id.desktop"
+  share/doc/quillon/LICENSE
+  share/doc/quillon/copyright
+  "share/icons/hicolor/scalable/apps/$id.svg"
+  "share/metainfo/$id.metainfo.xml")
+sizes=(16 24 32 48 64 128 256)
+for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x$s/apps/$id.png"); done
+printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$tmp/installed"
+diff -u "$tmp/expected" "$tmp/installed" || fail "the installed files differ from the list"
+[ -x "$prefix/bin/quillon" ] || fail "bin/quillon is not executable"
+for s in "${sizes[@]}"; do
+  file -b "$prefix/share/icons/hicolor/${s}x$s/apps/$id.png" | grep -q "PNG image data, $s x $s," ||
+    fail "the ${s}x$s icon is not a $s-pixel PNG"
+done
+
+# 2. The desktop entry and the metadata
+entry=$prefix/share/applications/$id.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
+key() { sed -n "s/^$1=//p" "$entry"; }
+[ "$(key Icon)" = "$id" ] || fail "the entry's icon is not $id"
+grep -q "Education" <<<"$(key Categories)" || fail "the entry is not in Education"
+[ -n "$(key Comment)" ] || fail "the entry has no comment"
+exec_line=$(key Exec)
+[ "$(PATH=$prefix/bin:$PATH command -v "${exec_line%% *}")" = "$prefix/bin/quillon" ] ||
+  fail "the entry's Exec line does not start the installed program"
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metadata"
+grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" ||
+  fail "the metadata does not list release $version"
+grep -q "<launchable type=\"desktop-id\">$id.desktop<" "$metainfo" ||
+  fail "the metadata does not point at the desktop entry"
+
+# 3. Offscreen: the program starts and stays up without complaint
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$prefix/bin/quillon" \
+  >"$tmp/offscreen.log" 2>&1 &
+pids+=($!)
+sleep 3
+kill -0 "${pids[-1]}" 2>/dev/null || fail "the program ended early: $(cat "$tmp/offscreen.log")"
+# The offscreen platform notes the window operations it lacks (raising a window); anything else
+# on the error output is the program's.
+complaints=$(grep -v '^This plugin does not support ' "$tmp/offscreen.log" || true)
+[ -z "$complaints" ] || fail "the program wrote: $complaints"
+
+# 4. On an X server: the launcher appears, matched to the entry and with the icon
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$tmp/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start"
+DISPLAY=:$(cat "$tmp/display")
+export DISPLAY
+# shellcheck disable=SC2086 # the Exec line is split into words as a desktop would split it
+env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb PATH="$prefix/bin:$PATH" $exec_line \
+  >"$tmp/x11.log" 2>&1 &
+pids+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^StartForm$' | head -1) ||
+  fail "the launcher did not appear: $(cat "$tmp/x11.log")"
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\(.*\)", "\(.*\)"$/\2/p')
+[ "$wm_class" = "$(key StartupWMClass)" ] ||
+  fail "window class '$wm_class' is not the entry's StartupWMClass '$(key StartupWMClass)'"
+# Qt hands the window manager the sizes up to 128 pixels; panels and switchers use the small ones.
+icons=$(xprop -id "$window" _NET_WM_ICON)
+for s in 16 32 48; do
+  grep -q "Icon ($s x $s)" <<<"$icons" || fail "the launcher carries no $s-pixel icon"
+done
+echo "installed, validated and started: $prefix"
