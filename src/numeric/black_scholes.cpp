@@ -125,3 +125,18 @@ BlackScholesValue black_scholes(BlackScholesOption option, const BlackScholesInp
     const BlackScholesValue v = evaluate(option, m, in.K, in.L);
     return {checked_value(v.value), checked_value(v.delta), checked_value(v.gamma)};
 }
+
+const char* option_name(BlackScholesOption option) {
+    switch (option) {
+    case BlackScholesOption::put:
+        return "put";
+    case BlackScholesOption::binary_above:
+        return "binary [K, \u221e]";
+    case BlackScholesOption::binary_below:
+        return "binary [0, K)";
+    case BlackScholesOption::binary_band:
+        return "binary [K, L]";
+    default:
+        return "call";
+    }
+}

@@ -31,6 +31,9 @@ enum class BlackScholesOption {
     binary_band,  // 1 if K <= S_T <= L
 };
 
+// The option's short name as the theory texts write it ("call", "binary [K, L]", ...), UTF-8.
+const char* option_name(BlackScholesOption option);
+
 struct BlackScholesInputs {
     double S = 100;     // share price today, > 0
     double K = 100;     // strike; K <= 0 is always in the money

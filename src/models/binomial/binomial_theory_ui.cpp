@@ -23,19 +23,6 @@ BlackScholesOption black_scholes_option(OptionType type) {
     }
 }
 
-QString option_name(OptionType type) {
-    switch (type) {
-    case OptionType::put:
-        return QStringLiteral("put");
-    case OptionType::binary_above:
-        return QStringLiteral("binary [K, \u221e]");
-    case OptionType::binary_band:
-        return QStringLiteral("binary [K, L]");
-    default:
-        return QStringLiteral("call");
-    }
-}
-
 // The volatility the lattice's own factors stand for when up and down are equally likely:
 // ln S moves by ln(u / d) / 2 each way per step, so sigma = ln(u / d) / (2 sqrt dt).
 std::optional<double> lattice_sigma(const LatticeParameters& p) {
@@ -51,7 +38,8 @@ QString binomial_theory_text(const LatticeParameters& p, const QString& sigma_te
     const QString head = QStringLiteral("Black\u2013Scholes ");
     if (p.option == OptionType::none)
         return head + QStringLiteral("value: choose an option type");
-    const QString name = option_name(p.option) + (hedge ? QStringLiteral(" \u0394") : QString());
+    const QString name = QString::fromUtf8(option_name(black_scholes_option(p.option))) +
+                         (hedge ? QStringLiteral(" \u0394") : QString());
     double sigma = 0;
     try {
         sigma = str_to_float(sigma_text);

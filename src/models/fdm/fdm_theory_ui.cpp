@@ -22,19 +22,6 @@ BlackScholesOption black_scholes_option(FdmOptionType type) {
     }
 }
 
-QString option_name(FdmOptionType type) {
-    switch (type) {
-    case FdmOptionType::Put:
-        return QStringLiteral("put");
-    case FdmOptionType::BinaryAbove:
-        return QStringLiteral("binary [K, \u221e]");
-    case FdmOptionType::BinaryRange:
-        return QStringLiteral("binary [K, L]");
-    default:
-        return QStringLiteral("call");
-    }
-}
-
 QString quantity_name(int display) {
     switch (display) {
     case delta_display:
@@ -52,8 +39,9 @@ extended pick(const BlackScholesValue& v, int display) {
 } // namespace
 
 QString fdm_theory_text(const FdmParameters& p, int display, const std::optional<FdmNode>& root) {
-    const QString head =
-        QStringLiteral("Black\u2013Scholes ") + option_name(p.type) + quantity_name(display);
+    const QString head = QStringLiteral("Black\u2013Scholes ") +
+                         QString::fromUtf8(option_name(black_scholes_option(p.type))) +
+                         quantity_name(display);
     const extended r = continuous_rate(p.i);
     BlackScholesInputs in;
     in.S = p.S0;
