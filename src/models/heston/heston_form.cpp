@@ -330,9 +330,9 @@ CsvTable THestonForm::numbers_table() const {
     grid.gamma_from = gamma_from;
     grid.gamma_step = gamma_step;
     grid.last_rho = static_cast<int>(
-        std::clamp(grid_last(rho_from, rho_to, rho_step), -1.0L, grid_size - 1.0L));
-    grid.last_gamma = static_cast<int>(
-        std::clamp(grid_last(gamma_from, gamma_to, gamma_step), -1.0L, grid_size - 1.0L));
+        std::clamp(grid_last(rho_from, rho_to, rho_step), extended{-1}, extended{grid_size - 1}));
+    grid.last_gamma = static_cast<int>(std::clamp(grid_last(gamma_from, gamma_to, gamma_step),
+                                                  extended{-1}, extended{grid_size - 1}));
     bool any = false;
     for (int j = 0; j <= grid.last_gamma; ++j)
         for (int i = 0; i <= grid.last_rho; ++i)
