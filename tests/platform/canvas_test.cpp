@@ -1,6 +1,8 @@
 #include "numeric/colour.h"
 #include "platform/canvas.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -71,7 +73,9 @@ TEST(Canvas, TextBoxTakesTheBrushUnlessClear) {
     const int w = c.text_width(QStringLiteral("abc"));
     const int h = c.text_height(QStringLiteral("abc"));
     EXPECT_GT(w, 0);
-    EXPECT_EQ(h, 13); // DejaVu Sans 11 pixels: ascent + descent
+    QFont face(c.font.name); // the canvas's 8 points at 96 pixels per inch: 11 pixels
+    face.setPixelSize(11);
+    EXPECT_EQ(h, QFontMetrics(face).height());
     EXPECT_EQ(c.pixel(10, 10), rgb(255, 255, 0));
     EXPECT_EQ(c.pixel(10 + w - 1, 10 + h - 1), rgb(255, 255, 0));
     EXPECT_EQ(c.pixel(10 + w, 10), 0);
