@@ -16,6 +16,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,18 @@ std::vector<Misfit> misfits() {
         for (const QWidget* w : top->findChildren<QWidget*>()) {
             if (const auto* r = qobject_cast<const QRadioButton*>(w)) {
                 check(w, r->text(), advance(w, r->text()), indicator_room(r, true));
-                // An item lies inside its group's frame.
-                if (const auto* g = qobject_cast<const QGroupBox*>(w->parentWidget()))
-                    check(w, r->text() + " (bottom within the group's frame)",
-                          w->geometry().bottom() + 1, g->height() - 1);
+                // An item's indicator and text lie within its group, and in sight within the
+                // group's own parent.
+                if (const auto* g = qobject_cast<const QGroupBox*>(w->parentWidget())) {
+                    const int tall = std::max(
+                        r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, r),
+                        QFontMetrics(r->font()).height());
+                    const int bottom = w->y() + (w->height() + tall) / 2;
+                    check(w, r->text() + " (bottom within its group)", bottom, g->height() - 1);
+                    if (g->parentWidget() != nullptr && g->parentWidget() != g->window())
+                        check(w, r->text() + " (in sight within the group's parent)",
+                              g->y() + bottom, g->parentWidget()->height());
+                }
             } else if (const auto* c = qobject_cast<const QCheckBox*>(w)) {
                 check(w, c->text(), advance(w, c->text()), indicator_room(c, false));
             } else if (const auto* b = qobject_cast<const QPushButton*>(w)) {
