@@ -26,7 +26,7 @@ std::vector<std::string>& errors() {
 }
 } // namespace
 
-TEST(ScaleTwo, PlotCanvasHasTwicethePixelsAndLinesCoverTwoDevicePixels) {
+TEST(ScaleTwo, PlotCanvasHasTwiceThePixelsAndLinesCoverTwoDevicePixels) {
     ASSERT_DOUBLE_EQ(qApp->devicePixelRatio(), 2.0);
     create_all_windows();
     Form& form = *BinomialForm;
