@@ -14,8 +14,7 @@
 class OffscreenBenchmarks {
   public:
     OffscreenBenchmarks(int& argc, char** argv) : argc_(argc), argv_(argv) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        use_offscreen_platform();
         prepare_platform_environment();
         app_ = std::make_unique<QApplication>(argc_, argv_);
         configure_application(*app_);

@@ -3,7 +3,7 @@
 # missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xdotool imagemagick clang libclang-rt-14-dev ccache
+          fonts-dejavu-core xvfb xdotool imagemagick clang libclang-rt-14-dev ccache fonts-liberation2
           desktop-file-utils appstream librsvg2-bin dpkg-dev file x11-utils)
 missing=()
 for p in "${packages[@]}"; do

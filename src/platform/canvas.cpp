@@ -65,24 +65,68 @@ bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, d
 }
 } // namespace
 
-Canvas::Canvas(int width, int height, int background)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+namespace {
+// A small allowance so that products such as 3 x 1.1 that land a rounding error off a whole
+// number count as that number.
+constexpr double edge_slack = 1e-9;
+} // namespace
+
+Canvas::Canvas(int width, int height, int background, double device_pixel_ratio)
+    : ratio_(device_pixel_ratio > 0 ? device_pixel_ratio : 1.0) {
+    unit_ratio_ = ratio_ == 1.0;
+    allocate(width, height);
     clear(background);
 }
 
 Canvas::~Canvas() = default;
 
+int Canvas::to_device(int v) const {
+    if (unit_ratio_)
+        return v;
+    return static_cast<int>(std::floor(v * ratio_ + edge_slack));
+}
+
+void Canvas::allocate(int width, int height) {
+    logical_width_ = std::max(width, 1);
+    logical_height_ = std::max(height, 1);
+    const auto device_size = [&](int n) {
+        return unit_ratio_ ? n : static_cast<int>(std::ceil(n * ratio_ - edge_slack));
+    };
+    const int device_width = device_size(logical_width_);
+    const int device_height = device_size(logical_height_);
+    const auto edges = [&](std::vector<int>& edge, int n, int device_n) {
+        edge.resize(n + 1);
+        for (int v = 0; v < n; ++v)
+            edge[v] = to_device(v);
+        edge[n] = device_n;
+    };
+    edges(column_edge_, logical_width_, device_width);
+    edges(row_edge_, logical_height_, device_height);
+    image_ = QImage(device_width, device_height, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio_);
+}
+
+void Canvas::set_device_pixel_ratio(double ratio, int background) {
+    ratio = ratio > 0 ? ratio : 1.0;
+    if (ratio == ratio_)
+        return;
+    ratio_ = ratio;
+    unit_ratio_ = ratio_ == 1.0;
+    allocate(logical_width_, logical_height_);
+    clear(background);
+}
+
 void Canvas::resize(int width, int height, int background) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (width == image_.width() && height == image_.height())
+    if (width == logical_width_ && height == logical_height_)
         return;
-    QImage next(width, height, QImage::Format_RGB32);
-    next.fill(to_qrgb(background));
-    QPainter painter(&next);
-    painter.drawImage(0, 0, image_);
+    const QImage previous = image_;
+    allocate(width, height);
+    image_.fill(to_qrgb(background));
+    QPainter painter(&image_);
+    painter.drawImage(0, 0, previous);
     painter.end();
-    image_ = std::move(next);
     refresh_bits();
 }
 
@@ -140,7 +184,7 @@ void Canvas::line_to(int x, int y) {
     if (may_share_)
         refresh_bits();
     // The common case first: a thin solid line with both ends on the canvas.
-    if (pen.style == PenStyle::Solid && pen.width <= 1 &&
+    if (unit_ratio_ && pen.style == PenStyle::Solid && pen.width <= 1 &&
         static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
         static_cast<unsigned>(from.x()) < static_cast<unsigned>(width_) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(height_) &&
@@ -168,8 +212,8 @@ void Canvas::refresh_bits() {
 void Canvas::thin_line(int x0, int y0, int x1, int y1) {
     if (may_share_)
         refresh_bits();
-    const int w = width_;
-    const int h = height_;
+    const int w = logical_width_;
+    const int h = logical_height_;
     QRgb* const bits = bits_;
     const long long stride = stride_;
     const QRgb value = to_qrgb(pen.color);
@@ -202,8 +246,12 @@ void Canvas::thin_line(int x0, int y0, int x1, int y1) {
         const bool at_end = x == end_x && y == end_y;
         if (at_end && !include_end)
             break;
-        if (x >= 0 && y >= 0 && x < w && y < h && (!styled || style_inks(pen.style, k)))
-            bits[y * stride + x] = value;
+        if (x >= 0 && y >= 0 && x < w && y < h && (!styled || style_inks(pen.style, k))) {
+            if (unit_ratio_)
+                bits[y * stride + x] = value;
+            else
+                set_block(static_cast<int>(x), static_cast<int>(y), value);
+        }
         if (at_end)
             break;
         const long long e2 = 2 * err;
@@ -221,8 +269,8 @@ void Canvas::thin_line(int x0, int y0, int x1, int y1) {
 void Canvas::wide_line(int x0, int y0, int x1, int y1) {
     double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
     const int margin = pen.width + 2;
-    if (!clip_segment(fx0, fy0, fx1, fy1, -margin, -margin, image_.width() + margin,
-                      image_.height() + margin))
+    if (!clip_segment(fx0, fy0, fx1, fy1, -margin, -margin, logical_width_ + margin,
+                      logical_height_ + margin))
         return;
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -243,10 +291,10 @@ void Canvas::fill_rect(int x1, int y1, int x2, int y2) {
         std::swap(x1, x2);
     if (y1 > y2)
         std::swap(y1, y2);
-    x1 = std::clamp(x1, 0, image_.width());
-    x2 = std::clamp(x2, 0, image_.width());
-    y1 = std::clamp(y1, 0, image_.height());
-    y2 = std::clamp(y2, 0, image_.height());
+    x1 = column_edge_[std::clamp(x1, 0, logical_width_)];
+    x2 = column_edge_[std::clamp(x2, 0, logical_width_)];
+    y1 = row_edge_[std::clamp(y1, 0, logical_height_)];
+    y2 = row_edge_[std::clamp(y2, 0, logical_height_)];
     const QRgb value = to_qrgb(brush.color);
     for (int y = y1; y < y2; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
@@ -297,15 +345,16 @@ int Canvas::pixel_height_of(int points) {
 // every zoom step draw the same few hundred texts over and over.
 namespace {
 struct InkRun {
-    int y, x0, x1; // columns x0..x1-1 of row y, relative to the text's top-left corner
+    int y, x0, x1; // device columns x0..x1-1 of device row y, from the text's top-left corner
 };
 
 struct Glyphs {
-    int width = 0;
+    int width = 0; // logical pixels
     std::vector<InkRun> ink;
 };
 
 struct FontEntry {
+    double ratio = 1.0; // device pixels per logical pixel of the ink
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
     int height = 0;
@@ -313,9 +362,10 @@ struct FontEntry {
     std::unordered_map<QString, Glyphs> texts;
 };
 
-QString font_key(const CanvasFont& f) {
+QString font_key(const CanvasFont& f, double ratio) {
     return f.name + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
-           QString::number(int(f.bold) + 2 * int(f.italic) + 4 * int(f.underline));
+           QString::number(int(f.bold) + 2 * int(f.italic) + 4 * int(f.underline)) +
+           QLatin1Char('|') + QString::number(ratio);
 }
 
 // One cache for every canvas; only the user-interface thread draws.
@@ -324,14 +374,16 @@ std::unordered_map<QString, std::unique_ptr<FontEntry>>& font_entries() {
     return entries;
 }
 
-FontEntry& entry_of(const CanvasFont& f) {
+FontEntry& entry_of(const CanvasFont& f, double ratio) {
     static const FontEntry* last = nullptr;
     static CanvasFont last_font;
-    if (last && same_font(last_font, f))
+    static double last_ratio = 0;
+    if (last && same_font(last_font, f) && last_ratio == ratio)
         return const_cast<FontEntry&>(*last);
-    auto& slot = font_entries()[font_key(f)];
+    auto& slot = font_entries()[font_key(f, ratio)];
     if (!slot) {
         slot = std::make_unique<FontEntry>();
+        slot->ratio = ratio;
         slot->font = QFont(f.name);
         slot->font.setPixelSize(std::max(1, Canvas::pixel_height_of(f.size)));
         slot->font.setBold(f.bold);
@@ -344,6 +396,7 @@ FontEntry& entry_of(const CanvasFont& f) {
     }
     last = slot.get();
     last_font = f;
+    last_ratio = ratio;
     return *slot;
 }
 
@@ -358,16 +411,28 @@ const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
         entry.texts.clear();
     Glyphs g;
     g.width = entry.metrics->horizontalAdvance(text);
-    // Glyphs may overhang their advance box; render with a margin on every side.
+    // Glyphs may overhang their advance box; render with a margin on every side, a whole
+    // number of device pixels, at device resolution.
     const int margin = entry.height;
-    QImage scratch(g.width + 2 * margin, entry.height + 2 * margin, QImage::Format_ARGB32);
+    const double ratio = entry.ratio;
+    const int device_margin = static_cast<int>(std::ceil(margin * ratio));
+    QImage scratch(static_cast<int>(std::ceil(g.width * ratio)) + 2 * device_margin,
+                   static_cast<int>(std::ceil(entry.height * ratio)) + 2 * device_margin,
+                   QImage::Format_ARGB32);
     scratch.fill(Qt::transparent);
     {
         QPainter painter(&scratch);
         painter.setFont(entry.font);
         painter.setPen(Qt::black);
-        painter.drawText(margin, margin + entry.ascent, text);
+        if (ratio == 1.0) {
+            painter.drawText(margin, margin + entry.ascent, text);
+        } else {
+            painter.scale(ratio, ratio);
+            painter.drawText(QPointF(device_margin / ratio, device_margin / ratio + entry.ascent),
+                             text);
+        }
     }
+    const int margin_px = ratio == 1.0 ? margin : device_margin;
     for (int y = 0; y < scratch.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
         for (int x = 0; x < scratch.width();) {
@@ -378,7 +443,7 @@ const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
             const int start = x;
             while (x < scratch.width() && qAlpha(row[x]) != 0)
                 ++x;
-            g.ink.push_back({y - margin, start - margin, x - margin});
+            g.ink.push_back({y - margin_px, start - margin_px, x - margin_px});
         }
     }
     return entry.texts.emplace(text, std::move(g)).first->second;
@@ -386,32 +451,34 @@ const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
 } // namespace
 
 int Canvas::text_width(const QString& text) {
-    return glyphs_of(entry_of(font), text).width;
+    return glyphs_of(entry_of(font, ratio_), text).width;
 }
 
 int Canvas::text_height(const QString&) {
-    return entry_of(font).height;
+    return entry_of(font, ratio_).height;
 }
 
 void Canvas::text_out(int x, int y, const QString& text) {
-    FontEntry& entry = entry_of(font);
+    FontEntry& entry = entry_of(font, ratio_);
     const Glyphs& g = glyphs_of(entry, text);
     const int w = g.width;
     const int h = entry.height;
     pen_pos_ = QPoint(x + w, y);
-    if (x - h >= image_.width() || y - h >= image_.height() || x + w + h < 0 || y + 2 * h < 0)
+    if (x - h >= logical_width_ || y - h >= logical_height_ || x + w + h < 0 || y + 2 * h < 0)
         return;
     if (brush.style == BrushStyle::Solid)
         fill_rect(x, y, x + w, y + h);
     if (may_share_)
         refresh_bits();
     const QRgb ink = to_qrgb(font.color);
+    const int device_x = to_device(x);
+    const int device_y = to_device(y);
     for (const InkRun& run : g.ink) {
-        const int row = y + run.y;
+        const int row = device_y + run.y;
         if (row < 0 || row >= height_)
             continue;
-        const int from = std::max(0, x + run.x0);
-        const int to = std::min(width_, x + run.x1);
+        const int from = std::max(0, device_x + run.x0);
+        const int to = std::min(width_, device_x + run.x1);
         QRgb* line = bits_ + row * stride_;
         for (int column = from; column < to; ++column)
             line[column] = ink;
@@ -419,13 +486,19 @@ void Canvas::text_out(int x, int y, const QString& text) {
 }
 
 int Canvas::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+    if (x < 0 || y < 0 || x >= logical_width_ || y >= logical_height_)
         return -1;
-    return from_qrgb(image_.pixel(x, y));
+    return from_qrgb(image_.pixel(column_edge_[x], row_edge_[y]));
 }
 
 void Canvas::set_pixel(int x, int y, int colour) {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+    if (x < 0 || y < 0 || x >= logical_width_ || y >= logical_height_)
         return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = to_qrgb(colour);
+    if (unit_ratio_) {
+        reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = to_qrgb(colour);
+        return;
+    }
+    if (may_share_)
+        refresh_bits();
+    set_block(x, y, to_qrgb(colour));
 }

@@ -5,7 +5,11 @@
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include "platform/interface_face.h"
 
 class QFontMetrics;
 class QPainter;
@@ -26,7 +30,7 @@ struct Brush {
 };
 
 struct CanvasFont {
-    QString name = QStringLiteral("DejaVu Sans");
+    QString name = interface_face_family();
     int size = 8; // points at 96 pixels per inch
     int color = 0;
     bool bold = false;
@@ -37,9 +41,15 @@ struct CanvasFont {
 // A drawing surface backed by an image: exact colours, no antialiasing. One-pixel lines are
 // rasterised here (Bresenham) with the end point left out; rectangles leave out their right and
 // bottom edges. Coordinates outside the image are clipped. Drawing is legal at any time.
+//
+// Every coordinate and size is in logical pixels. The image holds device pixels: at a device
+// pixel ratio r, logical column x covers device columns floor(x r) .. floor((x + 1) r) - 1 (and
+// rows alike), so a one-pixel line covers one logical pixel, r device pixels across, without
+// seams or gaps at a fractional r. Text is rendered at device resolution. At r = 1 the two
+// grids coincide.
 class Canvas {
   public:
-    Canvas(int width, int height, int background = 0);
+    Canvas(int width, int height, int background = 0, double device_pixel_ratio = 1.0);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -48,14 +58,18 @@ class Canvas {
     Brush brush;
     CanvasFont font;
 
-    // The picture. A copy taken of it stays as it is: the next drawing gives the canvas data of
-    // its own first.
+    // The picture in device pixels, its device pixel ratio set. A copy taken of it stays as it
+    // is: the next drawing gives the canvas data of its own first.
     const QImage& image() const {
         may_share_ = true;
         return image_;
     }
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    // The logical size.
+    int width() const { return logical_width_; }
+    int height() const { return logical_height_; }
+    double device_pixel_ratio() const { return ratio_; }
+    // A new ratio clears the picture to `background`; the logical size stays.
+    void set_device_pixel_ratio(double ratio, int background);
     // A new size keeps the picture's top-left part and fills the rest with `background`.
     void resize(int width, int height, int background);
     void clear(int colour);
@@ -74,6 +88,7 @@ class Canvas {
     int text_width(const QString& text);
     int text_height(const QString& text);
 
+    // A logical pixel: its device block's top-left pixel is read, the whole block is set.
     int pixel(int x, int y) const;
     void set_pixel(int x, int y, int colour);
 
@@ -82,12 +97,29 @@ class Canvas {
     static int pixel_height_of(int points);
 
   private:
+    void allocate(int width, int height);
     void refresh_bits();
     void thin_line(int x0, int y0, int x1, int y1);
     void wide_line(int x0, int y0, int x1, int y1);
+    // The device column (row) where logical column (row) v begins: floor(v r).
+    int to_device(int v) const;
+    // Sets the device block of logical pixel (x, y), which lies on the canvas.
+    void set_block(int x, int y, QRgb value) {
+        for (int row = row_edge_[y]; row < row_edge_[y + 1]; ++row)
+            std::fill(bits_ + row * stride_ + column_edge_[x],
+                      bits_ + row * stride_ + column_edge_[x + 1], value);
+    }
 
     QImage image_;
-    // The image's pixels, row stride and size, cached for the line loop.
+    double ratio_ = 1.0;
+    bool unit_ratio_ = true;
+    int logical_width_ = 0;
+    int logical_height_ = 0;
+    // Device column (row) of each logical column (row) edge 0 .. width (height); the last
+    // edge is the image's device width (height).
+    std::vector<int> column_edge_;
+    std::vector<int> row_edge_;
+    // The image's pixels, row stride and device size, cached for the line loop.
     QRgb* bits_ = nullptr;
     mutable bool may_share_ = true;
     long long stride_ = 0;

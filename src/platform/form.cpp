@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/dispatch.h"
+#include "platform/placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 
 namespace {
@@ -72,7 +74,7 @@ Form::Form(const QString& caption, int outer_width, int outer_height) {
     setWindowTitle(caption);
     const int w = std::max(1, outer_width - border_width);
     const int h = std::max(1, outer_height - border_height);
-    canvas_ = std::make_unique<Canvas>(w, h, color_);
+    canvas_ = std::make_unique<Canvas>(w, h, color_, devicePixelRatioF());
     client_ = new ClientArea(this);
     setCentralWidget(client_);
     resize(w, h);
@@ -150,7 +152,40 @@ void Form::set_color(int colour) {
     client_->setPalette(p);
 }
 
+void Form::keep_on_screen() {
+    const QRect frame = frameGeometry();
+    const ScreenRect designed{frame.left(), frame.top(), outer_width(), outer_height()};
+    // The screen the window opens on: the one under its centre, else under its top-left
+    // corner, else its own.
+    const QPoint centre(designed.left + designed.width / 2, designed.top + designed.height / 2);
+    QScreen* on = QGuiApplication::screenAt(centre);
+    if (on == nullptr)
+        on = QGuiApplication::screenAt(frame.topLeft());
+    if (on == nullptr)
+        on = screen();
+    if (on == nullptr)
+        return;
+    const QRect area = on->availableGeometry();
+    const ScreenRect fitted =
+        fit_window(designed, {area.left(), area.top(), area.width(), area.height()});
+    if (fitted == designed)
+        return;
+    if (fitted.width != designed.width || fitted.height != designed.height)
+        set_client_size(client_width() - (designed.width - fitted.width),
+                        client_height() - (designed.height - fitted.height));
+    move(fitted.left, fitted.top);
+}
+
+bool Form::follow_device_pixel_ratio() {
+    const double ratio = devicePixelRatioF();
+    if (ratio == canvas_->device_pixel_ratio())
+        return false;
+    canvas_->set_device_pixel_ratio(ratio, color_);
+    return true;
+}
+
 void Form::show_form() {
+    keep_on_screen();
     show();
     raise();
     activateWindow();
@@ -207,6 +242,7 @@ void Form::client_resized() {
 
 void Form::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    follow_device_pixel_ratio();
     dispatch([this] { FormShow(); });
     repaint_now();
 }
@@ -216,7 +252,15 @@ void Form::resizeEvent(QResizeEvent* event) {
 }
 
 bool Form::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
+    // Moved to a screen of another scale: the canvas follows its device pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        || event->type() == QEvent::DevicePixelRatioChange
+#endif
+    ) {
+        if (follow_device_pixel_ratio() && isVisible())
+            repaint_now();
+    } else if (event->type() == QEvent::WindowActivate)
         dispatch([this] { FormActivate(); });
     else if (event->type() == QEvent::WindowDeactivate)
         dispatch([this] { FormDeactivate(); });

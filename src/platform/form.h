@@ -55,8 +55,11 @@ class Form : public QMainWindow {
     int color() const { return color_; }
     void set_color(int colour);
 
-    // Shows the window (if hidden) and brings it to the front.
+    // Shows the window (if hidden) and brings it to the front, first kept on its screen.
     void show_form();
+    // Moves, then shrinks, the window so that it lies within the available area of the screen
+    // it opens on.
+    void keep_on_screen();
 
     // Clears the canvas to the window's colour, runs FormPaint and shows the result before
     // returning.
@@ -94,6 +97,9 @@ class Form : public QMainWindow {
   private:
     friend class ClientArea;
     void client_resized();
+    // Gives the canvas the window's device pixel ratio; true when it changed (the picture is
+    // then cleared).
+    bool follow_device_pixel_ratio();
     int frame_width_extra() const;
     int frame_height_extra() const;
 

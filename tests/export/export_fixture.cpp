@@ -63,5 +63,10 @@ std::string read_file(const QString& path) {
 }
 
 QImage canvas_plot_area(Form& form) {
-    return form.canvas().image().copy(plot_area(form)).convertToFormat(QImage::Format_RGB32);
+    // The canvas holds device pixels: the logical plot area scaled by its pixel ratio.
+    const QRect area = plot_area(form);
+    const double r = form.canvas().device_pixel_ratio();
+    const QRect device(static_cast<int>(area.x() * r), static_cast<int>(area.y() * r),
+                       static_cast<int>(area.width() * r), static_cast<int>(area.height() * r));
+    return form.canvas().image().copy(device).convertToFormat(QImage::Format_RGB32);
 }

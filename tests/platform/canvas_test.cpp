@@ -1,8 +1,11 @@
 #include "numeric/colour.h"
 #include "platform/canvas.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -71,7 +74,9 @@ TEST(Canvas, TextBoxTakesTheBrushUnlessClear) {
     const int w = c.text_width(QStringLiteral("abc"));
     const int h = c.text_height(QStringLiteral("abc"));
     EXPECT_GT(w, 0);
-    EXPECT_EQ(h, 13); // DejaVu Sans 11 pixels: ascent + descent
+    QFont face(c.font.name); // the canvas's 8 points at 96 pixels per inch: 11 pixels
+    face.setPixelSize(11);
+    EXPECT_EQ(h, QFontMetrics(face).height());
     EXPECT_EQ(c.pixel(10, 10), rgb(255, 255, 0));
     EXPECT_EQ(c.pixel(10 + w - 1, 10 + h - 1), rgb(255, 255, 0));
     EXPECT_EQ(c.pixel(10 + w, 10), 0);
@@ -138,5 +143,59 @@ TEST(Canvas, LinesOnAndAcrossTheEdgeFollowOneRasterisation) {
         for (const QPoint& p : reference(x0, y0, x1, y1))
             expected.set_pixel(p.x(), p.y(), rgb(255, 255, 255));
         ASSERT_EQ(c.image(), expected.image()) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
+}
+
+// At a device pixel ratio r, logical pixel x covers device pixels floor(x r) .. floor((x+1) r)-1:
+// blocks of neighbouring logical pixels tile the device grid with no gap and no overlap.
+TEST(Canvas, LogicalPixelsTileTheDeviceGridAtEveryRatio) {
+    const double ratios[] = {1.0, 1.25, 1.5, 2.0};
+    for (const double r : ratios) {
+        SCOPED_TRACE(r);
+        Canvas c(20, 12, 0, r);
+        EXPECT_EQ(c.width(), 20);
+        EXPECT_EQ(c.height(), 12);
+        // 20 x 12 logical pixels at r: ceil(20 r) x ceil(12 r) device pixels.
+        EXPECT_EQ(c.image().width(), static_cast<int>(std::ceil(20 * r)));
+        EXPECT_EQ(c.image().height(), static_cast<int>(std::ceil(12 * r)));
+        // A horizontal one-pixel line across the whole canvas and a vertical one down it.
+        c.pen.color = rgb(255, 255, 255);
+        c.move_to(0, 5);
+        c.line_to(20, 5);
+        c.pen.color = rgb(255, 0, 0);
+        c.move_to(7, 0);
+        c.line_to(7, 12);
+        const QImage& img = c.image();
+        const int row0 = static_cast<int>(std::floor(5 * r));
+        const int row1 = static_cast<int>(std::floor(6 * r));
+        const int col0 = static_cast<int>(std::floor(7 * r));
+        const int col1 = static_cast<int>(std::floor(8 * r));
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const int got = from_qrgb(img.pixel(x, y));
+                const bool on_vertical = x >= col0 && x < col1;
+                const bool on_horizontal = y >= row0 && y < row1;
+                const int expected = on_vertical     ? rgb(255, 0, 0)
+                                     : on_horizontal ? rgb(255, 255, 255)
+                                                     : 0;
+                ASSERT_EQ(got, expected) << "device " << x << "," << y;
+            }
+        // Pixel reads and writes are logical.
+        EXPECT_EQ(c.pixel(3, 5), rgb(255, 255, 255));
+        EXPECT_EQ(c.pixel(7, 2), rgb(255, 0, 0));
+        c.set_pixel(19, 11, rgb(0, 255, 0));
+        EXPECT_EQ(from_qrgb(img.pixel(img.width() - 1, img.height() - 1)), rgb(0, 255, 0));
+        // A rectangle's logical edges map the same way: 2..5 x 1..3 covers floor(2r)..floor(5r)-1.
+        c.clear(0);
+        c.brush.color = rgb(0, 0, 255);
+        c.fill_rect(2, 1, 5, 3);
+        int blue = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                blue += c.image().pixel(x, y) == to_qrgb(rgb(0, 0, 255));
+        const int across =
+            static_cast<int>(std::floor(5 * r)) - static_cast<int>(std::floor(2 * r));
+        const int down = static_cast<int>(std::floor(3 * r)) - static_cast<int>(std::floor(1 * r));
+        EXPECT_EQ(blue, across * down);
     }
 }

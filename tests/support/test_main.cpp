@@ -85,8 +85,7 @@ int count_pixels(Form& form, int colour) {
 }
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_platform();
     prepare_platform_environment();
     QApplication app(argc, argv);
     configure_application(app);

@@ -40,24 +40,26 @@ TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     Edit3 = new TEdit(p, 192, 8, 41, QStringLiteral("0.2"));
     Label8 = new TLabel(p, 184, 64, QStringLiteral("r = 0.04879"));
     Button1 = new TButton(p, 24, 56, 75, 25, QStringLiteral("Refresh"));
-    RadioGroup4 = new TRadioGroup(p, 248, 0, 137, 89, QStringLiteral("Valuation method"),
+    // Widened (and the controls to its right moved along) so that every item fits its caption in
+    // the interface face.
+    RadioGroup4 = new TRadioGroup(p, 248, 0, 146, 89, QStringLiteral("Valuation method"),
                                   {QStringLiteral("Explicit finite difference"),
                                    QStringLiteral("Implicit finite difference"),
                                    QStringLiteral("Monte carlo")},
                                   explicit_method);
     RadioGroup4->setEnabled(false);
     RadioGroup1 = new TRadioGroup(
-        p, 392, 0, 89, 89, QStringLiteral("Display"),
+        p, 401, 0, 93, 89, QStringLiteral("Display"),
         {QStringLiteral("Option price"), QStringLiteral("Delta"), QStringLiteral("Gamma")}, 0);
     RadioGroup2 =
-        new TRadioGroup(p, 488, 0, 121, 89, QStringLiteral("Option type"),
+        new TRadioGroup(p, 501, 0, 121, 89, QStringLiteral("Option type"),
                         {QStringLiteral("Call"), QStringLiteral("Put"),
                          QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")},
                         0);
-    Label6 = new TLabel(p, 616, 8, QStringLiteral("K"));
-    Edit5 = new TEdit(p, 632, 8, 57, QStringLiteral("100"));
-    Label9 = new TLabel(p, 616, 32, QStringLiteral("K2"));
-    Edit7 = new TEdit(p, 632, 32, 57, QStringLiteral("101"));
+    Label6 = new TLabel(p, 629, 8, QStringLiteral("K"));
+    Edit5 = new TEdit(p, 645, 8, 57, QStringLiteral("100"));
+    Label9 = new TLabel(p, 629, 32, QStringLiteral("K2"));
+    Edit7 = new TEdit(p, 645, 32, 57, QStringLiteral("101"));
     Label9->hide();
     Edit7->hide();
     RadioGroup3 = new TRadioGroup(

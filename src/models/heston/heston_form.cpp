@@ -80,7 +80,7 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     thetaedit = new TEdit(p, 376, 56, 49, QStringLiteral("0.04"));
 
     Label12 = hinted_label(p, 440, 8, QStringLiteral("h"), QStringLiteral("Steo length"));
-    hedit = new TEdit(p, 472, 8, 49, QStringLiteral("0.002740"));
+    hedit = new TEdit(p, 472, 8, 52, QStringLiteral("0.002740"));
     Label13 = hinted_label(p, 440, 32, QStringLiteral("Tau"), QStringLiteral("Term"));
     tauedit = new TEdit(p, 472, 32, 49, QStringLiteral("0.25"));
     Label14 = hinted_label(p, 440, 56, QStringLiteral("n"), QStringLiteral("runs"));

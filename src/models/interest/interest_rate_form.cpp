@@ -46,7 +46,7 @@ TInterestRateForm::TInterestRateForm()
     QWidget* p = TopPanel;
 
     RadioGroup1 =
-        new TRadioGroup(p, 8, 8, 137, 89, QStringLiteral("Model"),
+        new TRadioGroup(p, 8, 8, 145, 89, QStringLiteral("Model"),
                         {QStringLiteral("Rendleman-Bartter"), QStringLiteral("Vasicek"),
                          QStringLiteral("Cox-Ingersoll-Ross"), QStringLiteral("Hull-white"),
                          QStringLiteral("Merton (Toy short rate)")},
@@ -63,7 +63,7 @@ TInterestRateForm::TInterestRateForm()
         set_point_size(label, 12);
         label->adjustSize();
     }
-    SpeedButton1 = new TSpeedButton(p, 152, 64, 23, 22);
+    SpeedButton1 = new TSpeedButton(p, 153, 64, 23, 22);
     SpeedButton1->set_hint(QStringLiteral("Draw central tendency"));
     Button1 = new TButton(p, 360, 8, 75, 25, QStringLiteral("Simulation"));
     Button2 = new TButton(p, 360, 40, 113, 25, QStringLiteral("Multiple simulations"));

@@ -46,10 +46,14 @@ class FdmFormTest : public ::testing::Test {
         const int x = form->integerx(t);
         const int y = form->integery(S) - h / 2;
         expected.text_out(x, y, text);
-        for (int row = y; row < y + h; ++row)
-            for (int col = x; col <= x + w; ++col)
+        for (int row = y; row < y + h; ++row) {
+            for (int col = x; col < x + w; ++col)
                 if (c.pixel(col, row) != expected.pixel(col, row))
                     return false;
+            // The box ends there: the next column holds no more of it (an axis label may).
+            if (c.pixel(x + w, row) == white)
+                return false;
+        }
         return true;
     }
 
