@@ -23,7 +23,7 @@ set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/quillon/quillon) # placeholder
 install(TARGETS quillon
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   BUNDLE DESTINATION .)
-install(FILES LICENSE DESTINATION ${quillon_docdir})
+install(FILES LICENSE LICENSES/OFL-1.1-Liberation-Sans.txt DESTINATION ${quillon_docdir})
 
 if(UNIX AND NOT APPLE)
   install(FILES data/${QUILLON_APP_ID}.desktop

@@ -34,6 +34,7 @@ prefix=$tmp/prefix
 expected=(bin/quillon
   "share/applications/$id.desktop"
   share/doc/quillon/LICENSE
+  share/doc/quillon/OFL-1.1-Liberation-Sans.txt
   share/doc/quillon/copyright
   "share/icons/hicolor/scalable/apps/$id.svg"
   "share/metainfo/$id.metainfo.xml")
