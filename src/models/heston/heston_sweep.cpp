@@ -165,7 +165,7 @@ void HestonSweep::worker(int end, bool cancellable) {
     const int m = std::max(steps_, 0);
     const int points = grid_.points();
     // The run's deviates scaled by sqrt(h), drawn A first in each pair.
-    std::vector<double> hA(m), hB(m);
+    std::vector<double> pairs(2 * static_cast<std::size_t>(m)), hA(m), hB(m);
     // finals[p * chunk + r]: the price of point p in the chunk's run r.
     std::vector<double> finals(static_cast<std::size_t>(points) * chunk_);
     std::vector<double> path_finals(paths_);
@@ -182,9 +182,10 @@ void HestonSweep::worker(int end, bool cancellable) {
         GaussStream deviates(
             lcg_advance(first_seed_, draws_per_run(steps_) * static_cast<std::uint64_t>(start)));
         for (int run = start; run < stop; ++run) {
+            deviates.fill(pairs.data(), 2 * m);
             for (int k = 0; k < m; ++k) {
-                hA[k] = constants_.sqrt_h * deviates.next();
-                hB[k] = constants_.sqrt_h * deviates.next();
+                hA[k] = constants_.sqrt_h * pairs[2 * k];
+                hB[k] = constants_.sqrt_h * pairs[2 * k + 1];
             }
             for (const Block& b : blocks_) {
                 step(b.lanes_used, hA.data(), hB.data(), m, constants_, model_.initial_price,

@@ -1,6 +1,7 @@
 #include "models/heston/euler_kernel.h"
 #include "models/heston/euler_kernel_paths.h"
 #include "models/heston/freq_table.h"
+#include "models/heston/gauss_batch.h"
 #include "models/heston/gauss_stream.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
@@ -111,6 +112,60 @@ TEST(GaussStream, EqualsTheProgramsDeviatesBitForBit) {
             differing += stream.next() != gauss_random();
         EXPECT_EQ(differing, 0) << "from seed " << start;
         EXPECT_EQ(stream.seed(), random_seed());
+    }
+}
+
+TEST(GaussStream, BatchesEqualTheProgramsDeviatesBitForBit) {
+    // Batches of every length up to two full ones, far into the sequence; then seed pairs at
+    // the edges: u1 = 2^-32 (the largest radius), u1 just below 1 and just below 3/4 (where
+    // the logarithm changes its table point and exponent), angles 0 and near pi/2, pi, 3 pi/2
+    // and 2 pi (the cosine's zeros and its ends).
+    for (const KernelPath path : available_paths()) {
+        const ForcedPath forced(path);
+        SCOPED_TRACE(kernel_path_name(path));
+        std::uint32_t start = 2718281828U;
+        for (int n = 1; n <= 2 * gauss_batch_size + 1; ++n) {
+            reset_random_seed_for_tests(start);
+            GaussStream stream(start);
+            std::vector<double> batch(n);
+            stream.fill(batch.data(), n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(batch[i], gauss_random()) << "batch of " << n << ", deviate " << i;
+            EXPECT_EQ(stream.seed(), random_seed());
+            start = stream.seed();
+        }
+        reset_random_seed_for_tests(0);
+        GaussStream long_run(0);
+        std::vector<double> many(400000);
+        long_run.fill(many.data(), static_cast<int>(many.size()));
+        int differing = 0;
+        for (double z : many)
+            differing += z != gauss_random();
+        EXPECT_EQ(differing, 0);
+
+        const std::uint32_t quarter = 1073741824U; // 2^30, u2 = 1/4: theta near pi/2
+        const std::uint32_t edges_u1[] = {0, 1, 2, 3221225471U, 3221225472U, 4294967295U};
+        const std::uint32_t edges_u2[] = {0,           1,           quarter - 1, quarter,
+                                          quarter + 1, 2 * quarter, 3 * quarter, 4294967295U};
+        std::vector<std::uint32_t> s1, s2;
+        for (std::uint32_t a : edges_u1)
+            for (std::uint32_t b : edges_u2) {
+                s1.push_back(a);
+                s2.push_back(b);
+            }
+        for (std::size_t i = 0; i < s1.size(); i += gauss_batch_size) {
+            const int n = static_cast<int>(std::min<std::size_t>(gauss_batch_size, s1.size() - i));
+            double out[gauss_batch_size];
+            gauss_batch(&s1[i], &s2[i], n, out);
+            for (int l = 0; l < n; ++l) {
+                const double expected = gauss_from_seeds(s1[i + l], s2[i + l]);
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(out[l]));
+                } else {
+                    EXPECT_EQ(out[l], expected) << "seeds " << s1[i + l] << ", " << s2[i + l];
+                }
+            }
+        }
     }
 }
 
