@@ -4,11 +4,10 @@
 
 // The Euler paths of a block of grid points that share one run's deviates, computed side by side
 // with the same operations, in the same order, as the reference loop (so they round alike).
-// A block has narrow_lanes, kernel_lanes or wide_lanes lanes: 32 or 40 keep several vectors in
-// flight to hide the square root's latency; 8 serves a grid of at most 8 points.
-constexpr int kernel_lanes = 32;
+// A block has a multiple of lane_group lanes, at most wide_lanes: several vectors in flight hide
+// the square root's latency, and the rest of a grid takes the smallest block that holds it.
+constexpr int lane_group = 8;
 constexpr int wide_lanes = 40;
-constexpr int narrow_lanes = 8;
 
 struct LaneBlock {
     double gamma_rho[wide_lanes];   // gamma rho
@@ -22,7 +21,7 @@ struct LaneResult {
     double V_min[wide_lanes];
 };
 
-// Steps the first `lanes` lanes (narrow_lanes, kernel_lanes or wide_lanes) m times from
+// Steps the first `lanes` lanes (a multiple of lane_group, at most wide_lanes) m times from
 // (S0, V0), with the deviates of the run scaled by sqrt(h): hA[k] = sqrt(h) A_k,
 // hB[k] = sqrt(h) B_k.
 using EulerBlockFn = void (*)(int lanes, const double* hA, const double* hB, int m,

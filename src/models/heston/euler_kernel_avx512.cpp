@@ -16,7 +16,8 @@
 // two work side by side; both give the correctly rounded root, so the split changes no result.
 // The split is used only when the starting variance is 0 or within the refinement's range;
 // otherwise (a negative V0 must show as NaN, as the reference's fault) every vector takes the
-// hardware root.
+// hardware root. A block of one vector is bound by the root's latency, not its throughput, and
+// always takes the hardware's.
 namespace {
 template <int H, int R>
 QUILLON_AVX512 __attribute__((always_inline)) inline void
@@ -58,28 +59,36 @@ euler_vectors(const double* hA, const double* hB, int m, const EulerConstants& c
     }
 }
 
-// Vectors per block that take the refined root. Measured here per lane-step (default model,
-// gamma 0.2..0.4): all hardware 0.93 ns (four or five vectors), 32 lanes with 1 / 2 / 4
-// refined 0.71 / 0.66 / 0.75 ns, 40 lanes with 1 / 2 / 3 / 5 refined 0.75 / 0.59 / 0.61 /
-// 0.71 ns; the AVX2 loop 0.88 ns.
-constexpr int refined_of_4 = 2;
-constexpr int refined_of_5 = 2;
+// Vectors per block that take the refined root (of 1 to 5), measured here per lane-step with
+// the default model: with 5 vectors, none 0.93 ns, 1 / 2 / 3 / 5 refined 0.75 / 0.59 / 0.61 /
+// 0.71 ns; with 4 vectors, 1 / 2 / 4 refined 0.71 / 0.66 / 0.75 ns; the AVX2 loop 0.88 ns.
 } // namespace
 
 QUILLON_AVX512 void euler_block_avx512(int lanes, const double* hA, const double* hB, int m,
                                        const EulerConstants& c, double S0, double V0,
                                        const LaneBlock& block, LaneResult& out) {
+    // Outside the refinement's range (a negative V0 above all) every root is the hardware's.
     const bool split = V0 == 0 || (V0 >= 0x1p-960 && V0 <= 0x1p1000);
-    if (lanes == narrow_lanes)
-        euler_vectors<1, 0>(hA, hB, m, c, S0, V0, block, out);
-    else if (lanes == kernel_lanes && split)
-        euler_vectors<4 - refined_of_4, refined_of_4>(hA, hB, m, c, S0, V0, block, out);
-    else if (lanes == kernel_lanes)
-        euler_vectors<4, 0>(hA, hB, m, c, S0, V0, block, out);
-    else if (split)
-        euler_vectors<5 - refined_of_5, refined_of_5>(hA, hB, m, c, S0, V0, block, out);
-    else
-        euler_vectors<5, 0>(hA, hB, m, c, S0, V0, block, out);
+    switch (split ? lanes : -lanes) {
+    case 40:
+        return euler_vectors<3, 2>(hA, hB, m, c, S0, V0, block, out);
+    case 32:
+        return euler_vectors<2, 2>(hA, hB, m, c, S0, V0, block, out);
+    case 24:
+        return euler_vectors<2, 1>(hA, hB, m, c, S0, V0, block, out);
+    case 16:
+        return euler_vectors<1, 1>(hA, hB, m, c, S0, V0, block, out);
+    case -40:
+        return euler_vectors<5, 0>(hA, hB, m, c, S0, V0, block, out);
+    case -32:
+        return euler_vectors<4, 0>(hA, hB, m, c, S0, V0, block, out);
+    case -24:
+        return euler_vectors<3, 0>(hA, hB, m, c, S0, V0, block, out);
+    case -16:
+        return euler_vectors<2, 0>(hA, hB, m, c, S0, V0, block, out);
+    default:
+        return euler_vectors<1, 0>(hA, hB, m, c, S0, V0, block, out);
+    }
 }
 
 QUILLON_AVX512 void exact_sqrt_avx512(const double* x, double* root, int n) {

@@ -57,10 +57,16 @@ QUILLON_ALWAYS_INLINE void euler_lanes(const double* hA, const double* hB, int m
 QUILLON_ALWAYS_INLINE void euler_lanes_any(int lanes, const double* hA, const double* hB, int m,
                                            const EulerConstants& c, double S0, double V0,
                                            const LaneBlock& block, LaneResult& out) {
-    if (lanes == kernel_lanes)
-        euler_lanes<kernel_lanes>(hA, hB, m, c, S0, V0, block, out);
-    else if (lanes == wide_lanes)
-        euler_lanes<wide_lanes>(hA, hB, m, c, S0, V0, block, out);
-    else
-        euler_lanes<narrow_lanes>(hA, hB, m, c, S0, V0, block, out);
+    switch (lanes) {
+    case 40:
+        return euler_lanes<40>(hA, hB, m, c, S0, V0, block, out);
+    case 32:
+        return euler_lanes<32>(hA, hB, m, c, S0, V0, block, out);
+    case 24:
+        return euler_lanes<24>(hA, hB, m, c, S0, V0, block, out);
+    case 16:
+        return euler_lanes<16>(hA, hB, m, c, S0, V0, block, out);
+    default:
+        return euler_lanes<8>(hA, hB, m, c, S0, V0, block, out);
+    }
 }

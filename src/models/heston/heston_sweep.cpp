@@ -11,9 +11,9 @@
 
 struct HestonSweep::Block {
     LaneBlock lanes;
-    int first = 0;                 // distinct path of lane 0
-    int count = 0;                 // lanes in use; the rest repeat the last path
-    int lanes_used = kernel_lanes; // lanes stepped: narrow_lanes, kernel_lanes or wide_lanes
+    int first = 0;               // distinct path of lane 0
+    int count = 0;               // lanes in use; the rest repeat the last path
+    int lanes_used = wide_lanes; // lanes stepped: a multiple of lane_group
 };
 
 namespace {
@@ -110,9 +110,7 @@ void HestonSweep::setup_lanes() {
         const int rest = paths_ - first;
         Block b;
         b.first = first;
-        b.lanes_used = rest > kernel_lanes   ? wide_lanes
-                       : rest > narrow_lanes ? kernel_lanes
-                                             : narrow_lanes;
+        b.lanes_used = std::min(wide_lanes, (rest + lane_group - 1) / lane_group * lane_group);
         b.count = std::min(b.lanes_used, rest);
         for (int l = 0; l < wide_lanes; ++l) {
             const int q = b.first + std::min(l, b.count - 1);
