@@ -15,13 +15,15 @@
 // held as an unevaluated sum hi + lo of two doubles, about 106 bits), to within 2^-72 R
 // (R = sqrt(-2 ln u1); the cosine's error is absolute) and 2^-70 |z| elsewhere.
 //
-// The extended evaluation lies within 2 units of the 64th bit (eps = 2^-64) of R from the
-// library's cosine (absolute: its reduction by multiples of pi/2 is not relatively accurate
-// near the zeros, as measured near 3 pi/2), and within 2 eps of z from the logarithm, square
-// root and product (relative); theta is formed exactly as the library's argument. The bound
-// used is 4 eps (R + |z|), which leaves 2 eps (R + |z|) for our own error and the rounding of
-// the interval's ends. When every value within the bound rounds to one double, that double is
-// the deviate; else (about one in sixty) it is evaluated exactly as the program does.
+// The extended evaluation lies within about 4 units of the 64th bit of z (relative,
+// eps = 2^-64): the library's logarithm is within one unit in its last place (at most 2 eps,
+// 1 eps on the radius after the square root halves it), the square root and the product round
+// once each (0.5 eps each), and its cosine was measured within 1.91 eps of its result (against
+// 113-bit values over 3.2 million arguments, densest near the zeros pi/2, pi and 3 pi/2);
+// theta is formed exactly as the library's argument. The bound is 6 eps |z| + 2^-68 R,
+// R = sqrt(-2 ln u1), which leaves room for our own error and the rounding of the interval's
+// ends. When every value within the bound rounds to one double, that double is the deviate;
+// else (about one in two hundred) it is evaluated exactly as the program does.
 //
 // Exact products come from Dekker's splitting (no fused multiply-add, so every platform gets
 // the same results):
@@ -212,8 +214,9 @@ QUILLON_ALWAYS_INLINE void settle_lanes(Lanes& l) {
         const double c1_lo =
             0.5 * d2_lo -
             q * q * (1 / 24.0 - q * (1 / 720.0 - q * (1 / 40320.0 - q * (1 / 3628800.0))));
+        // sin(d + d_lo) = sin d + d_lo (1 - d^2/2), the rest below 2^-72
         const double sd_lo =
-            l.th_lo[i] -
+            l.th_lo[i] * (1 - 0.5 * q) -
             d * q * (1 / 6.0 - q * (1 / 120.0 - q * (1 / 5040.0 - q * (1 / 362880.0))));
         const double ca = l.ca_hi[i], sa = l.sa_hi[i];
         const DD P1 = two_prod(ca, 0.5 * q);
@@ -226,7 +229,7 @@ QUILLON_ALWAYS_INLINE void settle_lanes(Lanes& l) {
         // z = R cos theta, and the interval that holds the extended evaluation
         const DD z = two_prod(R_hi, c.hi);
         const double z_lo = z.lo + R_hi * c_lo + R_lo * c.hi;
-        const double bound = (R_hi + std::fabs(z.hi)) * 0x1.0001p-62;
+        const double bound = std::fabs(z.hi) * 0x1.8p-62 + R_hi * 0x1p-68;
         const double low = z.hi + (z_lo - bound);
         const double high = z.hi + (z_lo + bound);
         l.out[i] = low == high ? low : NAN;
