@@ -194,10 +194,10 @@ QUILLON_ALWAYS_INLINE void settle_lanes(Lanes& l) {
         const DD r2 = two_prod(r, r);
         const double p =
             1 / 3.0 +
-            r * (-0.25 +
-                 r * (0.2 +
-                      r * (-1 / 6.0 +
-                           r * (1 / 7.0 + r * (-0.125 + r * (1 / 9.0 + r * (-0.1 + r / 11)))))));
+            r * (-0.25 + r * (0.2 + r * (-1 / 6.0 +
+                                         r * (1 / 7.0 +
+                                              r * (-0.125 +
+                                                   r * (1 / 9.0 + r * (-0.1 + r * (1 / 11.0))))))));
         const DD s = two_sum(l.base_hi[i], r);
         const DD s2 = two_sum(s.hi, -0.5 * r2.hi);
         const double lo = s.lo + s2.lo + l.base_lo[i] - 0.5 * r2.lo + r2.hi * r * p;
