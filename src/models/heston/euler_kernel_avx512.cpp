@@ -4,6 +4,7 @@
 #include "models/heston/exact_sqrt_avx512.h"
 
 #include <immintrin.h>
+#include <limits>
 
 // The Euler step of euler_lanes.h on eight lanes per register:
 //   sv = sqrt(V)
@@ -68,7 +69,7 @@ QUILLON_AVX512 void euler_block_avx512(int lanes, const double* hA, const double
                                        const EulerConstants& c, double S0, double V0,
                                        const LaneBlock& block, LaneResult& out) {
     // Outside the refinement's range (a negative V0 above all) every root is the hardware's.
-    const bool split = V0 == 0 || (V0 >= 0x1p-960 && V0 <= 0x1p1000);
+    const bool split = V0 == 0 || (V0 >= 0x1p-960 && V0 <= std::numeric_limits<double>::max());
     switch (split ? lanes : -lanes) {
     case 40:
         return euler_vectors<3, 2>(hA, hB, m, c, S0, V0, block, out);

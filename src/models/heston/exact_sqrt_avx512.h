@@ -4,7 +4,7 @@
 // that they can run on the multiply-add units while that unit serves other lanes. Included only
 // by files compiled with the AVX-512 target attribute on x86-64.
 //
-// For x in [2^-960, 2^1000]:
+// For finite x >= 2^-960:
 //   y  = rsqrt14(x)                      |y sqrt(x) - 1| < 2^-14
 //   s0 = x y,  h0 = y / 2,  e = 1/2 - s0 h0
 //   s1 = s0 + s0 e,  h1 = h0 + h0 e      one Goldschmidt step: s1 ~ sqrt(x), h1 ~ 1 / (2 sqrt x),
@@ -18,7 +18,8 @@
 // t or t + u: t + u exactly when sqrt(x) > t + u/2, that is when x - t^2 > t u + u^2/4. Both
 // x - t^2 (by one fused multiply-add, exact here: near the threshold it needs at most 53 bits)
 // and t u are exact multiples of u^2, so the test is x - t^2 > t u. The bounds on x keep every
-// quantity above the subnormal range.
+// quantity above the subnormal range (the fused operations form x - s^2 without overflow
+// up to the largest double).
 //
 // x = 0 (a variance at its cut) enters the reciprocal estimate as 2^-960 and comes out as 0
 // exactly; NaN stays NaN and +infinity becomes NaN (either is a fault to the caller). Values

@@ -249,6 +249,7 @@ TEST(ExactSqrt, RefinedRootEqualsTheCorrectlyRoundedOne) {
     // rounded, with their neighbours; then the edges of the refinement's range, zero, the
     // subnormals and the largest double, and values spread over every binade.
     std::vector<double> x = {0,
+                             -0.0,
                              0x1p-960,
                              std::nextafter(0x1p-960, 0.0),
                              0x1p-1000,
@@ -266,9 +267,10 @@ TEST(ExactSqrt, RefinedRootEqualsTheCorrectlyRoundedOne) {
         return state;
     };
     for (int n = 0; n < 20000; ++n) {
-        // t with a random mantissa and exponent in [-400, 400]
+        // t with a random mantissa and exponent in [-480, 511]: x = t^2 from the low end of
+        // the refinement's range to the largest doubles
         const double t = std::ldexp(1 + static_cast<double>(next() >> 12) * 0x1p-52,
-                                    static_cast<int>(next() % 801) - 400);
+                                    static_cast<int>(next() % 992) - 480);
         const double u = std::nextafter(t, 2 * t) - t;
         for (double y : {t * t, (t + u / 2) * (t + u / 2), (t - u / 2) * (t - u / 2)})
             for (double z : {std::nextafter(y, 0.0), y, std::nextafter(y, 2 * y)})
