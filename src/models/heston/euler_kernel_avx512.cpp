@@ -60,9 +60,10 @@ euler_vectors(const double* hA, const double* hB, int m, const EulerConstants& c
     }
 }
 
-// Vectors per block that take the refined root (of 1 to 5), measured here per lane-step with
-// the default model: with 5 vectors, none 0.93 ns, 1 / 2 / 3 / 5 refined 0.75 / 0.59 / 0.61 /
-// 0.71 ns; with 4 vectors, 1 / 2 / 4 refined 0.71 / 0.66 / 0.75 ns; the AVX2 loop 0.88 ns.
+// Vectors per block that take the refined root, measured here per lane-step with the default
+// model: 6 vectors with 2 / 3 refined 0.63 / 0.57 ns; 5 vectors with none 0.93 ns, 1 / 2 / 3
+// / 5 refined 0.75 / 0.59 / 0.61 / 0.71 ns; 4 vectors with 1 / 2 / 4 refined 0.71 / 0.66 /
+// 0.75 ns; 7 vectors (registers spill) 0.62 ns at best; the AVX2 loop 0.88 ns.
 } // namespace
 
 QUILLON_AVX512 void euler_block_avx512(int lanes, const double* hA, const double* hB, int m,
@@ -71,6 +72,8 @@ QUILLON_AVX512 void euler_block_avx512(int lanes, const double* hA, const double
     // Outside the refinement's range (a negative V0 above all) every root is the hardware's.
     const bool split = V0 == 0 || (V0 >= 0x1p-960 && V0 <= std::numeric_limits<double>::max());
     switch (split ? lanes : -lanes) {
+    case 48:
+        return euler_vectors<3, 3>(hA, hB, m, c, S0, V0, block, out);
     case 40:
         return euler_vectors<3, 2>(hA, hB, m, c, S0, V0, block, out);
     case 32:
@@ -79,6 +82,8 @@ QUILLON_AVX512 void euler_block_avx512(int lanes, const double* hA, const double
         return euler_vectors<2, 1>(hA, hB, m, c, S0, V0, block, out);
     case 16:
         return euler_vectors<1, 1>(hA, hB, m, c, S0, V0, block, out);
+    case -48:
+        return euler_vectors<6, 0>(hA, hB, m, c, S0, V0, block, out);
     case -40:
         return euler_vectors<5, 0>(hA, hB, m, c, S0, V0, block, out);
     case -32:

@@ -188,17 +188,17 @@ TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
     tiny_variance.initial_variance = 0;
     tiny_variance.theta = 1e-295;
     const Case cases[] = {
-        // 231 points: the gamma = 0 column shares one path; five full blocks of 40 and one of
-        // 16 lanes.
+        // 231 points: the gamma = 0 column shares one path; four blocks of 48 lanes and one
+        // of 24.
         {"window's grid", window_default, make_grid(-0.5, 0.05, 20, 0, 0.2, 10), 12, 2, 5},
-        // 42 points: one block of 40 lanes and one of 8 (one vector); chunks of a few runs over two
-        // or
-        // three threads make every thread jump ahead in the random sequence.
+        // 42 points in a block of 48 lanes; chunks of a few runs over two or three threads
+        // make every thread jump ahead in the random sequence.
         {"42 points, 2 threads", default_model(), make_grid(-0.9, 0.3, 6, 0, 0.4, 5), 150, 2, 7},
         {"1 point, 3 threads", default_model(), make_grid(0.3, 0.1, 0, 1, 0.2, 0), 200, 3, 1},
-        // Blocks of 32 and 24 lanes (30 and 20 points).
+        // Blocks of 32, 24 and 16 lanes (30, 20 and 15 points); one point takes 8.
         {"30 points", default_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 2), 80, 2, 6},
         {"20 points", default_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 1), 80, 2, 6},
+        {"15 points", default_model(), make_grid(-0.5, 0.25, 4, 0.5, 0.5, 2), 80, 2, 6},
         {"36 points in one block of 40 lanes", default_model(), make_grid(-0.5, 0.2, 5, 0, 0.3, 5),
          60, 2, 5},
         {"V0 = 0, gamma up to 5", from_zero, make_grid(-1, 0.25, 8, 1, 1, 4), 100, 2, 9},
@@ -318,7 +318,8 @@ TEST(HestonSweep, FaultsSurfaceAsInTheReference) {
         // fault.
         {"|rho| > 1 at gamma = 0", default_model(), make_grid(-1.5, 0.5, 3, 0, 1, 1),
          "Invalid floating point operation"},
-        {"V0 < 0", negative_variance, make_grid(0, 0.5, 1, 0, 1, 1),
+        // 30 points: a block of 32 lanes, whose roots must all come from the hardware.
+        {"V0 < 0", negative_variance, make_grid(0, 0.1, 9, 0, 0.5, 2),
          "Invalid floating point operation"},
         {"overflow", overflow, make_grid(0, 0.5, 1, 0, 1, 1), "Floating point overflow"},
         {"overflow in a later run", late_overflow, make_grid(0, 0.5, 1, 0, 0.5, 1), nullptr},
