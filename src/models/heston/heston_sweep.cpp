@@ -103,14 +103,19 @@ void HestonSweep::setup_lanes() {
     }
     paths_ = static_cast<int>(g1.size());
 
+    // As few blocks as hold every path, their sizes as even as groups of lane_group allow: a
+    // small block is bound by the square root's latency and costs nearly a full one, so
+    // 211 paths go into blocks of 48, 48, 40, 40 and 40 lanes rather than four of 48 and one
+    // of 24.
     blocks_.clear();
+    const int block_count = std::max(1, (paths_ + wide_lanes - 1) / wide_lanes);
+    const int base_lanes = paths_ / block_count / lane_group * lane_group;
+    int enlarged = (paths_ - block_count * base_lanes + lane_group - 1) / lane_group;
     for (int first = 0; first < paths_;) {
-        // Wide blocks (the fastest per lane) while they fill; then the smallest block that
-        // holds the rest.
         const int rest = paths_ - first;
         Block b;
         b.first = first;
-        b.lanes_used = std::min(wide_lanes, (rest + lane_group - 1) / lane_group * lane_group);
+        b.lanes_used = std::max(lane_group, base_lanes + (enlarged-- > 0 ? lane_group : 0));
         b.count = std::min(b.lanes_used, rest);
         for (int l = 0; l < wide_lanes; ++l) {
             const int q = b.first + std::min(l, b.count - 1);

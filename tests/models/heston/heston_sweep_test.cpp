@@ -188,8 +188,8 @@ TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
     tiny_variance.initial_variance = 0;
     tiny_variance.theta = 1e-295;
     const Case cases[] = {
-        // 231 points: the gamma = 0 column shares one path; four blocks of 48 lanes and one
-        // of 24.
+        // 231 points: the gamma = 0 column shares one path; blocks of 48, 48, 40, 40 and 40
+        // lanes.
         {"window's grid", window_default, make_grid(-0.5, 0.05, 20, 0, 0.2, 10), 12, 2, 5},
         // 42 points in a block of 48 lanes; chunks of a few runs over two or three threads
         // make every thread jump ahead in the random sequence.
