@@ -30,10 +30,9 @@
 //   two_sum(a, b) = (s, e) with s = RN(a + b), s + e = a + b
 //   two_prod(a, b) = (p, e) with p = RN(a b), p + e = a b
 //
-// Logarithm: s1 = 2^k m' with u1 = 2^e m, m in [0.75, 1.5), c = j / 128 the nearest table point
-// and g the reciprocal of c rounded to 20 bits, so m g is exact and r = m g - 1 too,
-// |r| < 0.0053:
-//   ln u1 = (e ln 2 - ln g) + r - r^2/2 + r^3 (1/3 - r/4 + ... - r^8/11)
+// Logarithm: u1 = 2^e m, m in [0.75, 1.5), c = j / 128 the nearest table point and g the
+// reciprocal of c rounded to 20 bits, so m g is exact and r = m g - 1 too, |r| < 0.0053:
+//   ln u1 = (e ln 2 - ln g) + r - r^2/2 + r^3 (1/3 - r/4 + ... + r^8/11)
 // the first bracket from a double-double table; g = 1 at c = 1 keeps u1 -> 1 accurate.
 // Radius: R = sqrt(X), X = -2 ln u1: R_hi = sqrt(X_hi), R_lo = (X - R_hi^2) / (2 R_hi).
 // Cosine: theta = k/64 + d, |d| <= 1/128, with cos and sin of k/64 from double-double tables:
