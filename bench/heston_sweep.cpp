@@ -2,9 +2,12 @@
 // 21 x 11 grid of rho and gamma, 91 Euler steps each, about 2.1e9 steps): the optimised sweep
 // on worker threads, beside the scalar reference in double precision and the literal
 // one-thread loop in extended precision, both of which run fewer runs and are scaled to the
-// full sweep ("default_sweep_s").
+// full sweep ("default_sweep_s", and "default_sweep_cpu_s" for the processor time of all
+// threads); "cpu_ns_per_step" is the processor time per Euler step of one grid point. The label
+// names the instruction set that the sweep's dispatch chose.
 
 #include "models/heston/heston_sweep.h"
+#include "models/heston/euler_kernel.h"
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_model.h"
 #include "numeric/extended.h"
@@ -113,6 +116,10 @@ template <class Sweep> void run(benchmark::State& state, int runs, Sweep sweep) 
     const double scale = static_cast<double>(default_runs) / runs / state.iterations();
     state.counters["default_sweep_s"] = seconds * scale;
     state.counters["default_sweep_cpu_s"] = cpu_seconds * scale;
+    // Processor time per Euler step of a grid point (runs x points x m steps per sweep).
+    const double steps = static_cast<double>(runs) * grid.points() * steps_per_run(model);
+    state.counters["cpu_ns_per_step"] = cpu_seconds / state.iterations() / steps * 1e9;
+    state.SetLabel(kernel_path_name(kernel_path()));
 }
 
 void BM_OptimisedSweep(benchmark::State& state) {

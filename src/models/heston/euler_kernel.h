@@ -4,11 +4,10 @@
 
 // The Euler paths of a block of grid points that share one run's deviates, computed side by side
 // with the same operations, in the same order, as the reference loop (so they round alike).
-// Blocks of 32 lanes (four vectors of eight in flight, enough to hide the square root's
-// latency); 40 lanes for the last points of a grid, 8 for a grid of at most 8 points.
-constexpr int kernel_lanes = 32;
-constexpr int wide_lanes = 40;
-constexpr int narrow_lanes = 8;
+// A block has a multiple of lane_group lanes, at most wide_lanes: several vectors in flight hide
+// the square root's latency, and the rest of a grid takes the smallest block that holds it.
+constexpr int lane_group = 8;
+constexpr int wide_lanes = 48;
 
 struct LaneBlock {
     double gamma_rho[wide_lanes];   // gamma rho
@@ -22,11 +21,26 @@ struct LaneResult {
     double V_min[wide_lanes];
 };
 
-// Steps the first kernel_lanes (wide_lanes, narrow_lanes) lanes m times from (S0, V0), with the
-// deviates of the run scaled by sqrt(h): hA[k] = sqrt(h) A_k, hB[k] = sqrt(h) B_k.
-void euler_block_wide(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
-                      double V0, const LaneBlock& lanes, LaneResult& out);
-void euler_block(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
-                 double V0, const LaneBlock& lanes, LaneResult& out);
-void euler_block_narrow(const double* hA, const double* hB, int m, const EulerConstants& c,
-                        double S0, double V0, const LaneBlock& lanes, LaneResult& out);
+// Steps the first `lanes` lanes (a multiple of lane_group, at most wide_lanes) m times from
+// (S0, V0), with the deviates of the run scaled by sqrt(h): hA[k] = sqrt(h) A_k,
+// hB[k] = sqrt(h) B_k.
+using EulerBlockFn = void (*)(int lanes, const double* hA, const double* hB, int m,
+                              const EulerConstants& c, double S0, double V0, const LaneBlock& block,
+                              LaneResult& out);
+
+// The instruction sets a block can be stepped with. Every path performs the same IEEE
+// operations in the same order (the AVX-512 one takes part of its square roots from an exact
+// refinement, see euler_kernel_avx512.cpp), so all give the same tables.
+enum class KernelPath { portable, avx2, avx512 };
+
+// Whether this build and this processor can run the path; portable always can. AVX2 and
+// AVX-512 exist on x86-64 with GCC or clang only.
+bool kernel_path_available(KernelPath path);
+const char* kernel_path_name(KernelPath path);
+// The path in use: the widest available one, unless a test forced another.
+KernelPath kernel_path();
+EulerBlockFn euler_kernel();
+
+// For tests only: step every block with `path` (which must be available) until reset.
+void force_kernel_path_for_tests(KernelPath path);
+void reset_kernel_path_for_tests();

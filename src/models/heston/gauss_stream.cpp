@@ -1,5 +1,7 @@
 #include "models/heston/gauss_stream.h"
 
+#include "models/heston/gauss_batch.h"
+
 #include "numeric/extended.h"
 #include "numeric/random.h"
 
@@ -141,4 +143,16 @@ double GaussStream::next() {
     if (low == high)
         return low;
     return gauss_from_seeds(s1, s2);
+}
+
+void GaussStream::fill(double* out, int n) {
+    std::uint32_t s1[gauss_batch_size], s2[gauss_batch_size];
+    for (int done = 0; done < n; done += gauss_batch_size) {
+        const int count = n - done < gauss_batch_size ? n - done : gauss_batch_size;
+        for (int i = 0; i < count; ++i) {
+            s1[i] = next_seed();
+            s2[i] = next_seed();
+        }
+        gauss_batch(s1, s2, count, out + done);
+    }
 }

@@ -17,6 +17,8 @@ class GaussStream {
   public:
     explicit GaussStream(std::uint32_t seed) : seed_(seed) {}
     double next();
+    // The next n deviates into out, several at a time (see gauss_batch.h).
+    void fill(double* out, int n);
     std::uint32_t seed() const { return seed_; }
 
   private:

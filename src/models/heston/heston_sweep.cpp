@@ -11,9 +11,9 @@
 
 struct HestonSweep::Block {
     LaneBlock lanes;
-    int first = 0;                 // grid index of lane 0
-    int count = 0;                 // lanes in use; the rest repeat the last point
-    int lanes_used = kernel_lanes; // lanes stepped: narrow_lanes, kernel_lanes or wide_lanes
+    int first = 0;               // distinct path of lane 0
+    int count = 0;               // lanes in use; the rest repeat the last path
+    int lanes_used = wide_lanes; // lanes stepped: a multiple of lane_group
 };
 
 namespace {
@@ -80,25 +80,47 @@ bool HestonSweep::prepare() {
 }
 
 void HestonSweep::setup_lanes() {
-    blocks_.clear();
+    // Points whose lane constants compare equal step through the same operations on the same
+    // values (a +0 or -0 factor gives a +0 or -0 term, which adds alike), so their paths and
+    // tables are the same: with gamma = 0 every rho gives g1 = g2 = 0. Each distinct pair
+    // (g1, g2) is stepped once; NaN (|rho| > 1) never compares equal and stays on its own.
     const int points = grid_.points();
-    for (int first = 0; first < points;) {
-        // Full blocks while more than a wide one remains; then one block for the rest.
-        const int rest = points - first;
+    std::vector<double> g1, g2;
+    path_of_point_.assign(points, 0);
+    for (int p = 0; p < points; ++p) {
+        const double rho = grid_.rho(p % (grid_.last_rho + 1));
+        const double gamma = grid_.gamma(p / (grid_.last_rho + 1));
+        const double a = gamma * rho;
+        const double b = gamma * std::sqrt(1 - rho * rho); // NaN for |rho| > 1: a fault
+        int q = 0;
+        while (q < static_cast<int>(g1.size()) && !(g1[q] == a && g2[q] == b))
+            ++q;
+        if (q == static_cast<int>(g1.size())) {
+            g1.push_back(a);
+            g2.push_back(b);
+        }
+        path_of_point_[p] = q;
+    }
+    paths_ = static_cast<int>(g1.size());
+
+    // As few blocks as hold every path, their sizes as even as groups of lane_group allow: a
+    // small block is bound by the square root's latency and costs nearly a full one, so
+    // 211 paths go into blocks of 48, 48, 40, 40 and 40 lanes rather than four of 48 and one
+    // of 24.
+    blocks_.clear();
+    const int block_count = std::max(1, (paths_ + wide_lanes - 1) / wide_lanes);
+    const int base_lanes = paths_ / block_count / lane_group * lane_group;
+    int enlarged = (paths_ - block_count * base_lanes + lane_group - 1) / lane_group;
+    for (int first = 0; first < paths_;) {
+        const int rest = paths_ - first;
         Block b;
         b.first = first;
-        b.lanes_used = rest > wide_lanes     ? kernel_lanes
-                       : rest > kernel_lanes ? wide_lanes
-                       : rest > narrow_lanes ? kernel_lanes
-                                             : narrow_lanes;
+        b.lanes_used = std::max(lane_group, base_lanes + (enlarged-- > 0 ? lane_group : 0));
         b.count = std::min(b.lanes_used, rest);
         for (int l = 0; l < wide_lanes; ++l) {
-            const int p = b.first + std::min(l, b.count - 1);
-            const double rho = grid_.rho(p % (grid_.last_rho + 1));
-            const double gamma = grid_.gamma(p / (grid_.last_rho + 1));
-            // NaN for |rho| > 1: the lane's path turns NaN and is caught as a fault.
-            b.lanes.gamma_rho[l] = gamma * rho;
-            b.lanes.gamma_rho_c[l] = gamma * std::sqrt(1 - rho * rho);
+            const int q = b.first + std::min(l, b.count - 1);
+            b.lanes.gamma_rho[l] = g1[q];
+            b.lanes.gamma_rho_c[l] = g2[q];
         }
         blocks_.push_back(b);
         first += b.count;
@@ -146,9 +168,11 @@ void HestonSweep::worker(int end, bool cancellable) {
     const int m = std::max(steps_, 0);
     const int points = grid_.points();
     // The run's deviates scaled by sqrt(h), drawn A first in each pair.
-    std::vector<double> hA(m), hB(m);
+    std::vector<double> pairs(2 * static_cast<std::size_t>(m)), hA(m), hB(m);
     // finals[p * chunk + r]: the price of point p in the chunk's run r.
     std::vector<double> finals(static_cast<std::size_t>(points) * chunk_);
+    std::vector<double> path_finals(paths_);
+    const EulerBlockFn step = euler_kernel();
     LaneResult result;
     for (;;) {
         if ((cancellable && cancel_requested_.load()) || first_fault_.load() < end)
@@ -161,25 +185,25 @@ void HestonSweep::worker(int end, bool cancellable) {
         GaussStream deviates(
             lcg_advance(first_seed_, draws_per_run(steps_) * static_cast<std::uint64_t>(start)));
         for (int run = start; run < stop; ++run) {
+            deviates.fill(pairs.data(), 2 * m);
             for (int k = 0; k < m; ++k) {
-                hA[k] = constants_.sqrt_h * deviates.next();
-                hB[k] = constants_.sqrt_h * deviates.next();
+                hA[k] = constants_.sqrt_h * pairs[2 * k];
+                hB[k] = constants_.sqrt_h * pairs[2 * k + 1];
             }
             for (const Block& b : blocks_) {
-                const auto step = b.lanes_used == kernel_lanes ? euler_block
-                                  : b.lanes_used == wide_lanes ? euler_block_wide
-                                                               : euler_block_narrow;
-                step(hA.data(), hB.data(), m, constants_, model_.initial_price,
+                step(b.lanes_used, hA.data(), hB.data(), m, constants_, model_.initial_price,
                      model_.initial_variance, b.lanes, result);
                 for (int l = 0; l < b.count; ++l) {
                     if (lane_faulted(result, l)) {
                         lower_to(first_fault_, run);
                         return;
                     }
-                    finals[static_cast<std::size_t>(b.first + l) * chunk_ + (run - start)] =
-                        result.S[l];
+                    path_finals[b.first + l] = result.S[l];
                 }
             }
+            for (int p = 0; p < points; ++p)
+                finals[static_cast<std::size_t>(p) * chunk_ + (run - start)] =
+                    path_finals[path_of_point_[p]];
             done_.fetch_add(1);
         }
         // Counts are sums, so chunks may go into the tables in any order; one table at a time.

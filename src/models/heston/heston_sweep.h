@@ -79,6 +79,8 @@ class HestonSweep {
 
     struct Block;
     std::vector<Block> blocks_;
+    int paths_ = 0;                  // distinct paths among the grid points
+    std::vector<int> path_of_point_; // the path each grid point follows
 
     // The next run to hand out; 64 bits, as it passes the last run by up to a chunk per worker.
     std::atomic<std::int64_t> next_run_{0};

@@ -1,4 +1,7 @@
+#include "models/heston/euler_kernel.h"
+#include "models/heston/euler_kernel_paths.h"
 #include "models/heston/freq_table.h"
+#include "models/heston/gauss_batch.h"
 #include "models/heston/gauss_stream.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
@@ -10,7 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +73,21 @@ void expect_same_tables(const Tables& a, const Tables& b) {
     }
 }
 
+// Every instruction set this build and processor can step the lanes with; each test that
+// compares the optimised sweep with the reference runs once per path, forced.
+std::vector<KernelPath> available_paths() {
+    std::vector<KernelPath> paths;
+    for (KernelPath p : {KernelPath::portable, KernelPath::avx2, KernelPath::avx512})
+        if (kernel_path_available(p))
+            paths.push_back(p);
+    return paths;
+}
+
+struct ForcedPath {
+    explicit ForcedPath(KernelPath p) { force_kernel_path_for_tests(p); }
+    ~ForcedPath() { reset_kernel_path_for_tests(); }
+};
+
 // Runs the sweep one way, catching the fault it reports; returns the message (empty if none)
 // and the seed it leaves.
 template <class F> std::pair<std::string, std::uint32_t> run_from_zero(F sweep) {
@@ -96,37 +115,183 @@ TEST(GaussStream, EqualsTheProgramsDeviatesBitForBit) {
     }
 }
 
+TEST(GaussStream, BatchesEqualTheProgramsDeviatesBitForBit) {
+    // Batches of every length up to two full ones, far into the sequence; then seed pairs at
+    // the edges: u1 = 2^-32 (the largest radius), u1 just below 1 and just below 3/4 (where
+    // the logarithm changes its table point and exponent), angles 0 and near pi/2, pi, 3 pi/2
+    // and 2 pi (the cosine's zeros and its ends).
+    for (const KernelPath path : available_paths()) {
+        const ForcedPath forced(path);
+        SCOPED_TRACE(kernel_path_name(path));
+        std::uint32_t start = 2718281828U;
+        for (int n = 1; n <= 2 * gauss_batch_size + 1; ++n) {
+            reset_random_seed_for_tests(start);
+            GaussStream stream(start);
+            std::vector<double> batch(n);
+            stream.fill(batch.data(), n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(batch[i], gauss_random()) << "batch of " << n << ", deviate " << i;
+            EXPECT_EQ(stream.seed(), random_seed());
+            start = stream.seed();
+        }
+        reset_random_seed_for_tests(0);
+        GaussStream long_run(0);
+        std::vector<double> many(400000);
+        long_run.fill(many.data(), static_cast<int>(many.size()));
+        int differing = 0;
+        for (double z : many)
+            differing += z != gauss_random();
+        EXPECT_EQ(differing, 0);
+
+        const std::uint32_t quarter = 1073741824U; // 2^30, u2 = 1/4: theta near pi/2
+        const std::uint32_t edges_u1[] = {0, 1, 2, 3221225471U, 3221225472U, 4294967295U};
+        const std::uint32_t edges_u2[] = {0,           1,           quarter - 1, quarter,
+                                          quarter + 1, 2 * quarter, 3 * quarter, 4294967295U};
+        std::vector<std::uint32_t> s1, s2;
+        for (std::uint32_t a : edges_u1)
+            for (std::uint32_t b : edges_u2) {
+                s1.push_back(a);
+                s2.push_back(b);
+            }
+        for (std::size_t i = 0; i < s1.size(); i += gauss_batch_size) {
+            const int n = static_cast<int>(std::min<std::size_t>(gauss_batch_size, s1.size() - i));
+            double out[gauss_batch_size];
+            gauss_batch(&s1[i], &s2[i], n, out);
+            for (int l = 0; l < n; ++l) {
+                const double expected = gauss_from_seeds(s1[i + l], s2[i + l]);
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(out[l]));
+                } else {
+                    EXPECT_EQ(out[l], expected) << "seeds " << s1[i + l] << ", " << s2[i + l];
+                }
+            }
+        }
+    }
+}
+
 TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
     struct Case {
         const char* name;
+        HestonModel model;
         HestonGrid grid;
         int runs, threads, chunk;
     };
-    // 42 points fill one 32-lane block and part of a second; chunks of a few runs over two or
-    // three threads make every thread jump ahead in the random sequence.
+    HestonModel window_default = default_model();
+    window_default.h_step = 0.00274; // 91 steps, as the window's defaults
+    // Variances that reach 0 often (gamma far above the Feller bound 2 kappa theta), and a
+    // starting variance of 0.
+    HestonModel from_zero = default_model();
+    from_zero.initial_variance = 0;
+    // Variances below 2^-960 (about 1e-289), where the refined square root hands over to the
+    // hardware one.
+    HestonModel tiny_variance = default_model();
+    tiny_variance.initial_variance = 0;
+    tiny_variance.theta = 1e-295;
     const Case cases[] = {
-        {"42 points, 2 threads", make_grid(-0.9, 0.3, 6, 0, 0.4, 5), 150, 2, 7},
-        {"1 point, 3 threads", make_grid(0.3, 0.1, 0, 1, 0.2, 0), 200, 3, 1},
-        {"36 points in one block of 40 lanes", make_grid(-0.5, 0.2, 5, 0, 0.3, 5), 60, 2, 5},
+        // 231 points: the gamma = 0 column shares one path; blocks of 48, 48, 40, 40 and 40
+        // lanes.
+        {"window's grid", window_default, make_grid(-0.5, 0.05, 20, 0, 0.2, 10), 12, 2, 5},
+        // 42 points in a block of 48 lanes; chunks of a few runs over two or three threads
+        // make every thread jump ahead in the random sequence.
+        {"42 points, 2 threads", default_model(), make_grid(-0.9, 0.3, 6, 0, 0.4, 5), 150, 2, 7},
+        {"1 point, 3 threads", default_model(), make_grid(0.3, 0.1, 0, 1, 0.2, 0), 200, 3, 1},
+        // Blocks of 32, 24 and 16 lanes (30, 20 and 15 points); one point takes 8.
+        {"30 points", default_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 2), 80, 2, 6},
+        {"20 points", default_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 1), 80, 2, 6},
+        {"15 points", default_model(), make_grid(-0.5, 0.25, 4, 0.5, 0.5, 2), 80, 2, 6},
+        {"36 points in one block of 40 lanes", default_model(), make_grid(-0.5, 0.2, 5, 0, 0.3, 5),
+         60, 2, 5},
+        {"V0 = 0, gamma up to 5", from_zero, make_grid(-1, 0.25, 8, 1, 1, 4), 100, 2, 9},
+        {"variances near 1e-295", tiny_variance, make_grid(-1, 0.25, 8, 0, 1, 4), 50, 2, 9},
     };
-    for (const Case& c : cases) {
-        const HestonModel model = default_model();
-        Tables reference(c.grid), optimised(c.grid);
-        const auto r =
-            run_from_zero([&] { reference_sweep(model, c.grid, c.runs, reference.refs); });
-        SweepOutcome outcome;
-        const auto o = run_from_zero([&] {
-            outcome = parallel_sweep(model, c.grid, c.runs, optimised.refs, c.threads, c.chunk);
-        });
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(outcome.completed, c.runs);
-        EXPECT_FALSE(outcome.cancelled);
-        EXPECT_EQ(r, o); // no fault, same seed afterwards
-        // The seed moved 4 m draws per run: m = 16 pairs of deviates of two uniforms each.
-        EXPECT_EQ(o.second, lcg_advance(0, 4 * 16 * c.runs));
-        expect_same_tables(reference, optimised);
+    for (const KernelPath path : available_paths()) {
+        const ForcedPath forced(path);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + kernel_path_name(path));
+            Tables reference(c.grid), optimised(c.grid);
+            const auto r =
+                run_from_zero([&] { reference_sweep(c.model, c.grid, c.runs, reference.refs); });
+            SweepOutcome outcome;
+            const auto o = run_from_zero([&] {
+                outcome =
+                    parallel_sweep(c.model, c.grid, c.runs, optimised.refs, c.threads, c.chunk);
+            });
+            EXPECT_EQ(outcome.completed, c.runs);
+            EXPECT_FALSE(outcome.cancelled);
+            EXPECT_EQ(r, o); // no fault, same seed afterwards
+            // The seed moved 4 m draws per run: m pairs of deviates of two uniforms each.
+            const int m = steps_per_run(c.model);
+            EXPECT_EQ(o.second, lcg_advance(0, 4 * static_cast<std::uint64_t>(m) * c.runs));
+            expect_same_tables(reference, optimised);
+        }
     }
 }
+
+TEST(HestonSweep, DispatchPicksTheWidestAvailablePath) {
+    EXPECT_TRUE(kernel_path_available(KernelPath::portable));
+    const KernelPath best = kernel_path_available(KernelPath::avx512) ? KernelPath::avx512
+                            : kernel_path_available(KernelPath::avx2) ? KernelPath::avx2
+                                                                      : KernelPath::portable;
+    EXPECT_EQ(kernel_path(), best);
+    {
+        const ForcedPath forced(KernelPath::portable);
+        EXPECT_EQ(kernel_path(), KernelPath::portable);
+    }
+    EXPECT_EQ(kernel_path(), best);
+}
+
+#if QUILLON_X86_KERNELS
+TEST(ExactSqrt, RefinedRootEqualsTheCorrectlyRoundedOne) {
+    if (!kernel_path_available(KernelPath::avx512))
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    // IEEE square root (std::sqrt, correctly rounded) is the reference. The hard cases lie
+    // next to squares and next to midpoints between doubles: x = t^2 and x = (t + u/2)^2
+    // rounded, with their neighbours; then the edges of the refinement's range, zero, the
+    // subnormals and the largest double, and values spread over every binade.
+    std::vector<double> x = {0,
+                             -0.0,
+                             0x1p-960,
+                             std::nextafter(0x1p-960, 0.0),
+                             0x1p-1000,
+                             0x1p-1074,
+                             0x1p-1022,
+                             1,
+                             2,
+                             4,
+                             0x1p1000,
+                             std::nextafter(0x1p1000, 1e308),
+                             std::numeric_limits<double>::max()};
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        // t with a random mantissa and exponent in [-480, 511]: x = t^2 from the low end of
+        // the refinement's range to the largest doubles
+        const double t = std::ldexp(1 + static_cast<double>(next() >> 12) * 0x1p-52,
+                                    static_cast<int>(next() % 992) - 480);
+        const double u = std::nextafter(t, 2 * t) - t;
+        for (double y : {t * t, (t + u / 2) * (t + u / 2), (t - u / 2) * (t - u / 2)})
+            for (double z : {std::nextafter(y, 0.0), y, std::nextafter(y, 2 * y)})
+                x.push_back(z);
+        double random_bits = 0;
+        const std::uint64_t bits = next() & 0x7fffffffffffffffULL; // any positive double
+        std::memcpy(&random_bits, &bits, sizeof bits);
+        if (std::isfinite(random_bits))
+            x.push_back(random_bits);
+    }
+    while (x.size() % 8 != 0)
+        x.push_back(1);
+    std::vector<double> root(x.size());
+    exact_sqrt_avx512(x.data(), root.data(), static_cast<int>(x.size()));
+    int differing = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (root[i] != std::sqrt(x[i]) && differing++ < 5)
+            ADD_FAILURE() << "sqrt(" << x[i] << ") gave " << root[i];
+    EXPECT_EQ(differing, 0) << "of " << x.size();
+}
+#endif
 
 TEST(HestonSweep, FaultsSurfaceAsInTheReference) {
     struct Case {
@@ -149,28 +314,36 @@ TEST(HestonSweep, FaultsSurfaceAsInTheReference) {
         // rho = 0.5, 1, 1.5: the third point takes the square root of 1 - 2.25.
         {"|rho| > 1", default_model(), make_grid(0.5, 0.5, 2, 0, 1, 1),
          "Invalid floating point operation"},
-        {"V0 < 0", negative_variance, make_grid(0, 0.5, 1, 0, 1, 1),
+        // gamma = 0 with rho = -1.5: its path would be shared with the other rho but for the
+        // fault.
+        {"|rho| > 1 at gamma = 0", default_model(), make_grid(-1.5, 0.5, 3, 0, 1, 1),
+         "Invalid floating point operation"},
+        // 30 points: a block of 32 lanes, whose roots must all come from the hardware.
+        {"V0 < 0", negative_variance, make_grid(0, 0.1, 9, 0, 0.5, 2),
          "Invalid floating point operation"},
         {"overflow", overflow, make_grid(0, 0.5, 1, 0, 1, 1), "Floating point overflow"},
         {"overflow in a later run", late_overflow, make_grid(0, 0.5, 1, 0, 0.5, 1), nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Tables reference(c.grid, 0, 1e6, 1e3), optimised(c.grid, 0, 1e6, 1e3);
-        const auto r =
-            run_from_zero([&] { reference_sweep(c.model, c.grid, 400, reference.refs); });
-        const auto o =
-            run_from_zero([&] { parallel_sweep(c.model, c.grid, 400, optimised.refs, 2, 3); });
-        EXPECT_FALSE(r.first.empty());
-        if (c.message) {
-            EXPECT_EQ(r.first, c.message);
+    for (const KernelPath path : available_paths()) {
+        const ForcedPath forced(path);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + kernel_path_name(path));
+            Tables reference(c.grid, 0, 1e6, 1e3), optimised(c.grid, 0, 1e6, 1e3);
+            const auto r =
+                run_from_zero([&] { reference_sweep(c.model, c.grid, 400, reference.refs); });
+            const auto o =
+                run_from_zero([&] { parallel_sweep(c.model, c.grid, 400, optimised.refs, 2, 3); });
+            EXPECT_FALSE(r.first.empty());
+            if (c.message) {
+                EXPECT_EQ(r.first, c.message);
+            }
+            EXPECT_EQ(r, o);
+            expect_same_tables(reference, optimised);
         }
-        EXPECT_EQ(r, o);
-        expect_same_tables(reference, optimised);
     }
     // The later fault really came after complete runs: the first point holds several.
     Tables probe(make_grid(0, 0.5, 1, 0, 0.5, 1), 0, 1e6, 1e3);
-    run_from_zero([&] { reference_sweep(cases[3].model, cases[3].grid, 400, probe.refs); });
+    run_from_zero([&] { reference_sweep(cases[4].model, cases[4].grid, 400, probe.refs); });
     EXPECT_GT(probe.owned[0]->total, 1);
     EXPECT_LT(probe.owned[0]->total, 400);
 }
