@@ -35,14 +35,18 @@ int Tfreq::clamp_bin(extended index) const {
 }
 
 int Tfreq::slot(double x) const {
+    return slot_scaled(x, bin_width != 0 ? 1 / bin_width : 0);
+}
+
+int Tfreq::slot_scaled(double x, double inverse_width) const {
     if (x < lo)
         return slot_below;
     if (x > hi)
         return slot_above;
-    // The quotient in double precision lies within 1e-12 of the extended one (both within a few
-    // units in the last place of a number below 2000), so away from a bin edge it names the same
-    // bin at a fraction of the cost.
-    const double q = (x - lo) / bin_width;
+    // The product in double precision lies within 1e-12 of the extended quotient (both within a
+    // few units in the last place of a number below 2000), so away from a bin edge it names the
+    // same bin at a fraction of the cost; near an edge the extended quotient decides.
+    const double q = (x - lo) * inverse_width;
     if (q >= 0 && q < max_bin) {
         const int i = static_cast<int>(q);
         const double fraction = q - i;
@@ -52,15 +56,24 @@ int Tfreq::slot(double x) const {
     return clamp_bin((static_cast<extended>(x) - lo) / bin_width);
 }
 
-void Tfreq::add(double x) {
+void Tfreq::count(int s) {
     ++total;
-    const int s = slot(x);
     if (s == slot_below)
         ++below;
     else if (s == slot_above)
         ++above;
     else
         ++counts[s];
+}
+
+void Tfreq::add(double x) {
+    count(slot(x));
+}
+
+void Tfreq::add_all(const double* xs, int n) {
+    const double inverse_width = bin_width != 0 ? 1 / bin_width : 0;
+    for (int k = 0; k < n; ++k)
+        count(slot_scaled(xs[k], inverse_width));
 }
 
 int Tfreq::last_bin() const {

@@ -25,6 +25,8 @@ class Tfreq {
 
     void clear();
     void add(double x);
+    // add() for each of the n values, in order.
+    void add_all(const double* xs, int n);
     // The bin x counts in, or slot_below / slot_above.
     int slot(double x) const;
 
@@ -67,6 +69,9 @@ class Tfreq {
 
   private:
     int clamp_bin(extended index) const;
+    // slot(x) with (x - lo) / w taken as (x - lo) * inverse_width, inverse_width = 1 / w.
+    int slot_scaled(double x, double inverse_width) const;
+    void count(int slot);
     // Sum over bins 0..N' of p_i f(c_i), f chosen by the caller; P returned through `share`.
     template <class F> extended weighted_sum(F f, extended& share) const;
 };

@@ -209,9 +209,7 @@ void HestonSweep::worker(int end, bool cancellable) {
         // Counts are sums, so chunks may go into the tables in any order; one table at a time.
         const std::lock_guard<std::mutex> lock(tables_mutex_);
         for (int p = 0; p < points; ++p) {
-            const double* prices = &finals[static_cast<std::size_t>(p) * chunk_];
-            for (int r = 0; r < stop - start; ++r)
-                tables_[p]->add(prices[r]);
+            tables_[p]->add_all(&finals[static_cast<std::size_t>(p) * chunk_], stop - start);
         }
     }
 }
