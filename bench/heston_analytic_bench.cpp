@@ -9,33 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "heston_defaults.h"
+
 #include "offscreen_benchmarks.h"
 
 namespace {
-
-HestonModel default_model() {
-    HestonModel m;
-    m.initial_variance = 0.04;
-    m.initial_price = 104;
-    m.rate = 0.05;
-    m.lambda = 0.01;
-    m.kappa = 1.5;
-    m.theta = 0.04;
-    m.h_step = 0.002740;
-    m.tau = 0.25;
-    return m;
-}
-
-HestonGrid default_grid() {
-    HestonGrid g;
-    g.rho_from = -0.5;
-    g.rho_step = 0.05;
-    g.last_rho = 20;
-    g.gamma_from = 0;
-    g.gamma_step = 0.2;
-    g.last_gamma = 10;
-    return g;
-}
 
 // One evaluation at grid point (i, j) of the default sweep.
 void BM_DefaultGridPoint(benchmark::State& state) {
