@@ -90,7 +90,8 @@ QString FrontierCurve::text(const PortfolioList& portfolios) const {
     if (!valid_)
         return head + QStringLiteral("): none (") + failure_ + QStringLiteral(")");
     if (frontier_.points.empty())
-        return head + QStringLiteral("): enter assets to see it");
+        // Entering an asset draws only its cross, so the frontier appears at the next repaint.
+        return head + QStringLiteral("): enter assets, then zoom or resize to draw it");
     QString text = head;
     if (risk_free_)
         text +=
