@@ -3,6 +3,7 @@
 // sigma = 0.02) per unit paid at t = 10, from the Riccati equations integrated with mpmath:
 // Vasicek 0.871004536802822, CIR 0.819737172830988; Merton by hand below.
 
+#include "interest_windows_fixture.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "numeric/random.h"
@@ -18,24 +19,8 @@
 #include <cmath>
 
 namespace {
-class BondTheory : public ::testing::Test {
+class BondTheory : public InterestWindows {
   protected:
-    void SetUp() override {
-        reset_random_seed_for_tests();
-        clear_recorded_errors();
-        InterestRateForm = rates = create_form<TInterestRateForm>();
-        PriceForm = prices = create_form<TPriceForm>();
-    }
-    void TearDown() override {
-        delete prices;
-        delete rates;
-        PriceForm = nullptr;
-        InterestRateForm = nullptr;
-    }
-    void simulate(int n) {
-        rates->Edit4->setText(QString::number(n));
-        rates->Button2->press();
-    }
     QString theory() { return rates->theory_line().text(); }
     // The number that follows `label` in the line.
     double number_after(const QString& label) {
@@ -45,9 +30,6 @@ class BondTheory : public ::testing::Test {
         EXPECT_TRUE(match.hasMatch()) << theory().toStdString();
         return match.hasMatch() ? str_to_float(match.captured(1)) : NAN;
     }
-
-    TInterestRateForm* rates = nullptr;
-    TPriceForm* prices = nullptr;
 };
 } // namespace
 

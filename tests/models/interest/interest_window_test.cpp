@@ -1,3 +1,4 @@
+#include "interest_windows_fixture.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "numeric/colour.h"
@@ -18,30 +19,6 @@ namespace {
 constexpr int white = 0xFFFFFF;
 const int vasicek_colour = rgb(50, 150, 150);
 const int red = rgb(255, 0, 0);
-
-// Both windows as the program creates them, reachable through their program-wide pointers.
-class InterestWindows : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        reset_random_seed_for_tests();
-        clear_recorded_errors();
-        InterestRateForm = rates = create_form<TInterestRateForm>();
-        PriceForm = prices = create_form<TPriceForm>();
-    }
-    void TearDown() override {
-        delete prices;
-        delete rates;
-        PriceForm = nullptr;
-        InterestRateForm = nullptr;
-    }
-    void simulate(int n) {
-        rates->Edit4->setText(QString::number(n));
-        rates->Button2->press();
-    }
-
-    TInterestRateForm* rates = nullptr;
-    TPriceForm* prices = nullptr;
-};
 
 TEST_F(InterestWindows, StartsWithTheDesignedGridAndControls) {
     // 892 client pixels for time -1..11: time 0 at column 74, time 10 at column 818.
