@@ -123,7 +123,7 @@ TEST(HestonAnalytic, MatchesPublishedReferenceValues) {
     // Andersen (2008), "Simple and efficient simulation of the Heston stochastic volatility
     // model", J. Comput. Finance 11(3), test cases I (T = 10) and II (T = 15), S0 = K = 100,
     // r = 0; exact values as tabulated to 8 decimals by Choi & Kwok (2024). Strong negative
-    // correlation and sigma = 1 over long terms: the case where the original form of the
+    // correlation and sigma = 1 over long terms: the case where Heston's 1993 form of the
     // characteristic function meets its branch cut.
     const HestonParams andersen1 = params(100, 0.04, 0, 0.5, 0.04, 1, -0.9, 10);
     const HestonParams andersen2 = params(100, 0.04, 0, 0.3, 0.04, 0.9, -0.5, 15);
