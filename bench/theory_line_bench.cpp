@@ -107,7 +107,6 @@ void BM_InterestTheoryAlone2000Paths(benchmark::State& state) {
         in.nominal = f.Edit6->text();
         in.lambda = f.Edit8->text();
         in.dt = f.pixel_width();
-        in.range = f.path_columns();
         in.sums = state.range(0) != 0 ? &sums : nullptr;
         f.theory_line().show(bond_theory_text(in, f.store()));
     }

@@ -15,8 +15,7 @@ struct BondTheoryInputs {
     RateModel model = RateModel::Vasicek;
     // The edit boxes' texts: r0, a, b, sigma, the nominal and the shift lambda.
     QString r0, a, b, sigma, nominal, lambda;
-    double dt = 0;     // years per pixel column
-    ColumnRange range; // the columns of time 0 and time 10
+    double dt = 0; // years per pixel column
     // The window's row sums, kept from one repaint to the next (none: every row is read).
     RateSums* sums = nullptr;
 };

@@ -209,7 +209,6 @@ void TInterestRateForm::show_theory() {
     in.nominal = Edit6->text();
     in.lambda = Edit8->text();
     in.dt = pixel_width();
-    in.range = path_columns();
     in.sums = &rate_sums_;
     theory_line().show(bond_theory_text(in, *store_));
 }
