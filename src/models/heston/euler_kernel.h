@@ -7,7 +7,7 @@
 // A block has a multiple of lane_group lanes, at most wide_lanes: several vectors in flight hide
 // the square root's latency, and the rest of a grid takes the smallest block that holds it.
 constexpr int lane_group = 8;
-constexpr int wide_lanes = 48;
+constexpr int wide_lanes = 56;
 
 struct LaneBlock {
     double gamma_rho[wide_lanes];   // gamma rho

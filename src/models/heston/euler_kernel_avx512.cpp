@@ -3,6 +3,7 @@
 #if QUILLON_X86_KERNELS
 #include "models/heston/exact_sqrt_avx512.h"
 
+#include <cmath>
 #include <immintrin.h>
 #include <limits>
 
@@ -15,21 +16,23 @@
 // outside the square root). The square root bounds the step: H vectors take it from the
 // hardware unit while R vectors take it from exact_sqrt_fma on the multiply-add units, so the
 // two work side by side; both give the correctly rounded root, so the split changes no result.
-// The split is used only when the starting variance is 0 or within the refinement's range;
-// otherwise (a negative V0 must show as NaN, as the reference's fault) every vector takes the
-// hardware root. A block of one vector is bound by the root's latency, not its throughput, and
-// always takes the hardware's.
+//
+// The split block watches the processor's underflow and overflow flags instead of keeping
+// V_min: with finite inputs, a variance can reach -infinity (the fault that the cut at 0 would
+// hide) only through an overflow, and the refined root can be wrong only after an underflow.
+// When either flag rises, or an input is not finite, or V0 is negative (which must show as the
+// reference's NaN), the block is stepped again with hardware roots only and V_min kept. A block
+// of one vector is bound by the root's latency, not its throughput, and always takes that way.
 namespace {
 template <int H, int R>
-QUILLON_AVX512 __attribute__((always_inline)) inline void
-euler_vectors(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
+QUILLON_AVX512 __attribute__((noinline)) void
+split_vectors(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
               double V0, const LaneBlock& block, LaneResult& out) {
     constexpr int N = H + R;
-    __m512d S[N], V[N], V_min[N];
+    __m512d S[N], V[N];
     for (int v = 0; v < N; ++v) {
         S[v] = _mm512_set1_pd(S0);
         V[v] = _mm512_set1_pd(V0);
-        V_min[v] = V[v];
     }
     const __m512d rate_h = _mm512_set1_pd(c.rate_h);
     const __m512d kappa_h = _mm512_set1_pd(c.kappa_h);
@@ -48,9 +51,47 @@ euler_vectors(const double* hA, const double* hB, int m, const EulerConstants& c
                 _mm512_add_pd(V[v], _mm512_mul_pd(kappa_h, _mm512_sub_pd(theta_star, V[v])));
             const __m512d noise = _mm512_add_pd(_mm512_mul_pd(g1, b), _mm512_mul_pd(g2, a));
             const __m512d V_next = _mm512_add_pd(drift, _mm512_mul_pd(sv, noise));
-            V_min[v] = _mm512_min_pd(V_next, V_min[v]); // V' < V_min ? V' : V_min
             S[v] = S_next;
             V[v] = _mm512_max_pd(zero, V_next); // 0 > V' ? 0 : V', NaN kept
+        }
+    }
+    for (int v = 0; v < N; ++v) {
+        _mm512_storeu_pd(out.S + 8 * v, S[v]);
+        _mm512_storeu_pd(out.V + 8 * v, V[v]);
+        _mm512_storeu_pd(out.V_min + 8 * v, V[v]); // no hidden fault: the flags stayed clear
+    }
+}
+
+template <int N>
+QUILLON_AVX512 __attribute__((always_inline)) inline void
+hardware_vectors(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
+                 double V0, const LaneBlock& block, LaneResult& out) {
+    __m512d S[N], V[N], V_min[N];
+    for (int v = 0; v < N; ++v) {
+        S[v] = _mm512_set1_pd(S0);
+        V[v] = _mm512_set1_pd(V0);
+        V_min[v] = V[v];
+    }
+    const __m512d rate_h = _mm512_set1_pd(c.rate_h);
+    const __m512d kappa_h = _mm512_set1_pd(c.kappa_h);
+    const __m512d theta_star = _mm512_set1_pd(c.theta_star);
+    const __m512d zero = _mm512_setzero_pd();
+    for (int k = 0; k < m; ++k) {
+        const __m512d a = _mm512_set1_pd(hA[k]);
+        const __m512d b = _mm512_set1_pd(hB[k]);
+        for (int v = 0; v < N; ++v) {
+            const __m512d sv = _mm512_sqrt_pd(V[v]);
+            const __m512d g1 = _mm512_loadu_pd(block.gamma_rho + 8 * v);
+            const __m512d g2 = _mm512_loadu_pd(block.gamma_rho_c + 8 * v);
+            const __m512d S_next = _mm512_add_pd(_mm512_add_pd(S[v], _mm512_mul_pd(rate_h, S[v])),
+                                                 _mm512_mul_pd(_mm512_mul_pd(sv, S[v]), b));
+            const __m512d drift =
+                _mm512_add_pd(V[v], _mm512_mul_pd(kappa_h, _mm512_sub_pd(theta_star, V[v])));
+            const __m512d noise = _mm512_add_pd(_mm512_mul_pd(g1, b), _mm512_mul_pd(g2, a));
+            const __m512d V_next = _mm512_add_pd(drift, _mm512_mul_pd(sv, noise));
+            V_min[v] = _mm512_min_pd(V_next, V_min[v]); // V' < V_min ? V' : V_min
+            S[v] = S_next;
+            V[v] = _mm512_max_pd(zero, V_next);
         }
     }
     for (int v = 0; v < N; ++v) {
@@ -60,45 +101,115 @@ euler_vectors(const double* hA, const double* hB, int m, const EulerConstants& c
     }
 }
 
-// Vectors per block that take the refined root, measured here per lane-step with the default
-// model: 6 vectors with 2 / 3 refined 0.63 / 0.57 ns; 5 vectors with none 0.93 ns, 1 / 2 / 3
-// / 5 refined 0.75 / 0.59 / 0.61 / 0.71 ns; 4 vectors with 1 / 2 / 4 refined 0.71 / 0.66 /
-// 0.75 ns; 7 vectors (registers spill) 0.62 ns at best; the AVX2 loop 0.88 ns.
+QUILLON_AVX512 void hardware_block(int lanes, const double* hA, const double* hB, int m,
+                                   const EulerConstants& c, double S0, double V0,
+                                   const LaneBlock& block, LaneResult& out) {
+    switch (lanes) {
+    case 56:
+        return hardware_vectors<7>(hA, hB, m, c, S0, V0, block, out);
+    case 48:
+        return hardware_vectors<6>(hA, hB, m, c, S0, V0, block, out);
+    case 40:
+        return hardware_vectors<5>(hA, hB, m, c, S0, V0, block, out);
+    case 32:
+        return hardware_vectors<4>(hA, hB, m, c, S0, V0, block, out);
+    case 24:
+        return hardware_vectors<3>(hA, hB, m, c, S0, V0, block, out);
+    case 16:
+        return hardware_vectors<2>(hA, hB, m, c, S0, V0, block, out);
+    default:
+        return hardware_vectors<1>(hA, hB, m, c, S0, V0, block, out);
+    }
+}
+
+using SplitFn = void (*)(const double*, const double*, int, const EulerConstants&, double, double,
+                         const LaneBlock&, LaneResult&);
+
+// Hardware + refined vectors per block, measured here in ns per lane-step with the default
+// model (the hardware root alone: 0.89). The hardware unit takes about 7 ns per vector, the
+// rest about 0.17 ns per operation on the two vector ports, and the best split balances the two:
+//   7 vectors: 3 + 4 0.48, 2 + 5 0.50      6 vectors: 3 + 3 0.47, 2 + 4 0.50, 4 + 2 0.60
+//   5 vectors: 2 + 3 0.51, 3 + 2 0.54      4 vectors: 2 + 2 0.58, 1 + 3 0.60
+//   3 vectors: 2 + 1 0.73, 1 + 2 0.75      2 vectors: 1 + 1 1.08 (bound by the latency)
+SplitFn split_of(int lanes) {
+    switch (lanes) {
+    case 56:
+        return split_vectors<3, 4>;
+    case 48:
+        return split_vectors<3, 3>;
+    case 40:
+        return split_vectors<2, 3>;
+    case 32:
+        return split_vectors<2, 2>;
+    case 24:
+        return split_vectors<2, 1>;
+    case 16:
+        return split_vectors<1, 1>;
+    default:
+        return nullptr;
+    }
+}
+
+// Whether x[0..n) are all finite: x - x is 0 for finite x and NaN otherwise.
+QUILLON_AVX512 bool all_finite(const double* x, int n) {
+    __m512d sum = _mm512_setzero_pd();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d v = _mm512_loadu_pd(x + i);
+        sum = _mm512_add_pd(sum, _mm512_sub_pd(v, v));
+    }
+    const __m512d rest = _mm512_maskz_loadu_pd(static_cast<__mmask8>((1U << (n - i)) - 1), x + i);
+    sum = _mm512_add_pd(sum, _mm512_sub_pd(rest, rest));
+    return _mm512_cmp_pd_mask(sum, sum, _CMP_UNORD_Q) == 0;
+}
 } // namespace
 
 QUILLON_AVX512 void euler_block_avx512(int lanes, const double* hA, const double* hB, int m,
                                        const EulerConstants& c, double S0, double V0,
                                        const LaneBlock& block, LaneResult& out) {
-    // Outside the refinement's range (a negative V0 above all) every root is the hardware's.
-    const bool split = V0 == 0 || (V0 >= 0x1p-960 && V0 <= std::numeric_limits<double>::max());
-    switch (split ? lanes : -lanes) {
-    case 48:
-        return euler_vectors<3, 3>(hA, hB, m, c, S0, V0, block, out);
-    case 40:
-        return euler_vectors<3, 2>(hA, hB, m, c, S0, V0, block, out);
-    case 32:
-        return euler_vectors<2, 2>(hA, hB, m, c, S0, V0, block, out);
-    case 24:
-        return euler_vectors<2, 1>(hA, hB, m, c, S0, V0, block, out);
-    case 16:
-        return euler_vectors<1, 1>(hA, hB, m, c, S0, V0, block, out);
-    case -48:
-        return euler_vectors<6, 0>(hA, hB, m, c, S0, V0, block, out);
-    case -40:
-        return euler_vectors<5, 0>(hA, hB, m, c, S0, V0, block, out);
-    case -32:
-        return euler_vectors<4, 0>(hA, hB, m, c, S0, V0, block, out);
-    case -24:
-        return euler_vectors<3, 0>(hA, hB, m, c, S0, V0, block, out);
-    case -16:
-        return euler_vectors<2, 0>(hA, hB, m, c, S0, V0, block, out);
-    default:
-        return euler_vectors<1, 0>(hA, hB, m, c, S0, V0, block, out);
+    const SplitFn split = split_of(lanes);
+    const double scalars[] = {S0, V0, c.rate_h, c.kappa_h, c.theta_star};
+    if (split && V0 >= 0 && all_finite(scalars, 5) && all_finite(block.gamma_rho, lanes) &&
+        all_finite(block.gamma_rho_c, lanes) && all_finite(hA, m) && all_finite(hB, m)) {
+        constexpr unsigned watched = _MM_EXCEPT_UNDERFLOW | _MM_EXCEPT_OVERFLOW;
+        const unsigned before = _mm_getcsr();
+        _mm_setcsr(before & ~watched);
+        split(hA, hB, m, c, S0, V0, block, out);
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(after | (before & watched)); // the caller's flags as they were, and ours
+        if ((after & watched) == 0)
+            return;
     }
+    hardware_block(lanes, hA, hB, m, c, S0, V0, block, out);
 }
 
-QUILLON_AVX512 void exact_sqrt_avx512(const double* x, double* root, int n) {
-    for (int i = 0; i + 8 <= n; i += 8)
-        _mm512_storeu_pd(root + i, exact_sqrt_fma(_mm512_loadu_pd(x + i)));
+namespace {
+// Eight refined roots, out of line so that they are computed between the flag reads around
+// the call.
+QUILLON_AVX512 __attribute__((noinline)) void refined_roots(const double* x, double* root) {
+    _mm512_storeu_pd(root, exact_sqrt_fma(_mm512_loadu_pd(x)));
+}
+} // namespace
+
+QUILLON_AVX512 int exact_sqrt_avx512(const double* x, double* root, int n) {
+    constexpr unsigned watched = _MM_EXCEPT_UNDERFLOW | _MM_EXCEPT_OVERFLOW;
+    const unsigned before = _mm_getcsr();
+    int handed_over = 0;
+    for (int i = 0; i < n; ++i) {
+        // One value in every lane, so that a raised flag belongs to it alone.
+        double lanes[8], roots[8];
+        for (double& l : lanes)
+            l = x[i];
+        _mm_setcsr(before & ~watched);
+        refined_roots(lanes, roots);
+        if ((_mm_getcsr() & watched) != 0) {
+            root[i] = std::sqrt(x[i]);
+            ++handed_over;
+        } else {
+            root[i] = roots[0];
+        }
+    }
+    _mm_setcsr(before);
+    return handed_over;
 }
 #endif

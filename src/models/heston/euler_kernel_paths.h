@@ -23,6 +23,8 @@ void euler_block_avx512(int lanes, const double* hA, const double* hB, int m,
                         const EulerConstants& c, double S0, double V0, const LaneBlock& block,
                         LaneResult& out);
 
-// The refined square root of euler_kernel_avx512.cpp on n values (n a multiple of 8), for tests.
-void exact_sqrt_avx512(const double* x, double* root, int n);
+// For tests: the refined square root of euler_kernel_avx512.cpp on each of n values, or the
+// hardware's where the refinement raised the underflow flag (as the Euler blocks hand over);
+// returns how many were handed over.
+int exact_sqrt_avx512(const double* x, double* root, int n);
 #endif

@@ -58,6 +58,8 @@ QUILLON_ALWAYS_INLINE void euler_lanes_any(int lanes, const double* hA, const do
                                            const EulerConstants& c, double S0, double V0,
                                            const LaneBlock& block, LaneResult& out) {
     switch (lanes) {
+    case 56:
+        return euler_lanes<56>(hA, hB, m, c, S0, V0, block, out);
     case 48:
         return euler_lanes<48>(hA, hB, m, c, S0, V0, block, out);
     case 40:

@@ -105,8 +105,8 @@ void HestonSweep::setup_lanes() {
 
     // As few blocks as hold every path, their sizes as even as groups of lane_group allow: a
     // small block is bound by the square root's latency and costs nearly a full one, so
-    // 211 paths go into blocks of 48, 48, 40, 40 and 40 lanes rather than four of 48 and one
-    // of 24.
+    // 170 paths go into blocks of 48, 48, 40 and 40 lanes rather than three of 56 and one
+    // of 8 (the window's 211 into 56, 56, 56 and 48).
     blocks_.clear();
     const int block_count = std::max(1, (paths_ + wide_lanes - 1) / wide_lanes);
     const int base_lanes = paths_ / block_count / lane_group * lane_group;

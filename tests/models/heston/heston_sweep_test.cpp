@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -188,7 +189,7 @@ TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
     tiny_variance.initial_variance = 0;
     tiny_variance.theta = 1e-295;
     const Case cases[] = {
-        // 231 points: the gamma = 0 column shares one path; blocks of 48, 48, 40, 40 and 40
+        // 231 points: the gamma = 0 column shares one path; blocks of 56, 56, 56 and 48
         // lanes.
         {"window's grid", window_default, make_grid(-0.5, 0.05, 20, 0, 0.2, 10), 12, 2, 5},
         // 42 points in a block of 48 lanes; chunks of a few runs over two or three threads
@@ -246,14 +247,19 @@ TEST(ExactSqrt, RefinedRootEqualsTheCorrectlyRoundedOne) {
         GTEST_SKIP() << "no AVX-512 on this processor";
     // IEEE square root (std::sqrt, correctly rounded) is the reference. The hard cases lie
     // next to squares and next to midpoints between doubles: x = t^2 and x = (t + u/2)^2
-    // rounded, with their neighbours; then the edges of the refinement's range, zero, the
-    // subnormals and the largest double, and values spread over every binade.
+    // rounded, with their neighbours; then zero, the subnormals, the range below 2^-960 where
+    // the refinement may hand over to the hardware, the largest double, and values spread over
+    // every binade.
     std::vector<double> x = {0,
                              -0.0,
                              0x1p-960,
                              std::nextafter(0x1p-960, 0.0),
                              0x1p-1000,
+                             0x1.8p-1000,
+                             0x1.fffffffffffffp-1001,
                              0x1p-1074,
+                             0x3p-1074,
+                             0x1.23456789abcdep-1030,
                              0x1p-1022,
                              1,
                              2,
@@ -267,10 +273,10 @@ TEST(ExactSqrt, RefinedRootEqualsTheCorrectlyRoundedOne) {
         return state;
     };
     for (int n = 0; n < 20000; ++n) {
-        // t with a random mantissa and exponent in [-480, 511]: x = t^2 from the low end of
-        // the refinement's range to the largest doubles
+        // t with a random mantissa and exponent in [-537, 511]: x = t^2 from the subnormals
+        // to the largest doubles
         const double t = std::ldexp(1 + static_cast<double>(next() >> 12) * 0x1p-52,
-                                    static_cast<int>(next() % 992) - 480);
+                                    static_cast<int>(next() % 1049) - 537);
         const double u = std::nextafter(t, 2 * t) - t;
         for (double y : {t * t, (t + u / 2) * (t + u / 2), (t - u / 2) * (t - u / 2)})
             for (double z : {std::nextafter(y, 0.0), y, std::nextafter(y, 2 * y)})
@@ -281,15 +287,19 @@ TEST(ExactSqrt, RefinedRootEqualsTheCorrectlyRoundedOne) {
         if (std::isfinite(random_bits))
             x.push_back(random_bits);
     }
-    while (x.size() % 8 != 0)
-        x.push_back(1);
-    std::vector<double> root(x.size());
-    exact_sqrt_avx512(x.data(), root.data(), static_cast<int>(x.size()));
-    int differing = 0;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (root[i] != std::sqrt(x[i]) && differing++ < 5)
-            ADD_FAILURE() << "sqrt(" << x[i] << ") gave " << root[i];
+    // Every root correctly rounded (bit for bit, so -0 stays -0), and only values below
+    // 2^-960 hand over: at the Euler step's usual sizes the refinement serves alone.
+    int differing = 0, handed_over_above = 0;
+    for (const double v : x) {
+        double root = 0;
+        const int handed_over = exact_sqrt_avx512(&v, &root, 1);
+        if (std::bit_cast<std::uint64_t>(root) != std::bit_cast<std::uint64_t>(std::sqrt(v)) &&
+            differing++ < 5)
+            ADD_FAILURE() << "sqrt(" << v << ") gave " << root;
+        handed_over_above += handed_over > 0 && v >= 0x1p-960;
+    }
     EXPECT_EQ(differing, 0) << "of " << x.size();
+    EXPECT_EQ(handed_over_above, 0);
 }
 #endif
 
