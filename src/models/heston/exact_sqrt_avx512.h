@@ -25,27 +25,17 @@
 // afterwards has every root correctly rounded. Nothing else here can raise it; no overflow
 // can occur (the fused operations form x - s^2 without overflow up to the largest double).
 //
-// x = 0 enters the reciprocal estimate as the smallest subnormal and comes out as 0 exactly,
-// -0 as -0; NaN stays NaN and +infinity becomes NaN (either is a fault to the caller).
+// x = 0 (and -0) has the estimate +-infinity, which a fix-up replaces by 1 so that the steps
+// meet zeros and normal numbers only; the root comes out as 0 (-0) exactly. NaN stays NaN and
+// +infinity becomes NaN (either is a fault to the caller).
 // Negative values must not be passed.
 
-// GCC 12's AVX-512 headers fill the unused result of an unmasked operation from a variable
-// initialised with itself, which -Wmaybe-uninitialized and -Wuninitialized report wherever the
-// operation is inlined (GCC bug 105593, fixed in later releases); the including file turns those
-// reports off.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
-#include <immintrin.h>
-
-#define QUILLON_AVX512 __attribute__((target("avx512f")))
+#include "models/heston/avx512.h"
 
 QUILLON_AVX512 inline __m512d exact_sqrt_fma(__m512d x) {
     const __m512d half = _mm512_set1_pd(0.5);
-    // The estimate of 1 / sqrt(0) is +infinity, replaced by 1 (the response code 10 for the
-    // class +infinity, code 5), so that x = 0 steps through zeros and normal numbers only.
+    // The estimate of 1 / sqrt(+-0) is +-infinity, replaced by 1: response code 10 for the
+    // classes +infinity (5) and -infinity (4), four bits each in the fix-up table.
     const __m512d estimate = _mm512_rsqrt14_pd(x);
     const __m512d y =
         _mm512_fixupimm_pd(estimate, estimate, _mm512_set1_epi64(10 << 20 | 10 << 16), 0);

@@ -2,6 +2,7 @@
 
 #include "models/heston/euler_kernel_paths.h"
 #include "models/heston/euler_lanes.h"
+#include "models/heston/gauss_batch_lanes.h"
 #include "models/heston/gauss_stream.h"
 #include "numeric/extended.h"
 
@@ -25,8 +26,9 @@
 // ends. When every value within the bound rounds to one double, that double is the deviate;
 // else (about one in two hundred) it is evaluated exactly as the program does.
 //
-// Exact products come from Dekker's splitting (no fused multiply-add, so every platform gets
-// the same results):
+// Exact products come from Dekker's splitting, or from one fused multiply-add where the
+// instruction set has one; the error term is exact either way, so every platform gets the same
+// results:
 //   two_sum(a, b) = (s, e) with s = RN(a + b), s + e = a + b
 //   two_prod(a, b) = (p, e) with p = RN(a b), p + e = a b
 //
@@ -40,10 +42,7 @@
 //   1 - cos d = d^2/2 - d^4 (1/24 - d^2/720 + d^4/40320 - d^6/3628800)
 //   sin d = d - d^3 (1/6 - d^2/120 + d^4/5040 - d^6/362880)
 namespace {
-struct DD {
-    double hi;
-    double lo;
-};
+using DD = DoubleDouble;
 
 inline DD two_sum(double a, double b) {
     const double s = a + b;
@@ -57,8 +56,12 @@ inline DD split(double a) {
     return {hi, a - hi};
 }
 
-inline DD two_prod(double a, double b) {
+// Fused: the error term by one fused multiply-add, where the instruction set has it. Both ways
+// give the exact error, so the results are the same.
+template <bool Fused = false> inline DD two_prod(double a, double b) {
     const double p = a * b;
+    if constexpr (Fused)
+        return {p, std::fma(a, b, -p)};
     const DD x = split(a);
     const DD y = split(b);
     return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
@@ -105,21 +108,15 @@ void dd_cos_sin(double x, DD& c, DD& s) {
     }
 }
 
-constexpr int log_first = 96;
-constexpr int log_last = 192;
-constexpr int exponents = 33; // e = 0, -1, ..., -32
-constexpr int trig_points = 404;
+constexpr int log_first = GaussTables::log_first;
+constexpr int log_last = GaussTables::log_last;
+constexpr int exponents = GaussTables::exponents;
+constexpr int trig_points = GaussTables::trig_points;
+} // namespace
 
-struct Tables {
-    // ln u1 - ln(1 + r) = e ln 2 - ln g, at [-e][j - log_first]
-    std::array<std::array<DD, log_last - log_first + 1>, exponents> log_base;
-    std::array<double, log_last - log_first + 1> g;
-    std::array<DD, trig_points> cos, sin;
-};
-
-const Tables& tables() {
-    static const Tables t = [] {
-        Tables t{};
+const GaussTables& gauss_tables() {
+    static const GaussTables t = [] {
+        GaussTables t{};
         const DD ln2 = dd_log(2);
         for (int j = log_first; j <= log_last; ++j) {
             const double g = std::ldexp(std::nearbyint(std::ldexp(128.0 / j, 19)), -19);
@@ -136,21 +133,8 @@ const Tables& tables() {
     return t;
 }
 
-// What the fast evaluation needs of a batch, found with integer and extended arithmetic and
-// table look-ups; one array per quantity so that the arithmetic below runs lane by lane in
-// vector registers.
-struct Lanes {
-    double m[gauss_batch_size]; // u1 = 2^e m
-    double g[gauss_batch_size];
-    double base_hi[gauss_batch_size], base_lo[gauss_batch_size]; // e ln 2 - ln g
-    double th_hi[gauss_batch_size], th_lo[gauss_batch_size];     // theta, split exactly
-    double a[gauss_batch_size];                                  // k / 64
-    double ca_hi[gauss_batch_size], ca_lo[gauss_batch_size];     // cos(k / 64)
-    double sa_hi[gauss_batch_size], sa_lo[gauss_batch_size];     // sin(k / 64)
-    double out[gauss_batch_size];
-};
-
-void prepare(std::uint32_t s1, std::uint32_t s2, const Tables& t, Lanes& l, int i) {
+namespace {
+void prepare(std::uint32_t s1, std::uint32_t s2, const GaussTables& t, GaussLanes& l, int i) {
     const int top = 31 - std::countl_zero(s1);
     const std::uint64_t normal = static_cast<std::uint64_t>(s1) << (31 - top);
     int e = top - 32;
@@ -183,14 +167,15 @@ void prepare(std::uint32_t s1, std::uint32_t s2, const Tables& t, Lanes& l, int 
     l.ca_lo[i] = t.cos[k].lo;
     l.sa_hi[i] = t.sin[k].hi;
     l.sa_lo[i] = t.sin[k].lo;
+    l.exact[i] = false;
 }
 
 // The deviates rounded to double, or NaN where the bound does not settle one.
-QUILLON_ALWAYS_INLINE void settle_lanes(Lanes& l) {
+template <bool Fused> QUILLON_ALWAYS_INLINE void settle_lanes(GaussLanes& l) {
     for (int i = 0; i < gauss_batch_size; ++i) {
         // ln u1
         const double r = l.m[i] * l.g[i] - 1;
-        const DD r2 = two_prod(r, r);
+        const DD r2 = two_prod<Fused>(r, r);
         const double p =
             1 / 3.0 +
             r * (-0.25 + r * (0.2 + r * (-1 / 6.0 +
@@ -203,11 +188,11 @@ QUILLON_ALWAYS_INLINE void settle_lanes(Lanes& l) {
         // X = -2 ln u1, R = sqrt(X)
         const DD X = two_sum(-2 * s2.hi, -2 * lo);
         const double R_hi = std::sqrt(X.hi);
-        const DD R2 = two_prod(R_hi, R_hi);
+        const DD R2 = two_prod<Fused>(R_hi, R_hi);
         const double R_lo = ((X.hi - R2.hi) - R2.lo + X.lo) / (2 * R_hi);
         // cos theta
         const double d = l.th_hi[i] - l.a[i];
-        const DD d2 = two_prod(d, d);
+        const DD d2 = two_prod<Fused>(d, d);
         const double q = d2.hi;
         const double d2_lo = d2.lo + 2 * d * l.th_lo[i];
         const double c1_lo =
@@ -218,15 +203,15 @@ QUILLON_ALWAYS_INLINE void settle_lanes(Lanes& l) {
             l.th_lo[i] * (1 - 0.5 * q) -
             d * q * (1 / 6.0 - q * (1 / 120.0 - q * (1 / 5040.0 - q * (1 / 362880.0))));
         const double ca = l.ca_hi[i], sa = l.sa_hi[i];
-        const DD P1 = two_prod(ca, 0.5 * q);
-        const DD P2 = two_prod(sa, d);
+        const DD P1 = two_prod<Fused>(ca, 0.5 * q);
+        const DD P2 = two_prod<Fused>(sa, d);
         const DD w = two_sum(P1.hi, P2.hi);
         const double w_lo = w.lo + P1.lo + ca * c1_lo + l.ca_lo[i] * (0.5 * q) + P2.lo +
                             sa * sd_lo + l.sa_lo[i] * d;
         const DD c = two_sum(ca, -w.hi);
         const double c_lo = c.lo + (l.ca_lo[i] - w_lo);
         // z = R cos theta, and the interval that holds the extended evaluation
-        const DD z = two_prod(R_hi, c.hi);
+        const DD z = two_prod<Fused>(R_hi, c.hi);
         const double z_lo = z.lo + R_hi * c_lo + R_lo * c.hi;
         const double bound = std::fabs(z.hi) * 0x1.8p-62 + R_hi * 0x1p-68;
         const double low = z.hi + (z_lo - bound);
@@ -237,19 +222,19 @@ QUILLON_ALWAYS_INLINE void settle_lanes(Lanes& l) {
 
 // The same operations compiled for each instruction set that the Euler blocks use (wider
 // vectors, the same IEEE results), chosen with them.
-void settle_portable(Lanes& l) {
-    settle_lanes(l);
+void settle_portable(GaussLanes& l) {
+    settle_lanes<false>(l);
 }
 #if QUILLON_X86_KERNELS
-__attribute__((target("avx2"))) void settle_avx2(Lanes& l) {
-    settle_lanes(l);
+__attribute__((target("avx2,fma"))) void settle_avx2(GaussLanes& l) {
+    settle_lanes<true>(l);
 }
-__attribute__((target("avx512f"))) void settle_avx512(Lanes& l) {
-    settle_lanes(l);
+__attribute__((target("avx512f,fma"))) void settle_avx512(GaussLanes& l) {
+    settle_lanes<true>(l);
 }
 #endif
 
-void settle(Lanes& l) {
+void settle(GaussLanes& l) {
 #if QUILLON_X86_KERNELS
     switch (kernel_path()) {
     case KernelPath::avx512:
@@ -271,12 +256,25 @@ void gauss_batch(const std::uint32_t* s1, const std::uint32_t* s2, int n, double
             out[i] = gauss_from_seeds(s1[i], s2[i]);
         return;
     }
-    const Tables& t = tables();
-    Lanes lanes;
-    for (int i = 0; i < gauss_batch_size; ++i)
-        prepare(i < n && s1[i] != 0 ? s1[i] : 1, i < n ? s2[i] : 0, t, lanes, i);
+    const GaussTables& t = gauss_tables();
+    GaussLanes lanes;
+    // A zero s1 (u1 = 0) always takes the exact evaluation; missing lanes are filled with
+    // harmless seeds.
+    std::uint32_t seeds1[gauss_batch_size], seeds2[gauss_batch_size];
+    for (int i = 0; i < gauss_batch_size; ++i) {
+        seeds1[i] = i < n && s1[i] != 0 ? s1[i] : 1;
+        seeds2[i] = i < n ? s2[i] : 0;
+    }
+#if QUILLON_X86_KERNELS
+    if (kernel_path() == KernelPath::avx512)
+        prepare_gauss_lanes_avx512(seeds1, seeds2, t, lanes);
+    else
+#endif
+        for (int i = 0; i < gauss_batch_size; ++i)
+            prepare(seeds1[i], seeds2[i], t, lanes, i);
     settle(lanes);
     for (int i = 0; i < n; ++i)
-        out[i] =
-            s1[i] != 0 && !std::isnan(lanes.out[i]) ? lanes.out[i] : gauss_from_seeds(s1[i], s2[i]);
+        out[i] = s1[i] != 0 && !lanes.exact[i] && !std::isnan(lanes.out[i])
+                     ? lanes.out[i]
+                     : gauss_from_seeds(s1[i], s2[i]);
 }

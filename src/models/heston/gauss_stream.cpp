@@ -145,14 +145,31 @@ double GaussStream::next() {
     return gauss_from_seeds(s1, s2);
 }
 
+namespace {
+// The maps s -> a_k s + c_k that move the generator k = 1..2 gauss_batch_size steps on, so that
+// the seeds of a batch come from its first seed independently of one another.
+struct Jumps {
+    std::array<std::uint32_t, 2 * gauss_batch_size> a, c;
+};
+const Jumps jumps = [] {
+    Jumps j{};
+    for (int k = 1; k <= 2 * gauss_batch_size; ++k) {
+        j.c[k - 1] = lcg_advance(0, k);
+        j.a[k - 1] = lcg_advance(1, k) - j.c[k - 1];
+    }
+    return j;
+}();
+} // namespace
+
 void GaussStream::fill(double* out, int n) {
     std::uint32_t s1[gauss_batch_size], s2[gauss_batch_size];
     for (int done = 0; done < n; done += gauss_batch_size) {
         const int count = n - done < gauss_batch_size ? n - done : gauss_batch_size;
         for (int i = 0; i < count; ++i) {
-            s1[i] = next_seed();
-            s2[i] = next_seed();
+            s1[i] = jumps.a[2 * i] * seed_ + jumps.c[2 * i];
+            s2[i] = jumps.a[2 * i + 1] * seed_ + jumps.c[2 * i + 1];
         }
+        seed_ = s2[count - 1];
         gauss_batch(s1, s2, count, out + done);
     }
 }
