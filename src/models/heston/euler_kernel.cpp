@@ -7,11 +7,12 @@
 namespace {
 bool cpu_has(KernelPath path) {
 #if QUILLON_X86_KERNELS
+    // Both paths also take fused multiply-adds (the Gaussian batches' exact products).
     switch (path) {
     case KernelPath::avx512:
-        return __builtin_cpu_supports("avx512f");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
     case KernelPath::avx2:
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case KernelPath::portable:
         return true;
     }
