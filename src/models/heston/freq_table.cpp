@@ -38,7 +38,7 @@ int Tfreq::slot(double x) const {
     return slot_scaled(x, bin_width != 0 ? 1 / bin_width : 0);
 }
 
-int Tfreq::slot_scaled(double x, double inverse_width) const {
+inline int Tfreq::slot_scaled(double x, double inverse_width) const {
     if (x < lo)
         return slot_below;
     if (x > hi)
@@ -71,9 +71,22 @@ void Tfreq::add(double x) {
 }
 
 void Tfreq::add_all(const double* xs, int n) {
+    // The totals are kept in locals: through the object, each increment would wait for the
+    // previous one, since a count in the bins might be the same integer.
     const double inverse_width = bin_width != 0 ? 1 / bin_width : 0;
-    for (int k = 0; k < n; ++k)
-        count(slot_scaled(xs[k], inverse_width));
+    int n_below = 0, n_above = 0;
+    for (int k = 0; k < n; ++k) {
+        const int s = slot_scaled(xs[k], inverse_width);
+        if (s >= 0)
+            ++counts[s];
+        else if (s == slot_below)
+            ++n_below;
+        else
+            ++n_above;
+    }
+    total += n;
+    below += n_below;
+    above += n_above;
 }
 
 int Tfreq::last_bin() const {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 struct HestonSweep::Block {
@@ -29,8 +30,18 @@ constexpr double steps_per_chunk = 4e6;
 // Final prices held by one worker for its chunk of runs before they go into the tables.
 constexpr int max_held_prices = 1 << 16;
 
-bool lane_faulted(const LaneResult& r, int l) {
-    return !std::isfinite(r.S[l]) || !std::isfinite(r.V[l]) || std::isinf(r.V_min[l]);
+// Whether any of the first `lanes` lanes ended non-finite or hid an overflow of its variance
+// (V_min = -infinity; V_min is NaN only with V). Branch-free on the bits, so that it
+// vectorises: a double is not finite exactly when its exponent bits are all ones.
+bool any_lane_faulted(const LaneResult& r, int lanes) {
+    constexpr std::uint64_t exponent = 0x7ff0000000000000ULL;
+    const auto non_finite = [](double x) {
+        return static_cast<std::uint64_t>((std::bit_cast<std::uint64_t>(x) & exponent) == exponent);
+    };
+    std::uint64_t faulted = 0;
+    for (int l = 0; l < lanes; ++l)
+        faulted |= non_finite(r.S[l]) | non_finite(r.V[l]) | non_finite(r.V_min[l]);
+    return faulted != 0;
 }
 
 void lower_to(std::atomic<int>& value, int candidate) {
@@ -169,9 +180,8 @@ void HestonSweep::worker(int end, bool cancellable) {
     const int points = grid_.points();
     // The run's deviates scaled by sqrt(h), drawn A first in each pair.
     std::vector<double> pairs(2 * static_cast<std::size_t>(m)), hA(m), hB(m);
-    // finals[p * chunk + r]: the price of point p in the chunk's run r.
-    std::vector<double> finals(static_cast<std::size_t>(points) * chunk_);
-    std::vector<double> path_finals(paths_);
+    // finals[q * chunk + r]: the price on distinct path q in the chunk's run r.
+    std::vector<double> finals(static_cast<std::size_t>(paths_) * chunk_);
     const EulerBlockFn step = euler_kernel();
     LaneResult result;
     for (;;) {
@@ -193,23 +203,21 @@ void HestonSweep::worker(int end, bool cancellable) {
             for (const Block& b : blocks_) {
                 step(b.lanes_used, hA.data(), hB.data(), m, constants_, model_.initial_price,
                      model_.initial_variance, b.lanes, result);
-                for (int l = 0; l < b.count; ++l) {
-                    if (lane_faulted(result, l)) {
-                        lower_to(first_fault_, run);
-                        return;
-                    }
-                    path_finals[b.first + l] = result.S[l];
+                if (any_lane_faulted(result, b.count)) {
+                    lower_to(first_fault_, run);
+                    return;
                 }
+                for (int l = 0; l < b.count; ++l)
+                    finals[static_cast<std::size_t>(b.first + l) * chunk_ + (run - start)] =
+                        result.S[l];
             }
-            for (int p = 0; p < points; ++p)
-                finals[static_cast<std::size_t>(p) * chunk_ + (run - start)] =
-                    path_finals[path_of_point_[p]];
             done_.fetch_add(1);
         }
         // Counts are sums, so chunks may go into the tables in any order; one table at a time.
         const std::lock_guard<std::mutex> lock(tables_mutex_);
         for (int p = 0; p < points; ++p) {
-            tables_[p]->add_all(&finals[static_cast<std::size_t>(p) * chunk_], stop - start);
+            tables_[p]->add_all(&finals[static_cast<std::size_t>(path_of_point_[p]) * chunk_],
+                                stop - start);
         }
     }
 }
