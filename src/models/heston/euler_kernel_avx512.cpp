@@ -168,8 +168,9 @@ QUILLON_AVX512 void euler_block_avx512(int lanes, const double* hA, const double
                                        const EulerConstants& c, double S0, double V0,
                                        const LaneBlock& block, LaneResult& out) {
     const SplitFn split = split_of(lanes);
-    const double scalars[] = {S0, V0, c.rate_h, c.kappa_h, c.theta_star};
-    if (split && V0 >= 0 && all_finite(scalars, 5) && all_finite(block.gamma_rho, lanes) &&
+    const bool scalars_finite = std::isfinite(S0) && std::isfinite(V0) && std::isfinite(c.rate_h) &&
+                                std::isfinite(c.kappa_h) && std::isfinite(c.theta_star);
+    if (split && V0 >= 0 && scalars_finite && all_finite(block.gamma_rho, lanes) &&
         all_finite(block.gamma_rho_c, lanes) && all_finite(hA, m) && all_finite(hB, m)) {
         constexpr unsigned watched = _MM_EXCEPT_UNDERFLOW | _MM_EXCEPT_OVERFLOW;
         const unsigned before = _mm_getcsr();
