@@ -18,8 +18,9 @@
 // product, and r spans 44 bits). With 2^E the binade of P u2, hi is a multiple of 2^(E-52), so
 // rounding P u2 to 64 bits rounds r to a multiple of 2^(E-63) with ties to even, which adding
 // and subtracting C = 1.5 2^(E-11) does: r64 = (r + C) - C. theta = hi + r64 exactly, split as
-// th_hi = RN(hi + r64), th_lo = r64 - (th_hi - hi). hi gives E unless hi is a power of two (P u2
-// may then lie in the binade below) or zero (s2 = 0): those lanes take the exact evaluation.
+// th_hi = RN(hi + r64), th_lo = r64 - (th_hi - hi). As |P u2 - hi| is at most 1.5 units in the
+// last place of hi, hi gives E unless it lies within 1.5 units of a power of two (P u2 may then lie
+// in a neighbouring binade) or is zero (s2 = 0): those lanes take the exact evaluation.
 namespace {
 struct AngleFactor {
     double hi, lo;
@@ -30,7 +31,6 @@ const AngleFactor angle_factor = [] {
     return AngleFactor{hi, static_cast<double>(two_pi - hi)};
 }();
 
-// The table entries at indices idx (in DoubleDouble units), both halves.
 // The table entries at indices idx (in DoubleDouble units), both halves.
 QUILLON_AVX512_FMA inline void gather_dd(const DoubleDouble* table, __m256i idx, __m512d& hi,
                                          __m512d& lo) {
@@ -86,12 +86,14 @@ QUILLON_AVX512_FMA void prepare8(const std::uint32_t* s1, const std::uint32_t* s
     const __m512d r64 = _mm512_sub_pd(_mm512_add_pd(r, C), C);
     const __m512d th_hi = _mm512_add_pd(hi, r64);
     const __m512d th_lo = _mm512_sub_pd(r64, _mm512_sub_pd(th_hi, hi));
-    const __mmask8 power_of_two =
-        _mm512_cmpeq_epi64_mask(_mm512_and_si512(hb, mantissa), _mm512_setzero_si512());
+    // mantissa bits all ones, 0 or 1: after adding 1 (within the mantissa), at most 2
+    const __mmask8 near_power_of_two = _mm512_cmple_epu64_mask(
+        _mm512_and_si512(_mm512_add_epi64(hb, _mm512_set1_epi64(1)), mantissa),
+        _mm512_set1_epi64(2));
     _mm512_storeu_pd(l.th_hi + i, th_hi);
     _mm512_storeu_pd(l.th_lo + i, th_lo);
     for (int lane = 0; lane < 8; ++lane)
-        l.exact[i + lane] = (power_of_two >> lane) & 1;
+        l.exact[i + lane] = (near_power_of_two >> lane) & 1;
 
     // cos and sin of the nearest point k / 64
     const __m256i k = _mm512_cvttpd_epi32(
