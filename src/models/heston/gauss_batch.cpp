@@ -170,6 +170,15 @@ void prepare(std::uint32_t s1, std::uint32_t s2, const GaussTables& t, GaussLane
     l.exact[i] = false;
 }
 
+} // namespace
+
+void prepare_gauss_lanes(const std::uint32_t* s1, const std::uint32_t* s2, const GaussTables& t,
+                         GaussLanes& l) {
+    for (int i = 0; i < gauss_batch_size; ++i)
+        prepare(s1[i], s2[i], t, l, i);
+}
+
+namespace {
 // The deviates rounded to double, or NaN where the bound does not settle one.
 template <bool Fused> QUILLON_ALWAYS_INLINE void settle_lanes(GaussLanes& l) {
     for (int i = 0; i < gauss_batch_size; ++i) {
@@ -270,8 +279,7 @@ void gauss_batch(const std::uint32_t* s1, const std::uint32_t* s2, int n, double
         prepare_gauss_lanes_avx512(seeds1, seeds2, t, lanes);
     else
 #endif
-        for (int i = 0; i < gauss_batch_size; ++i)
-            prepare(seeds1[i], seeds2[i], t, lanes, i);
+        prepare_gauss_lanes(seeds1, seeds2, t, lanes);
     settle(lanes);
     for (int i = 0; i < n; ++i)
         out[i] = s1[i] != 0 && !lanes.exact[i] && !std::isnan(lanes.out[i])

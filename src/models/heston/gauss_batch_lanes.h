@@ -44,9 +44,14 @@ struct GaussLanes {
     bool exact[gauss_batch_size];
 };
 
+// The lanes of a full batch from its seeds (s1 > 0), with extended arithmetic where the format
+// is wider than double.
+void prepare_gauss_lanes(const std::uint32_t* s1, const std::uint32_t* s2, const GaussTables& t,
+                         GaussLanes& l);
+
 #if QUILLON_X86_KERNELS
-// The lanes of a full batch from its seeds, eight at a time in AVX-512 registers; equal to
-// the scalar preparation wherever it leaves a lane's `exact` clear.
+// The same eight lanes at a time in AVX-512 registers, without extended arithmetic; equal to
+// prepare_gauss_lanes wherever it leaves a lane's `exact` clear.
 void prepare_gauss_lanes_avx512(const std::uint32_t* s1, const std::uint32_t* s2,
                                 const GaussTables& t, GaussLanes& l);
 #endif

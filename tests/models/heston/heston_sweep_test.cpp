@@ -2,11 +2,13 @@
 #include "models/heston/euler_kernel_paths.h"
 #include "models/heston/freq_table.h"
 #include "models/heston/gauss_batch.h"
+#include "models/heston/gauss_batch_lanes.h"
 #include "models/heston/gauss_stream.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
 
 #include "numeric/errors.h"
+#include "numeric/extended.h"
 #include "numeric/random.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +244,56 @@ TEST(HestonSweep, DispatchPicksTheWidestAvailablePath) {
 }
 
 #if QUILLON_X86_KERNELS
+TEST(GaussStream, VectorPreparationEqualsTheExtendedOne) {
+    if (!kernel_path_available(KernelPath::avx512) || !extended_is_wider)
+        GTEST_SKIP() << "no AVX-512 on this processor, or no wider extended format";
+    // Every quantity of every lane that the vector preparation does not hand to the exact
+    // evaluation, over a million seed pairs and the edges of both uniforms: s1 at powers of
+    // two and where m crosses 1.5, s2 at 0, 1 and powers of two.
+    const GaussTables& t = gauss_tables();
+    std::vector<std::uint32_t> s1, s2;
+    for (int k = 0; k < 32; ++k)
+        for (std::uint32_t d : {0U, 1U, 3U}) {
+            s1.push_back((1U << k) + d);
+            s1.push_back(std::max(1U, static_cast<std::uint32_t>((3ULL << k) / 2) - 1 + d));
+            s2.push_back((1U << k) - 1 + d);
+            s2.push_back(static_cast<std::uint32_t>(0xffffffffULL >> k) - d);
+        }
+    std::uint32_t state = 2463534242U;
+    while (s1.size() < 1000000) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        s1.push_back(state == 0 ? 1 : state);
+        s2.push_back(state * 2654435761U);
+    }
+    s2.resize(s1.size());
+    int differing = 0, exact = 0;
+    for (std::size_t i = 0; i + gauss_batch_size <= s1.size(); i += gauss_batch_size) {
+        GaussLanes scalar{}, vector{};
+        prepare_gauss_lanes(&s1[i], &s2[i], t, scalar);
+        prepare_gauss_lanes_avx512(&s1[i], &s2[i], t, vector);
+        for (int l = 0; l < gauss_batch_size; ++l) {
+            if (vector.exact[l]) {
+                ++exact;
+                continue;
+            }
+            const double a[] = {scalar.m[l],       scalar.g[l],     scalar.base_hi[l],
+                                scalar.base_lo[l], scalar.th_hi[l], scalar.th_lo[l],
+                                scalar.a[l],       scalar.ca_hi[l], scalar.ca_lo[l],
+                                scalar.sa_hi[l],   scalar.sa_lo[l]};
+            const double b[] = {vector.m[l],       vector.g[l],     vector.base_hi[l],
+                                vector.base_lo[l], vector.th_hi[l], vector.th_lo[l],
+                                vector.a[l],       vector.ca_hi[l], vector.ca_lo[l],
+                                vector.sa_hi[l],   vector.sa_lo[l]};
+            if (std::memcmp(a, b, sizeof a) != 0 && differing++ < 5)
+                ADD_FAILURE() << "seeds " << s1[i + l] << ", " << s2[i + l];
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(exact, 100); // s2 = 0 and the rare angles next to a power of two
+}
+
 TEST(ExactSqrt, RefinedRootEqualsTheCorrectlyRoundedOne) {
     if (!kernel_path_available(KernelPath::avx512))
         GTEST_SKIP() << "no AVX-512 on this processor";
