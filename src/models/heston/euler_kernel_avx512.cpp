@@ -13,8 +13,8 @@
 //   V' = (V + (kappa* h)(theta* - V)) + sv (g1 b + g2 a)
 //   V_min = min(V', V_min);  V = max(V', 0)
 // with the same operations in the same order as the portable loop (no fused multiply-add
-// outside the square root). The square root bounds the step: H vectors take it from the
-// hardware unit while R vectors take it from exact_sqrt_fma on the multiply-add units, so the
+// outside the square root). The square root bounds the step: some vectors take it from the
+// hardware unit while the others take it from exact_sqrt_fma on the multiply-add units, so the
 // two work side by side; both give the correctly rounded root, so the split changes no result.
 //
 // The split block watches the processor's underflow and overflow flags instead of keeping
@@ -24,37 +24,54 @@
 // reference's NaN), the block is stepped again with hardware roots only and V_min kept. A block
 // of one vector is bound by the root's latency, not its throughput, and always takes that way.
 namespace {
-template <int H, int R>
+// The step's constants in registers.
+struct StepConstants {
+    __m512d rate_h, kappa_h, theta_star, zero;
+};
+
+// One step of N vectors with a = sqrt(h) A_k and b = sqrt(h) B_k, the first H vectors taking
+// the hardware root and the rest the refined one.
+template <int N, int H>
+QUILLON_AVX512 __attribute__((always_inline)) inline void
+split_step(__m512d* S, __m512d* V, double a_k, double b_k, const StepConstants& c,
+           const LaneBlock& block) {
+    const __m512d a = _mm512_set1_pd(a_k);
+    const __m512d b = _mm512_set1_pd(b_k);
+    for (int v = 0; v < N; ++v) {
+        const __m512d sv = v < H ? _mm512_sqrt_pd(V[v]) : exact_sqrt_fma(V[v]);
+        const __m512d g1 = _mm512_loadu_pd(block.gamma_rho + 8 * v);
+        const __m512d g2 = _mm512_loadu_pd(block.gamma_rho_c + 8 * v);
+        const __m512d S_next = _mm512_add_pd(_mm512_add_pd(S[v], _mm512_mul_pd(c.rate_h, S[v])),
+                                             _mm512_mul_pd(_mm512_mul_pd(sv, S[v]), b));
+        const __m512d drift =
+            _mm512_add_pd(V[v], _mm512_mul_pd(c.kappa_h, _mm512_sub_pd(c.theta_star, V[v])));
+        const __m512d noise = _mm512_add_pd(_mm512_mul_pd(g1, b), _mm512_mul_pd(g2, a));
+        const __m512d V_next = _mm512_add_pd(drift, _mm512_mul_pd(sv, noise));
+        S[v] = S_next;
+        V[v] = _mm512_max_pd(c.zero, V_next); // 0 > V' ? 0 : V', NaN kept
+    }
+}
+
+// N vectors stepped m times, H_even of them taking the hardware root on even steps and H_odd on
+// odd ones: alternating lets the hardware unit serve 3.5 of 7 vectors on average.
+template <int N, int H_even, int H_odd>
 QUILLON_AVX512 __attribute__((noinline)) void
 split_vectors(const double* hA, const double* hB, int m, const EulerConstants& c, double S0,
               double V0, const LaneBlock& block, LaneResult& out) {
-    constexpr int N = H + R;
     __m512d S[N], V[N];
     for (int v = 0; v < N; ++v) {
         S[v] = _mm512_set1_pd(S0);
         V[v] = _mm512_set1_pd(V0);
     }
-    const __m512d rate_h = _mm512_set1_pd(c.rate_h);
-    const __m512d kappa_h = _mm512_set1_pd(c.kappa_h);
-    const __m512d theta_star = _mm512_set1_pd(c.theta_star);
-    const __m512d zero = _mm512_setzero_pd();
-    for (int k = 0; k < m; ++k) {
-        const __m512d a = _mm512_set1_pd(hA[k]);
-        const __m512d b = _mm512_set1_pd(hB[k]);
-        for (int v = 0; v < N; ++v) {
-            const __m512d sv = v < H ? _mm512_sqrt_pd(V[v]) : exact_sqrt_fma(V[v]);
-            const __m512d g1 = _mm512_loadu_pd(block.gamma_rho + 8 * v);
-            const __m512d g2 = _mm512_loadu_pd(block.gamma_rho_c + 8 * v);
-            const __m512d S_next = _mm512_add_pd(_mm512_add_pd(S[v], _mm512_mul_pd(rate_h, S[v])),
-                                                 _mm512_mul_pd(_mm512_mul_pd(sv, S[v]), b));
-            const __m512d drift =
-                _mm512_add_pd(V[v], _mm512_mul_pd(kappa_h, _mm512_sub_pd(theta_star, V[v])));
-            const __m512d noise = _mm512_add_pd(_mm512_mul_pd(g1, b), _mm512_mul_pd(g2, a));
-            const __m512d V_next = _mm512_add_pd(drift, _mm512_mul_pd(sv, noise));
-            S[v] = S_next;
-            V[v] = _mm512_max_pd(zero, V_next); // 0 > V' ? 0 : V', NaN kept
-        }
+    const StepConstants sc{_mm512_set1_pd(c.rate_h), _mm512_set1_pd(c.kappa_h),
+                           _mm512_set1_pd(c.theta_star), _mm512_setzero_pd()};
+    int k = 0;
+    for (; k + 2 <= m; k += 2) {
+        split_step<N, H_even>(S, V, hA[k], hB[k], sc, block);
+        split_step<N, H_odd>(S, V, hA[k + 1], hB[k + 1], sc, block);
     }
+    if (k < m)
+        split_step<N, H_even>(S, V, hA[k], hB[k], sc, block);
     for (int v = 0; v < N; ++v) {
         _mm512_storeu_pd(out.S + 8 * v, S[v]);
         _mm512_storeu_pd(out.V + 8 * v, V[v]);
@@ -125,26 +142,26 @@ QUILLON_AVX512 void hardware_block(int lanes, const double* hA, const double* hB
 using SplitFn = void (*)(const double*, const double*, int, const EulerConstants&, double, double,
                          const LaneBlock&, LaneResult&);
 
-// Hardware + refined vectors per block, measured here in ns per lane-step with the default
-// model (the hardware root alone: 0.89). The hardware unit takes about 7 ns per vector, the
-// rest about 0.17 ns per operation on the two vector ports, and the best split balances the two:
-//   7 vectors: 3 + 4 0.48, 2 + 5 0.50      6 vectors: 3 + 3 0.47, 2 + 4 0.50, 4 + 2 0.60
-//   5 vectors: 2 + 3 0.51, 3 + 2 0.54      4 vectors: 2 + 2 0.58, 1 + 3 0.60
-//   3 vectors: 2 + 1 0.73, 1 + 2 0.75      2 vectors: 1 + 1 1.08 (bound by the latency)
+// Hardware-root vectors per block, measured here in ns per lane-step with the default model
+// (the hardware root alone: 0.89). The hardware unit takes about 7 ns per vector, the rest
+// about 0.17 ns per operation on the two vector ports, and the best split balances the two:
+//   7 vectors: 3 and 4 alternating 0.471, 3 0.483, 2 0.50      6 vectors: 3 0.473, 2 0.50, 4 0.60
+//   5 vectors: 2 and 3 alternating 0.490, 2 0.508, 3 0.54      4 vectors: 2 0.58, 1 0.60
+//   3 vectors: 2 0.73, 1 0.75      2 vectors: 1 1.08 (bound by the latency)
 SplitFn split_of(int lanes) {
     switch (lanes) {
     case 56:
-        return split_vectors<3, 4>;
+        return split_vectors<7, 3, 4>;
     case 48:
-        return split_vectors<3, 3>;
+        return split_vectors<6, 3, 3>;
     case 40:
-        return split_vectors<2, 3>;
+        return split_vectors<5, 2, 3>;
     case 32:
-        return split_vectors<2, 2>;
+        return split_vectors<4, 2, 2>;
     case 24:
-        return split_vectors<2, 1>;
+        return split_vectors<3, 2, 2>;
     case 16:
-        return split_vectors<1, 1>;
+        return split_vectors<2, 1, 1>;
     default:
         return nullptr;
     }
