@@ -30,10 +30,10 @@ struct StepConstants {
 };
 
 // One step of N vectors with a = sqrt(h) A_k and b = sqrt(h) B_k, the first H vectors taking
-// the hardware root and the rest the refined one.
+// the hardware root and the rest the refined one; V_min is kept when given.
 template <int N, int H>
 QUILLON_AVX512 __attribute__((always_inline)) inline void
-split_step(__m512d* S, __m512d* V, double a_k, double b_k, const StepConstants& c,
+euler_step(__m512d* S, __m512d* V, __m512d* V_min, double a_k, double b_k, const StepConstants& c,
            const LaneBlock& block) {
     const __m512d a = _mm512_set1_pd(a_k);
     const __m512d b = _mm512_set1_pd(b_k);
@@ -47,9 +47,16 @@ split_step(__m512d* S, __m512d* V, double a_k, double b_k, const StepConstants& 
             _mm512_add_pd(V[v], _mm512_mul_pd(c.kappa_h, _mm512_sub_pd(c.theta_star, V[v])));
         const __m512d noise = _mm512_add_pd(_mm512_mul_pd(g1, b), _mm512_mul_pd(g2, a));
         const __m512d V_next = _mm512_add_pd(drift, _mm512_mul_pd(sv, noise));
+        if (V_min)
+            V_min[v] = _mm512_min_pd(V_next, V_min[v]); // V' < V_min ? V' : V_min
         S[v] = S_next;
         V[v] = _mm512_max_pd(c.zero, V_next); // 0 > V' ? 0 : V', NaN kept
     }
+}
+
+QUILLON_AVX512 StepConstants step_constants(const EulerConstants& c) {
+    return {_mm512_set1_pd(c.rate_h), _mm512_set1_pd(c.kappa_h), _mm512_set1_pd(c.theta_star),
+            _mm512_setzero_pd()};
 }
 
 // N vectors stepped m times, H_even of them taking the hardware root on even steps and H_odd on
@@ -63,15 +70,14 @@ split_vectors(const double* hA, const double* hB, int m, const EulerConstants& c
         S[v] = _mm512_set1_pd(S0);
         V[v] = _mm512_set1_pd(V0);
     }
-    const StepConstants sc{_mm512_set1_pd(c.rate_h), _mm512_set1_pd(c.kappa_h),
-                           _mm512_set1_pd(c.theta_star), _mm512_setzero_pd()};
+    const StepConstants sc = step_constants(c);
     int k = 0;
     for (; k + 2 <= m; k += 2) {
-        split_step<N, H_even>(S, V, hA[k], hB[k], sc, block);
-        split_step<N, H_odd>(S, V, hA[k + 1], hB[k + 1], sc, block);
+        euler_step<N, H_even>(S, V, nullptr, hA[k], hB[k], sc, block);
+        euler_step<N, H_odd>(S, V, nullptr, hA[k + 1], hB[k + 1], sc, block);
     }
     if (k < m)
-        split_step<N, H_even>(S, V, hA[k], hB[k], sc, block);
+        euler_step<N, H_even>(S, V, nullptr, hA[k], hB[k], sc, block);
     for (int v = 0; v < N; ++v) {
         _mm512_storeu_pd(out.S + 8 * v, S[v]);
         _mm512_storeu_pd(out.V + 8 * v, V[v]);
@@ -89,28 +95,9 @@ hardware_vectors(const double* hA, const double* hB, int m, const EulerConstants
         V[v] = _mm512_set1_pd(V0);
         V_min[v] = V[v];
     }
-    const __m512d rate_h = _mm512_set1_pd(c.rate_h);
-    const __m512d kappa_h = _mm512_set1_pd(c.kappa_h);
-    const __m512d theta_star = _mm512_set1_pd(c.theta_star);
-    const __m512d zero = _mm512_setzero_pd();
-    for (int k = 0; k < m; ++k) {
-        const __m512d a = _mm512_set1_pd(hA[k]);
-        const __m512d b = _mm512_set1_pd(hB[k]);
-        for (int v = 0; v < N; ++v) {
-            const __m512d sv = _mm512_sqrt_pd(V[v]);
-            const __m512d g1 = _mm512_loadu_pd(block.gamma_rho + 8 * v);
-            const __m512d g2 = _mm512_loadu_pd(block.gamma_rho_c + 8 * v);
-            const __m512d S_next = _mm512_add_pd(_mm512_add_pd(S[v], _mm512_mul_pd(rate_h, S[v])),
-                                                 _mm512_mul_pd(_mm512_mul_pd(sv, S[v]), b));
-            const __m512d drift =
-                _mm512_add_pd(V[v], _mm512_mul_pd(kappa_h, _mm512_sub_pd(theta_star, V[v])));
-            const __m512d noise = _mm512_add_pd(_mm512_mul_pd(g1, b), _mm512_mul_pd(g2, a));
-            const __m512d V_next = _mm512_add_pd(drift, _mm512_mul_pd(sv, noise));
-            V_min[v] = _mm512_min_pd(V_next, V_min[v]); // V' < V_min ? V' : V_min
-            S[v] = S_next;
-            V[v] = _mm512_max_pd(zero, V_next);
-        }
-    }
+    const StepConstants sc = step_constants(c);
+    for (int k = 0; k < m; ++k)
+        euler_step<N, N>(S, V, V_min, hA[k], hB[k], sc, block);
     for (int v = 0; v < N; ++v) {
         _mm512_storeu_pd(out.S + 8 * v, S[v]);
         _mm512_storeu_pd(out.V + 8 * v, V[v]);
