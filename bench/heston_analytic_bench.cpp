@@ -5,11 +5,10 @@
 // on the thread and in the processor state in which the window computes it.
 
 #include "models/heston/heston_analytic.h"
+#include "models/heston/heston_defaults.h"
 #include "models/heston/heston_model.h"
 
 #include <benchmark/benchmark.h>
-
-#include "heston_defaults.h"
 
 #include "offscreen_benchmarks.h"
 

@@ -9,13 +9,12 @@
 #include "models/heston/heston_sweep.h"
 #include "models/heston/euler_kernel.h"
 #include "models/heston/freq_table.h"
+#include "models/heston/heston_defaults.h"
 #include "models/heston/heston_model.h"
 #include "numeric/extended.h"
 #include "numeric/random.h"
 
 #include <benchmark/benchmark.h>
-
-#include "heston_defaults.h"
 
 #include <chrono>
 #include <cmath>

@@ -56,8 +56,7 @@ inline DD split(double a) {
     return {hi, a - hi};
 }
 
-// Fused: the error term by one fused multiply-add, where the instruction set has it. Both ways
-// give the exact error, so the results are the same.
+// Fused: the error term by one fused multiply-add (see above).
 template <bool Fused = false> inline DD two_prod(double a, double b) {
     const double p = a * b;
     if constexpr (Fused)

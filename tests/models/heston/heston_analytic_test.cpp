@@ -3,6 +3,7 @@
 
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_analytic.h"
+#include "models/heston/heston_defaults.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/mc_standard_error.h"
 #include "numeric/errors.h"
@@ -28,21 +29,6 @@ HestonParams params(double S0, double v0, double r, double kappa, double theta, 
     p.rho = rho;
     p.maturity = T;
     return p;
-}
-
-// The window's defaults: S0 = 104, V0 = 0.04, r = 0.05, lambda = 0.01, kappa = 1.5,
-// theta = 0.04, h = 0.00274, tau = 0.25.
-HestonModel default_model() {
-    HestonModel m;
-    m.initial_variance = 0.04;
-    m.initial_price = 104;
-    m.rate = 0.05;
-    m.lambda = 0.01;
-    m.kappa = 1.5;
-    m.theta = 0.04;
-    m.h_step = 0.00274;
-    m.tau = 0.25;
-    return m;
 }
 
 double normal_cdf(double x) {

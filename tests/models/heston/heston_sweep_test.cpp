@@ -4,6 +4,7 @@
 #include "models/heston/gauss_batch.h"
 #include "models/heston/gauss_batch_lanes.h"
 #include "models/heston/gauss_stream.h"
+#include "models/heston/heston_defaults.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
 
@@ -23,16 +24,10 @@
 #include <vector>
 
 namespace {
-HestonModel default_model() {
-    HestonModel m;
-    m.initial_variance = 0.04;
-    m.initial_price = 104;
-    m.rate = 0.05;
-    m.lambda = 0.01;
-    m.kappa = 1.5;
-    m.theta = 0.04;
+// The window's starting values with h = 1/64: 16 steps a run, so that sweeps stay quick.
+HestonModel quick_model() {
+    HestonModel m = default_model();
     m.h_step = 0.015625;
-    m.tau = 0.25; // 16 steps of 1/64
     return m;
 }
 
@@ -179,15 +174,14 @@ TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
         HestonGrid grid;
         int runs, threads, chunk;
     };
-    HestonModel window_default = default_model();
-    window_default.h_step = 0.00274; // 91 steps, as the window's defaults
+    const HestonModel window_default = default_model(); // 91 steps
     // Variances that reach 0 often (gamma far above the Feller bound 2 kappa theta), and a
     // starting variance of 0.
-    HestonModel from_zero = default_model();
+    HestonModel from_zero = quick_model();
     from_zero.initial_variance = 0;
     // Variances below 2^-960 (about 1e-289), where the refined square root hands over to the
     // hardware one.
-    HestonModel tiny_variance = default_model();
+    HestonModel tiny_variance = quick_model();
     tiny_variance.initial_variance = 0;
     tiny_variance.theta = 1e-295;
     const Case cases[] = {
@@ -196,13 +190,13 @@ TEST(HestonSweep, OptimisedSweepEqualsTheReferenceCountForCount) {
         {"window's grid", window_default, make_grid(-0.5, 0.05, 20, 0, 0.2, 10), 12, 2, 5},
         // 42 points in a block of 48 lanes; chunks of a few runs over two or three threads
         // make every thread jump ahead in the random sequence.
-        {"42 points, 2 threads", default_model(), make_grid(-0.9, 0.3, 6, 0, 0.4, 5), 150, 2, 7},
-        {"1 point, 3 threads", default_model(), make_grid(0.3, 0.1, 0, 1, 0.2, 0), 200, 3, 1},
+        {"42 points, 2 threads", quick_model(), make_grid(-0.9, 0.3, 6, 0, 0.4, 5), 150, 2, 7},
+        {"1 point, 3 threads", quick_model(), make_grid(0.3, 0.1, 0, 1, 0.2, 0), 200, 3, 1},
         // Blocks of 32, 24 and 16 lanes (30, 20 and 15 points); one point takes 8.
-        {"30 points", default_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 2), 80, 2, 6},
-        {"20 points", default_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 1), 80, 2, 6},
-        {"15 points", default_model(), make_grid(-0.5, 0.25, 4, 0.5, 0.5, 2), 80, 2, 6},
-        {"36 points in one block of 40 lanes", default_model(), make_grid(-0.5, 0.2, 5, 0, 0.3, 5),
+        {"30 points", quick_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 2), 80, 2, 6},
+        {"20 points", quick_model(), make_grid(-0.9, 0.2, 9, 0.5, 0.5, 1), 80, 2, 6},
+        {"15 points", quick_model(), make_grid(-0.5, 0.25, 4, 0.5, 0.5, 2), 80, 2, 6},
+        {"36 points in one block of 40 lanes", quick_model(), make_grid(-0.5, 0.2, 5, 0, 0.3, 5),
          60, 2, 5},
         {"V0 = 0, gamma up to 5", from_zero, make_grid(-1, 0.25, 8, 1, 1, 4), 100, 2, 9},
         {"variances near 1e-295", tiny_variance, make_grid(-1, 0.25, 8, 0, 1, 4), 50, 2, 9},
@@ -362,23 +356,23 @@ TEST(HestonSweep, FaultsSurfaceAsInTheReference) {
         HestonGrid grid;
         const char* message;
     };
-    HestonModel negative_variance = default_model();
+    HestonModel negative_variance = quick_model();
     negative_variance.initial_variance = -0.01;
-    HestonModel overflow = default_model();
+    HestonModel overflow = quick_model();
     overflow.rate = 1e300;
     // Prices of about 104 x prod |1 + 1730 B|: most runs stay finite, some overflow.
-    HestonModel late_overflow = default_model();
+    HestonModel late_overflow = quick_model();
     late_overflow.initial_variance = 3e6;
     late_overflow.theta = 3e6;
     late_overflow.h_step = 1;
     late_overflow.tau = 100;
     const Case cases[] = {
         // rho = 0.5, 1, 1.5: the third point takes the square root of 1 - 2.25.
-        {"|rho| > 1", default_model(), make_grid(0.5, 0.5, 2, 0, 1, 1),
+        {"|rho| > 1", quick_model(), make_grid(0.5, 0.5, 2, 0, 1, 1),
          "Invalid floating point operation"},
         // gamma = 0 with rho = -1.5: its path would be shared with the other rho but for the
         // fault.
-        {"|rho| > 1 at gamma = 0", default_model(), make_grid(-1.5, 0.5, 3, 0, 1, 1),
+        {"|rho| > 1 at gamma = 0", quick_model(), make_grid(-1.5, 0.5, 3, 0, 1, 1),
          "Invalid floating point operation"},
         // 30 points: a block of 32 lanes, whose roots must all come from the hardware.
         {"V0 < 0", negative_variance, make_grid(0, 0.1, 9, 0, 0.5, 2),
@@ -414,7 +408,7 @@ TEST(HestonSweep, TablesCountEveryRunInsideOrOutsideTheirRange) {
     const HestonGrid grid = make_grid(-0.5, 0.5, 2, 0, 1, 2);
     Tables tables(grid, 100, 108, 0.1); // narrow: many prices fall outside
     reset_random_seed_for_tests(0);
-    parallel_sweep(default_model(), grid, 500, tables.refs);
+    parallel_sweep(quick_model(), grid, 500, tables.refs);
     for (const auto& t : tables.owned) {
         int inside = 0;
         for (int c : t->counts)
@@ -431,7 +425,7 @@ TEST(HestonSweep, ZeroGammaGivesTheSameTableForEveryRho) {
     const HestonGrid grid = make_grid(-1, 0.5, 4, 0, 0.5, 1);
     Tables tables(grid);
     reset_random_seed_for_tests(0);
-    parallel_sweep(default_model(), grid, 400, tables.refs);
+    parallel_sweep(quick_model(), grid, 400, tables.refs);
     for (int i = 1; i <= grid.last_rho; ++i) {
         const Tfreq& first = *tables.owned[grid.index(0, 0)];
         const Tfreq& other = *tables.owned[grid.index(i, 0)];
@@ -449,7 +443,7 @@ TEST(HestonSweep, ZeroGammaGivesTheSameTableForEveryRho) {
 
 TEST(HestonSweep, CancelKeepsAPrefixOfRunsAndTheSeedAfterThem) {
     const HestonGrid grid = make_grid(-0.5, 0.5, 2, 0, 1, 1);
-    const HestonModel model = default_model();
+    const HestonModel model = quick_model();
     const int runs = 200000;
     Tables tables(grid);
     reset_random_seed_for_tests(0);
@@ -474,7 +468,7 @@ TEST(HestonSweep, CancelKeepsAPrefixOfRunsAndTheSeedAfterThem) {
 }
 
 TEST(HestonSweep, DegenerateSweepsDrawWhatTheReferenceDraws) {
-    const HestonModel model = default_model();
+    const HestonModel model = quick_model();
     // No grid points: every run still draws its 16 pairs of deviates.
     {
         const HestonGrid empty = make_grid(0, 0.5, -1, 0, 1, 3);
@@ -511,7 +505,7 @@ TEST(HestonSweep, ZeroGammaCallMatchesBlackScholesOnTheVariancePath) {
     // the same in every run, so the price is (to first order in h) lognormal with total
     // variance w = sum_{k<m} V_k h and mean F = S_0 (1 + r h)^m. Black-Scholes on that forward:
     //   C = e^(-r tau) (F N(d1) - K N(d2)),  d1,2 = (ln(F / K) +- w / 2) / sqrt(w).
-    HestonModel model = default_model();
+    HestonModel model = quick_model();
     model.h_step = 0.00274;
     const int m = 91; // trunc(0.25 / 0.00274)
     const double K = 106;

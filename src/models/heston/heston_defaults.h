@@ -3,8 +3,8 @@
 #include "models/heston/heston_model.h"
 
 // The Heston window's starting values, for the benchmarks that time its sweep and its theory
-// line: V0 = 0.04, S0 = 104, r = 0.05, lambda = 0.01, kappa = 1.5, theta = 0.04, h = 0.002740,
-// tau = 0.25; rho from -0.5 in 20 steps of 0.05, gamma from 0 in 10 steps of 0.2.
+// line and for the tests: V0 = 0.04, S0 = 104, r = 0.05, lambda = 0.01, kappa = 1.5, theta = 0.04,
+// h = 0.002740, tau = 0.25; rho from -0.5 in 20 steps of 0.05, gamma from 0 in 10 steps of 0.2.
 inline HestonModel default_model() {
     HestonModel m;
     m.initial_variance = 0.04;
