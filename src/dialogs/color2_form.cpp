@@ -16,7 +16,7 @@ constexpr int spray_radius = 5; // the spray square is 2 * 5 + 1 = 11 pixels on 
 TColor2Form::TColor2Form() : Form(QStringLiteral("Color2Form"), 514, 275) {
     set_color(dark_shadow_colour());
     QWidget* c = client();
-    Image1 = new TImage(c, 8, 8, 489, 193, white);
+    Image1 = new Image(c, 8, 8, 489, 193, white);
     Image1->OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) {
         PaintBox1MouseDown(b, s, x, y);
     };
@@ -24,26 +24,26 @@ TColor2Form::TColor2Form() : Form(QStringLiteral("Color2Form"), 514, 275) {
     Image1->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
         Image1MouseUp(b, s, x, y);
     };
-    BitBtn1 = new TBitBtn(c, 422, 208, 75, 25, BitBtnKind::Ok);
+    BitBtn1 = new BitmapButton(c, 422, 208, 75, 25, BitBtnKind::Ok);
     BitBtn1->OnClick = [this] {
         accepted_ = true;
         close();
     };
-    BitBtn2 = new TBitBtn(c, 8, 208, 75, 25, BitBtnKind::Cancel);
+    BitBtn2 = new BitmapButton(c, 8, 208, 75, 25, BitBtnKind::Cancel);
     BitBtn2->OnClick = [this] {
         accepted_ = false;
         close();
     };
-    Button1 = new TButton(c, 344, 208, 75, 25, QStringLiteral("Wipe"));
+    Button1 = new PushButton(c, 344, 208, 75, 25, QStringLiteral("Wipe"));
     Button1->OnClick = [this] { Button1Click(); };
-    Panel1 = new TPanel(c, 88, 208, 177, 25);
-    SpinEdit1 = new TSpinEdit(Panel1, 0, 0, 56, 0, 0, 255, 15);
-    SpinEdit2 = new TSpinEdit(Panel1, 56, 0, 56, 0, 0, 255, 15);
-    SpinEdit3 = new TSpinEdit(Panel1, 112, 0, 56, 0, 0, 255, 15);
+    Panel1 = new Panel(c, 88, 208, 177, 25);
+    SpinEdit1 = new SpinEdit(Panel1, 0, 0, 56, 0, 0, 255, 15);
+    SpinEdit2 = new SpinEdit(Panel1, 56, 0, 56, 0, 0, 255, 15);
+    SpinEdit3 = new SpinEdit(Panel1, 112, 0, 56, 0, 0, 255, 15);
     SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
     SpinEdit2->OnChange = [this] { SpinEdit2Change(); };
     SpinEdit3->OnChange = [this] { SpinEdit3Change(); };
-    Timer1 = new TTimer(this, 1, false);
+    Timer1 = new Timer(this, 1, false);
     Timer1->OnTimer = [this] { Timer1Timer(); };
 }
 

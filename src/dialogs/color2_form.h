@@ -2,12 +2,12 @@
 
 #include "platform/form.h"
 
-class TBitBtn;
-class TButton;
-class TImage;
-class TPanel;
-class TSpinEdit;
-class TTimer;
+class BitmapButton;
+class PushButton;
+class Image;
+class Panel;
+class SpinEdit;
+class Timer;
 
 // A colour chooser. A picture holds a palette of 216 squares on white; holding a mouse button
 // (other than the right one) over it sprays the spray colour onto an 11 x 11 square on every
@@ -20,15 +20,15 @@ class TColor2Form : public Form {
   public:
     TColor2Form();
 
-    TImage* Image1;
-    TBitBtn* BitBtn1; // "OK"
-    TBitBtn* BitBtn2; // "Cancel"
-    TButton* Button1; // "Wipe"
-    TPanel* Panel1;
-    TSpinEdit* SpinEdit1; // red
-    TSpinEdit* SpinEdit2; // green
-    TSpinEdit* SpinEdit3; // blue
-    TTimer* Timer1;
+    Image* Image1;
+    BitmapButton* BitBtn1; // "OK"
+    BitmapButton* BitBtn2; // "Cancel"
+    PushButton* Button1; // "Wipe"
+    Panel* Panel1;
+    SpinEdit* SpinEdit1; // red
+    SpinEdit* SpinEdit2; // green
+    SpinEdit* SpinEdit3; // blue
+    Timer* Timer1;
 
     // The spray colour, 0..255 per channel; 128 each after a wipe.
     int brush_red = 128;

@@ -15,7 +15,7 @@ namespace {
 // The date the picker shows until a caller sets another.
 const QDate design_date(2004, 1, 1);
 
-void style_edit(TEdit* edit) {
+void style_edit(EditBox* edit) {
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, Qt::black);
     p.setColor(QPalette::Text, Qt::white);
@@ -31,12 +31,12 @@ TEntryForm::TEntryForm() : Form(QStringLiteral("EntryForm"), 216, 27) {
     set_client_size(216, 27);
     set_color(0);
     QWidget* c = client();
-    Edit1 = new TEdit(c, 0, 0, 169, QStringLiteral("0"), 26);
+    Edit1 = new EditBox(c, 0, 0, 169, QStringLiteral("0"), 26);
     style_edit(Edit1);
-    Button1 = new TButton(c, 168, 0, 49, 27, QStringLiteral("OK"));
+    Button1 = new PushButton(c, 168, 0, 49, 27, QStringLiteral("OK"));
     Button1->OnClick = [this] { Button1Click(); };
     // Created after the edit box, so it lies over it.
-    DateTimePicker1 = new TDateTimePicker(c, 0, 0, 169, 24, design_date);
+    DateTimePicker1 = new DatePicker(c, 0, 0, 169, 24, design_date);
     // Without a caption bar Escape is the way to leave the box without a number.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { close(); });

@@ -2,9 +2,9 @@
 
 #include "platform/form.h"
 
-class TButton;
-class TDateTimePicker;
-class TEdit;
+class PushButton;
+class DatePicker;
+class EditBox;
 
 // A small borderless box for typing a number. "OK" accepts the text only when it reads as a
 // number, keeps the value in entered_value and closes the box; otherwise the box stays open
@@ -16,9 +16,9 @@ class TEntryForm : public Form {
   public:
     TEntryForm();
 
-    TEdit* Edit1;
-    TButton* Button1; // "OK"
-    TDateTimePicker* DateTimePicker1;
+    EditBox* Edit1;
+    PushButton* Button1; // "OK"
+    DatePicker* DateTimePicker1;
 
     // The number accepted by the last successful "OK"; 0 until then.
     double entered_value = 0;

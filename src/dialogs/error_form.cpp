@@ -32,16 +32,16 @@ Terror_form::Terror_form() : Form(QStringLiteral("Quillon Information"), 242, 26
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     set_color(button_face_colour());
     QWidget* c = client();
-    Label1 = new TLabel(c, 8, 8, QStringLiteral("Label1"));
+    Label1 = new Label(c, 8, 8, QStringLiteral("Label1"));
     Label1->set_bold(true);
     Label1->set_font_color(0);
-    Label2 = new TLabel(c, 8, 32, QStringLiteral("Label2"));
-    CheckBox1 = new TCheckBox(c, 8, 52, QStringLiteral("CheckBox1"), 213);
-    BitBtn1 = new TBitBtn(c, 8, 80, 75, 25, BitBtnKind::Ok);
+    Label2 = new Label(c, 8, 32, QStringLiteral("Label2"));
+    CheckBox1 = new CheckBox(c, 8, 52, QStringLiteral("CheckBox1"), 213);
+    BitBtn1 = new BitmapButton(c, 8, 80, 75, 25, BitBtnKind::Ok);
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
-    BitBtn2 = new TBitBtn(c, 88, 80, 75, 25, BitBtnKind::Help, more_info);
+    BitBtn2 = new BitmapButton(c, 88, 80, 75, 25, BitBtnKind::Help, more_info);
     BitBtn2->OnClick = [this] { BitBtn2Click(); };
-    Memo1 = new TMemo(c, 8, memo_top, 209, 109, QStringLiteral("Memo1"));
+    Memo1 = new Memo(c, 8, memo_top, 209, 109, QStringLiteral("Memo1"));
     // The details are for reading: Enter in them confirms the dialog, long texts scroll.
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

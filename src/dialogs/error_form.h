@@ -2,10 +2,10 @@
 
 #include "platform/form.h"
 
-class TBitBtn;
-class TCheckBox;
-class TLabel;
-class TMemo;
+class BitmapButton;
+class CheckBox;
+class Label;
+class Memo;
 
 // A message window: a bold title line, a message line, an optional check box and "OK", with
 // "More Info" folding out a text box of details. Every showing starts folded (height 142);
@@ -16,12 +16,12 @@ class Terror_form : public Form {
   public:
     Terror_form();
 
-    TLabel* Label1;       // title line, bold
-    TLabel* Label2;       // message line
-    TCheckBox* CheckBox1; // an option, set or hidden by the caller
-    TBitBtn* BitBtn1;     // "OK"
-    TBitBtn* BitBtn2;     // "More Info" / "Hide Info"
-    TMemo* Memo1;         // the details, shown when unfolded
+    Label* Label1;       // title line, bold
+    Label* Label2;       // message line
+    CheckBox* CheckBox1; // an option, set or hidden by the caller
+    BitmapButton* BitBtn1;     // "OK"
+    BitmapButton* BitBtn2;     // "More Info" / "Hide Info"
+    Memo* Memo1;         // the details, shown when unfolded
 
     // The details shown by "More Info"; the single text "-" means there are none.
     QString details_text = QStringLiteral("-");

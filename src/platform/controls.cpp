@@ -18,48 +18,48 @@ void run(const Handler& handler) {
 }
 } // namespace
 
-TLabel::TLabel(QWidget* parent, int left, int top, const QString& caption) : QLabel(parent) {
+Label::Label(QWidget* parent, int left, int top, const QString& caption) : QLabel(parent) {
     move(left, top);
     set_caption(caption);
 }
 
-void TLabel::set_caption(const QString& caption) {
+void Label::set_caption(const QString& caption) {
     setText(caption);
     adjustSize();
 }
 
-void TLabel::set_font_color(int colour) {
+void Label::set_font_color(int colour) {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, QColor::fromRgb(to_qrgb(colour)));
     setPalette(p);
 }
 
-void TLabel::set_bold(bool bold) {
+void Label::set_bold(bool bold) {
     QFont f = font();
     f.setBold(bold);
     setFont(f);
     adjustSize();
 }
 
-TEdit::TEdit(QWidget* parent, int left, int top, int width, const QString& text, int height)
+EditBox::EditBox(QWidget* parent, int left, int top, int width, const QString& text, int height)
     : QLineEdit(text, parent) {
     setGeometry(left, top, width, height);
     connect(this, &QLineEdit::textChanged, this, [this] { run(OnChange); });
 }
 
-TButton::TButton(QWidget* parent, int left, int top, int width, int height, const QString& caption)
+PushButton::PushButton(QWidget* parent, int left, int top, int width, int height, const QString& caption)
     : QPushButton(caption, parent) {
     setGeometry(left, top, width, height);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { run(OnClick); });
 }
 
-void TButton::press() {
+void PushButton::press() {
     if (isEnabled())
         run(OnClick);
 }
 
-void TButton::keyPressEvent(QKeyEvent* event) {
+void PushButton::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers held =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -71,9 +71,9 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     click();
 }
 
-TBitBtn::TBitBtn(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
+BitmapButton::BitmapButton(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
                  const QString& caption)
-    : TButton(parent, left, top, width, height, caption) {
+    : PushButton(parent, left, top, width, height, caption) {
     QStyle::StandardPixmap glyph = QStyle::SP_DialogOkButton;
     QString standard_caption;
     switch (kind) {
@@ -96,21 +96,21 @@ TBitBtn::TBitBtn(QWidget* parent, int left, int top, int width, int height, BitB
     setText(caption.isEmpty() ? standard_caption : caption);
 }
 
-TSpeedButton::TSpeedButton(QWidget* parent, int left, int top, int width, int height)
+SpeedButton::SpeedButton(QWidget* parent, int left, int top, int width, int height)
     : QToolButton(parent) {
     setGeometry(left, top, width, height);
     setCheckable(true);
     connect(this, &QToolButton::clicked, this, [this] { run(OnClick); });
 }
 
-TCheckBox::TCheckBox(QWidget* parent, int left, int top, const QString& caption, int width,
+CheckBox::CheckBox(QWidget* parent, int left, int top, const QString& caption, int width,
                      int height)
     : QCheckBox(caption, parent) {
     setGeometry(left, top, width, height);
     connect(this, &QCheckBox::toggled, this, [this] { run(OnClick); });
 }
 
-TRadioGroup::TRadioGroup(QWidget* parent, int left, int top, int width, int height,
+RadioGroup::RadioGroup(QWidget* parent, int left, int top, int width, int height,
                          const QString& caption, const QStringList& items, int item_index,
                          int columns)
     : QGroupBox(caption, parent), columns_(std::max(1, columns)) {
@@ -129,13 +129,13 @@ TRadioGroup::TRadioGroup(QWidget* parent, int left, int top, int width, int heig
     set_item_index(item_index);
 }
 
-QString TRadioGroup::item(int index) const {
+QString RadioGroup::item(int index) const {
     if (index < 0 || index >= count())
         return {};
     return buttons_[index]->text();
 }
 
-void TRadioGroup::set_item_index(int index) {
+void RadioGroup::set_item_index(int index) {
     if (index < -1 || index >= count())
         index = -1;
     // The others are unchecked first, so the handler that checking the new item runs sees the
@@ -155,19 +155,19 @@ void TRadioGroup::set_item_index(int index) {
         item_checked(-1);
 }
 
-void TRadioGroup::item_checked(int index) {
+void RadioGroup::item_checked(int index) {
     if (index == item_index_)
         return;
     item_index_ = index;
     run(OnClick);
 }
 
-void TRadioGroup::click_item(int index) {
+void RadioGroup::click_item(int index) {
     if (index >= 0 && index < count())
         buttons_[index]->click();
 }
 
-void TRadioGroup::place_buttons() {
+void RadioGroup::place_buttons() {
     const int n = count();
     if (n == 0)
         return;
@@ -184,12 +184,12 @@ void TRadioGroup::place_buttons() {
     }
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent* event) {
+void RadioGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     place_buttons();
 }
 
-TSpinEdit::TSpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value,
+SpinEdit::SpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value,
                      int max_value, int increment, int height)
     : QSpinBox(parent), min_value_(min_value), max_value_(max_value) {
     setGeometry(left, top, width, height);
@@ -202,7 +202,7 @@ TSpinEdit::TSpinEdit(QWidget* parent, int left, int top, int width, int value, i
     connect(this, &QSpinBox::valueChanged, this, [this] { run(OnChange); });
 }
 
-TTrackBar::TTrackBar(QWidget* parent, int left, int top, int width, int height, int position,
+TrackBar::TrackBar(QWidget* parent, int left, int top, int width, int height, int position,
                      int min, int max)
     : QSlider(Qt::Vertical, parent) {
     setGeometry(left, top, width, height);
@@ -220,19 +220,19 @@ TTrackBar::TTrackBar(QWidget* parent, int left, int top, int width, int height, 
     });
 }
 
-void TTrackBar::set_position(int position) {
+void TrackBar::set_position(int position) {
     silent_ = true;
     setValue(position);
     silent_ = false;
 }
 
-void TTrackBar::set_min(int min) {
+void TrackBar::set_min(int min) {
     silent_ = true;
     setMinimum(min);
     silent_ = false;
 }
 
-void TTrackBar::set_max(int max) {
+void TrackBar::set_max(int max) {
     if (max < minimum())
         return;
     silent_ = true;
@@ -240,7 +240,7 @@ void TTrackBar::set_max(int max) {
     silent_ = false;
 }
 
-TPanel::TPanel(QWidget* parent, int left, int top, int width, int height, const QString& caption)
+Panel::Panel(QWidget* parent, int left, int top, int width, int height, const QString& caption)
     : QFrame(parent), caption_(caption) {
     setGeometry(left, top, width, height);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -250,12 +250,12 @@ TPanel::TPanel(QWidget* parent, int left, int top, int width, int height, const 
     setPalette(p);
 }
 
-void TPanel::set_caption(const QString& caption) {
+void Panel::set_caption(const QString& caption) {
     caption_ = caption;
     update();
 }
 
-void TPanel::paintEvent(QPaintEvent* event) {
+void Panel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (caption_.isEmpty())
         return;
@@ -263,41 +263,41 @@ void TPanel::paintEvent(QPaintEvent* event) {
     painter.drawText(rect(), Qt::AlignCenter, caption_);
 }
 
-TTimer::TTimer(QObject* parent, int interval_ms, bool enabled) : QObject(parent) {
+Timer::Timer(QObject* parent, int interval_ms, bool enabled) : QObject(parent) {
     timer_.setInterval(interval_ms);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     set_enabled(enabled);
 }
 
-void TTimer::set_enabled(bool enabled) {
+void Timer::set_enabled(bool enabled) {
     if (enabled && !timer_.isActive())
         timer_.start();
     else if (!enabled)
         timer_.stop();
 }
 
-void TTimer::tick() {
+void Timer::tick() {
     run(OnTimer);
 }
 
-TMemo::TMemo(QWidget* parent, int left, int top, int width, int height, const QString& text)
+Memo::Memo(QWidget* parent, int left, int top, int width, int height, const QString& text)
     : QPlainTextEdit(text, parent) {
     setGeometry(left, top, width, height);
 }
 
-TImage::TImage(QWidget* parent, int left, int top, int width, int height, int background)
+Image::Image(QWidget* parent, int left, int top, int width, int height, int background)
     : QWidget(parent), canvas_(width, height, background) {
     setGeometry(left, top, width, height);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void Image::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, canvas_.image());
 }
 
-void TImage::mousePressEvent(QMouseEvent* e) {
+void Image::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     if (OnMouseDown)
         dispatch([&] {
@@ -306,13 +306,13 @@ void TImage::mousePressEvent(QMouseEvent* e) {
         });
 }
 
-void TImage::mouseMoveEvent(QMouseEvent* e) {
+void Image::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     if (OnMouseMove)
         dispatch([&] { OnMouseMove(shift_state_of(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent* e) {
+void Image::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     if (OnMouseUp)
         dispatch([&] {
@@ -321,7 +321,7 @@ void TImage::mouseReleaseEvent(QMouseEvent* e) {
         });
 }
 
-TDateTimePicker::TDateTimePicker(QWidget* parent, int left, int top, int width, int height,
+DatePicker::DatePicker(QWidget* parent, int left, int top, int width, int height,
                                  QDate date)
     : QDateEdit(date, parent) {
     setGeometry(left, top, width, height);

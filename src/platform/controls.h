@@ -28,9 +28,9 @@ class QRadioButton;
 // run through dispatch(), so an error in one shows the error box and the program goes on.
 using Handler = std::function<void()>;
 
-class TLabel : public QLabel {
+class Label : public QLabel {
   public:
-    TLabel(QWidget* parent, int left, int top, const QString& caption = {});
+    Label(QWidget* parent, int left, int top, const QString& caption = {});
     QString caption() const { return text(); }
     // The label grows with its caption, as an auto-sized label does.
     void set_caption(const QString& caption);
@@ -38,17 +38,17 @@ class TLabel : public QLabel {
     void set_bold(bool bold);
 };
 
-class TEdit : public QLineEdit {
+class EditBox : public QLineEdit {
   public:
-    TEdit(QWidget* parent, int left, int top, int width, const QString& text = {}, int height = 21);
+    EditBox(QWidget* parent, int left, int top, int width, const QString& text = {}, int height = 21);
     void set_text(const QString& text) { setText(text); }
     void set_hint(const QString& hint) { setToolTip(hint); }
     Handler OnChange;
 };
 
-class TButton : public QPushButton {
+class PushButton : public QPushButton {
   public:
-    TButton(QWidget* parent, int left, int top, int width, int height, const QString& caption);
+    PushButton(QWidget* parent, int left, int top, int width, int height, const QString& caption);
     QString caption() const { return text(); }
     void set_caption(const QString& caption) { setText(caption); }
     void set_hint(const QString& hint) { setToolTip(hint); }
@@ -63,25 +63,25 @@ class TButton : public QPushButton {
 
 // A button with one of the platform's standard glyphs.
 enum class BitBtnKind { Ok, Cancel, Help, Custom };
-class TBitBtn : public TButton {
+class BitmapButton : public PushButton {
   public:
-    TBitBtn(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
+    BitmapButton(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
             const QString& caption = {});
 };
 
 // A toggle button that stays down until pressed again.
-class TSpeedButton : public QToolButton {
+class SpeedButton : public QToolButton {
   public:
-    TSpeedButton(QWidget* parent, int left, int top, int width, int height);
+    SpeedButton(QWidget* parent, int left, int top, int width, int height);
     bool down() const { return isChecked(); }
     void set_down(bool down) { setChecked(down); }
     void set_hint(const QString& hint) { setToolTip(hint); }
     Handler OnClick;
 };
 
-class TCheckBox : public QCheckBox {
+class CheckBox : public QCheckBox {
   public:
-    TCheckBox(QWidget* parent, int left, int top, const QString& caption, int width = 97,
+    CheckBox(QWidget* parent, int left, int top, const QString& caption, int width = 97,
               int height = 17);
     bool checked() const { return isChecked(); }
     // Every change of the state runs OnClick once, from code as from the user: the windows
@@ -95,9 +95,9 @@ class TCheckBox : public QCheckBox {
 // A framed group of exclusive radio buttons laid out in columns. item_index is -1 when none is
 // selected. OnClick runs once whenever the selected item changes, whatever changed it: a click,
 // the keyboard, an accessibility tool, or set_item_index from code.
-class TRadioGroup : public QGroupBox {
+class RadioGroup : public QGroupBox {
   public:
-    TRadioGroup(QWidget* parent, int left, int top, int width, int height, const QString& caption,
+    RadioGroup(QWidget* parent, int left, int top, int width, int height, const QString& caption,
                 const QStringList& items, int item_index = -1, int columns = 1);
     int item_index() const { return item_index_; }
     void set_item_index(int index);
@@ -119,9 +119,9 @@ class TRadioGroup : public QGroupBox {
 };
 
 // A whole number with up and down arrows. min_value = max_value = 0 means unlimited.
-class TSpinEdit : public QSpinBox {
+class SpinEdit : public QSpinBox {
   public:
-    TSpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value = 0,
+    SpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value = 0,
               int max_value = 0, int increment = 1, int height = 22);
     int value() const { return QSpinBox::value(); }
     void set_value(int value) { setValue(value); }
@@ -138,9 +138,9 @@ class TSpinEdit : public QSpinBox {
 // A vertical track bar with position 0 at the top. A maximum below the minimum is ignored.
 // OnChange runs once per change of position that the user makes, by mouse, keyboard or an
 // accessibility tool; setting the position or the range from code does not run it.
-class TTrackBar : public QSlider {
+class TrackBar : public QSlider {
   public:
-    TTrackBar(QWidget* parent, int left, int top, int width, int height, int position, int min = 0,
+    TrackBar(QWidget* parent, int left, int top, int width, int height, int position, int min = 0,
               int max = 10);
     int position() const { return QSlider::value(); }
     void set_position(int position);
@@ -156,9 +156,9 @@ class TTrackBar : public QSlider {
 };
 
 // A raised panel; its caption is drawn in its middle, behind its controls.
-class TPanel : public QFrame {
+class Panel : public QFrame {
   public:
-    TPanel(QWidget* parent, int left, int top, int width, int height, const QString& caption = {});
+    Panel(QWidget* parent, int left, int top, int width, int height, const QString& caption = {});
     QString caption() const { return caption_; }
     void set_caption(const QString& caption);
 
@@ -167,9 +167,9 @@ class TPanel : public QFrame {
     QString caption_;
 };
 
-class TTimer : public QObject {
+class Timer : public QObject {
   public:
-    explicit TTimer(QObject* parent, int interval_ms = 1000, bool enabled = false);
+    explicit Timer(QObject* parent, int interval_ms = 1000, bool enabled = false);
     bool enabled() const { return timer_.isActive(); }
     void set_enabled(bool enabled);
     int interval() const { return timer_.interval(); }
@@ -182,17 +182,17 @@ class TTimer : public QObject {
     QTimer timer_;
 };
 
-class TMemo : public QPlainTextEdit {
+class Memo : public QPlainTextEdit {
   public:
-    TMemo(QWidget* parent, int left, int top, int width, int height, const QString& text = {});
+    Memo(QWidget* parent, int left, int top, int width, int height, const QString& text = {});
     QString text() const { return toPlainText(); }
     void set_text(const QString& text) { setPlainText(text); }
 };
 
 // A picture the program draws on, with its own canvas and mouse events in picture pixels.
-class TImage : public QWidget {
+class Image : public QWidget {
   public:
-    TImage(QWidget* parent, int left, int top, int width, int height, int background = 0xFFFFFF);
+    Image(QWidget* parent, int left, int top, int width, int height, int background = 0xFFFFFF);
     Canvas& canvas() { return canvas_; }
     // Shows what has been drawn on the picture's canvas.
     void flush() { repaint(); }
@@ -210,7 +210,7 @@ class TImage : public QWidget {
     Canvas canvas_;
 };
 
-class TDateTimePicker : public QDateEdit {
+class DatePicker : public QDateEdit {
   public:
-    TDateTimePicker(QWidget* parent, int left, int top, int width, int height, QDate date);
+    DatePicker(QWidget* parent, int left, int top, int width, int height, QDate date);
 };

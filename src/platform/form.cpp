@@ -217,7 +217,7 @@ QAction* Form::add_menu_item(const QString& caption, std::function<void()> on_cl
     return action;
 }
 
-void Form::align_top(TPanel* panel) {
+void Form::align_top(Panel* panel) {
     top_panels_.push_back(panel);
     panel->setGeometry(0, 0, client_width(), panel->height());
 }
@@ -229,7 +229,7 @@ QPoint Form::screen_to_client(QPoint screen) const {
 void Form::client_resized() {
     const int w = client_->width();
     const int h = client_->height();
-    for (TPanel* panel : top_panels_)
+    for (Panel* panel : top_panels_)
         panel->setGeometry(0, 0, w, panel->height());
     if (w == canvas_->width() && h == canvas_->height())
         return;

@@ -11,7 +11,7 @@
 
 class QAction;
 class QMenuBar;
-class TPanel;
+class Panel;
 
 // A top-level window. It owns a canvas the size of its client area and routes Qt's events to
 // replaceable handlers named as the windows name them. Derived windows override what they handle
@@ -71,7 +71,7 @@ class Form : public QMainWindow {
     QAction* add_menu_item(const QString& caption, std::function<void()> on_click);
 
     // Panels aligned along the top follow the client width.
-    void align_top(TPanel* panel);
+    void align_top(Panel* panel);
 
     // Client coordinates of a screen point.
     QPoint screen_to_client(QPoint screen) const;
@@ -106,7 +106,7 @@ class Form : public QMainWindow {
     QWidget* client_ = nullptr;
     std::unique_ptr<Canvas> canvas_;
     QMenuBar* menu_ = nullptr;
-    std::vector<TPanel*> top_panels_;
+    std::vector<Panel*> top_panels_;
     int color_ = 0;
     bool borderless_ = false;
     unsigned paint_count_ = 0;

@@ -105,7 +105,7 @@ QRect plot_area(const Form& form) {
     int top = 0;
     // The panels along the top of the client area span its width from its left edge.
     for (const QObject* child : client->children()) {
-        const auto* panel = dynamic_cast<const TPanel*>(child);
+        const auto* panel = dynamic_cast<const Panel*>(child);
         if (panel == nullptr || !panel->isVisibleTo(client))
             continue;
         const QRect r = panel->geometry();

@@ -21,12 +21,12 @@ TStartForm::TStartForm() : Form(QStringLiteral("StartForm"), 438, 171) {
     set_color(button_face_colour());
     set_position(198, 214);
     QWidget* c = client();
-    Button1 = new TButton(c, 8, 8, 137, 33, QStringLiteral("Interest Form"));
-    Button2 = new TButton(c, 8, 48, 137, 33, QStringLiteral("Binomial Form"));
-    Button3 = new TButton(c, 8, 88, 137, 33, QStringLiteral("Finite Difference Method"));
-    Button4 = new TButton(c, 152, 8, 129, 33, QStringLiteral("Portfolio Theory"));
-    Button5 = new TButton(c, 152, 48, 129, 33, QStringLiteral("Brownian Motion"));
-    Button6 = new TButton(c, 152, 88, 129, 33, QStringLiteral("Heston SV Method"));
+    Button1 = new PushButton(c, 8, 8, 137, 33, QStringLiteral("Interest Form"));
+    Button2 = new PushButton(c, 8, 48, 137, 33, QStringLiteral("Binomial Form"));
+    Button3 = new PushButton(c, 8, 88, 137, 33, QStringLiteral("Finite Difference Method"));
+    Button4 = new PushButton(c, 152, 8, 129, 33, QStringLiteral("Portfolio Theory"));
+    Button5 = new PushButton(c, 152, 48, 129, 33, QStringLiteral("Brownian Motion"));
+    Button6 = new PushButton(c, 152, 88, 129, 33, QStringLiteral("Heston SV Method"));
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };

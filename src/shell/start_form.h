@@ -2,7 +2,7 @@
 
 #include "platform/form.h"
 
-class TButton;
+class PushButton;
 
 // The launcher: six buttons, each showing a model window or a model window with its companions.
 // It is the main window: closing it ends the program.
@@ -12,12 +12,12 @@ class TStartForm : public Form {
   public:
     TStartForm();
 
-    TButton* Button1; // "Interest Form"
-    TButton* Button2; // "Binomial Form"
-    TButton* Button3; // "Finite Difference Method"
-    TButton* Button4; // "Portfolio Theory"
-    TButton* Button5; // "Brownian Motion"
-    TButton* Button6; // "Heston SV Method"
+    PushButton* Button1; // "Interest Form"
+    PushButton* Button2; // "Binomial Form"
+    PushButton* Button3; // "Finite Difference Method"
+    PushButton* Button4; // "Portfolio Theory"
+    PushButton* Button5; // "Brownian Motion"
+    PushButton* Button6; // "Heston SV Method"
 
     void Button1Click();
     void Button2Click();

@@ -25,7 +25,7 @@ void accessible_toggle(QWidget* w) {
     a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
 }
 
-std::vector<QRadioButton*> radio_buttons(TRadioGroup& group) {
+std::vector<QRadioButton*> radio_buttons(RadioGroup& group) {
     std::vector<QRadioButton*> buttons;
     for (QRadioButton* b : group.findChildren<QRadioButton*>())
         buttons.push_back(b);
@@ -35,7 +35,7 @@ std::vector<QRadioButton*> radio_buttons(TRadioGroup& group) {
 
 TEST(ControlHandlers, RadioGroupRunsOnceForEveryNewSelectionByAnyMeans) {
     QWidget parent;
-    TRadioGroup group(&parent, 0, 0, 120, 80, "Display", {"Share price", "Option price", "dQ/dP"},
+    RadioGroup group(&parent, 0, 0, 120, 80, "Display", {"Share price", "Option price", "dQ/dP"},
                       0);
     const std::vector<QRadioButton*> buttons = radio_buttons(group);
     ASSERT_EQ(buttons.size(), 3u);
@@ -49,25 +49,25 @@ TEST(ControlHandlers, RadioGroupRunsOnceForEveryNewSelectionByAnyMeans) {
     };
     struct Step {
         const char* means;
-        void (*act)(TRadioGroup&, const std::vector<QRadioButton*>&);
+        void (*act)(RadioGroup&, const std::vector<QRadioButton*>&);
         std::vector<std::pair<int, int>> runs_after; // all runs so far
     };
     const Step steps[] = {
-        {"mouse click on item 1", [](TRadioGroup&, const auto& b) { b[1]->click(); }, {{1, 1}}},
+        {"mouse click on item 1", [](RadioGroup&, const auto& b) { b[1]->click(); }, {{1, 1}}},
         {"mouse click on the selected item",
-         [](TRadioGroup&, const auto& b) { b[1]->click(); },
+         [](RadioGroup&, const auto& b) { b[1]->click(); },
          {{1, 1}}},
         {"accessible toggle of item 2",
-         [](TRadioGroup&, const auto& b) { accessible_toggle(b[2]); },
+         [](RadioGroup&, const auto& b) { accessible_toggle(b[2]); },
          {{1, 1}, {2, 1}}},
         {"accessible toggle of the selected item",
-         [](TRadioGroup&, const auto& b) { accessible_toggle(b[2]); },
+         [](RadioGroup&, const auto& b) { accessible_toggle(b[2]); },
          {{1, 1}, {2, 1}}},
         {"item index from code",
-         [](TRadioGroup& g, const auto&) { g.set_item_index(0); },
+         [](RadioGroup& g, const auto&) { g.set_item_index(0); },
          {{1, 1}, {2, 1}, {0, 1}}},
         {"no item from code",
-         [](TRadioGroup& g, const auto&) { g.set_item_index(-1); },
+         [](RadioGroup& g, const auto&) { g.set_item_index(-1); },
          {{1, 1}, {2, 1}, {0, 1}, {-1, 0}}},
     };
     for (const Step& s : steps) {
@@ -79,7 +79,7 @@ TEST(ControlHandlers, RadioGroupRunsOnceForEveryNewSelectionByAnyMeans) {
 
 TEST(ControlHandlers, CheckBoxRunsOnceForEveryChangeByAnyMeans) {
     QWidget parent;
-    TCheckBox box(&parent, 0, 0, "Logarithmic");
+    CheckBox box(&parent, 0, 0, "Logarithmic");
     int runs = 0;
     box.OnClick = [&] { ++runs; };
     box.click(); // mouse
@@ -100,7 +100,7 @@ TEST(ControlHandlers, CheckBoxRunsOnceForEveryChangeByAnyMeans) {
 
 TEST(ControlHandlers, TrackBarRunsOnceForEveryMoveByKeyboardOrAccessibility) {
     QWidget parent;
-    TTrackBar bar(&parent, 0, 0, 33, 89, 2, 0, 4);
+    TrackBar bar(&parent, 0, 0, 33, 89, 2, 0, 4);
     std::vector<int> runs; // the position each run saw
     bar.OnChange = [&] { runs.push_back(bar.position()); };
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&bar);
@@ -121,7 +121,7 @@ TEST(ControlHandlers, TrackBarRunsOnceForEveryMoveByKeyboardOrAccessibility) {
 
 TEST(ControlHandlers, EnterPressesAFocusedButtonLikeSpace) {
     QWidget parent;
-    TButton button(&parent, 0, 0, 75, 25, "Refresh");
+    PushButton button(&parent, 0, 0, 75, 25, "Refresh");
     int presses = 0;
     button.OnClick = [&] { ++presses; };
     send_key(button, Qt::Key_Return);

@@ -24,7 +24,7 @@ TEST(Dispatch, AnErrorStopsTheHandlerAndShowsItsMessage) {
 
 TEST(Controls, RadioGroupSelectsNoneOrOneAndReportsChanges) {
     QWidget parent;
-    TRadioGroup group(&parent, 0, 0, 100, 80, "Scroll type", {"Both axes", "x - axis", "y - axis"},
+    RadioGroup group(&parent, 0, 0, 100, 80, "Scroll type", {"Both axes", "x - axis", "y - axis"},
                       0);
     int clicks = 0;
     group.OnClick = [&] { ++clicks; };
@@ -42,7 +42,7 @@ TEST(Controls, RadioGroupSelectsNoneOrOneAndReportsChanges) {
 
 TEST(Controls, TrackBarKeepsItsMaximumWhenOneBelowTheMinimumIsSet) {
     QWidget parent;
-    TTrackBar bar(&parent, 0, 0, 33, 89, 2, 0, 10);
+    TrackBar bar(&parent, 0, 0, 33, 89, 2, 0, 10);
     int changes = 0;
     bar.OnChange = [&] { ++changes; };
     bar.set_max(-3);

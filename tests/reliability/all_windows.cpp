@@ -35,7 +35,7 @@ std::string not_an_int(const std::string& text) {
     return "'" + text + "' is not a valid integer value";
 }
 
-std::vector<std::string> non_finite_texts(const TEdit* skip) {
+std::vector<std::string> non_finite_texts(const EditBox* skip) {
     static const QRegularExpression non_finite(QStringLiteral(R"(\b(nan|inf|infinity)\b)"),
                                                QRegularExpression::CaseInsensitiveOption);
     std::vector<std::string> found;

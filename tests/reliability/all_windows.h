@@ -12,7 +12,7 @@
 #include <vector>
 
 class Form;
-class TEdit;
+class EditBox;
 
 class AllWindows : public ::testing::Test {
   protected:
@@ -27,7 +27,7 @@ std::string not_an_int(const std::string& text);
 // Texts of every label and edit box of every window that show a NaN or an infinity ("nan",
 // "inf", "INF", "-nan", ...), each with the window's caption. `skip` is left out (an edit box
 // into which a test typed such a text itself).
-std::vector<std::string> non_finite_texts(const TEdit* skip = nullptr);
+std::vector<std::string> non_finite_texts(const EditBox* skip = nullptr);
 
 // What a handler reading a bad text may do to the window's picture.
 enum class Picture {
@@ -43,7 +43,7 @@ enum class Store { Kept, Changes };
 // message it must give ("" when the text is accepted without any message).
 struct TourRow {
     const char* box;
-    TEdit* edit;
+    EditBox* edit;
     QString text;
     std::function<void()> act;
     std::string message;

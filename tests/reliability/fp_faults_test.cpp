@@ -170,7 +170,7 @@ TEST_F(FloatingPointFaults, ShortRateZeroVolatilityWithAShift) {
     // s = sqrt(dt) lambda / sigma: a shift over no volatility divides by zero.
     f.Edit8->setText("0.1");
     f.Edit3->setText("0");
-    for (TButton* b : {f.Button1, f.Button5, f.Button6}) {
+    for (PushButton* b : {f.Button1, f.Button5, f.Button6}) {
         SCOPED_TRACE(b->caption().toStdString());
         clear_recorded_errors();
         b->press();
@@ -187,7 +187,7 @@ TEST_F(FloatingPointFaults, MeanPriceOfNoStoredPath) {
     f.Button3->press();
     const int marker = rgb(120, 120, 255);
     // The mean of no price is 0 / 0, for "calc mean" and for the tools that end with it.
-    for (TButton* b : {f.Button4, f.Button5, f.Button6}) {
+    for (PushButton* b : {f.Button4, f.Button5, f.Button6}) {
         SCOPED_TRACE(b->caption().toStdString());
         clear_recorded_errors();
         b->press();
@@ -213,7 +213,7 @@ TEST_F(FloatingPointFaults, GeometricBrownianPathFromZero) {
     f.CheckBox1->set_checked(true);
     f.Edit4->setText("0");
     // Each step multiplies by 1 + m / So, with m = +-dx + drift never 0.
-    for (TButton* b : {f.Button1, f.Button2, f.Button3}) {
+    for (PushButton* b : {f.Button1, f.Button2, f.Button3}) {
         SCOPED_TRACE(b->caption().toStdString());
         clear_recorded_errors();
         b->press();
@@ -295,9 +295,9 @@ TEST_F(FloatingPointFaults, HestonZeroStepsInTheRanges) {
     const int counted = total_count(f);
     // The grid size (to - from) / step: a zero step divides by zero, 0 / 0 on an empty range.
     struct Case {
-        TEdit* THestonForm::*from;
-        TEdit* THestonForm::*to;
-        TEdit* THestonForm::*step;
+        EditBox* THestonForm::*from;
+        EditBox* THestonForm::*to;
+        EditBox* THestonForm::*step;
         const char* to_text;
         std::string message;
     } const cases[] = {
@@ -332,7 +332,7 @@ TEST_F(FloatingPointFaults, HestonZeroStepsInTheRanges) {
     // No time step, or no mean reversion left (kappa + lambda = 0): the bars are set and the
     // grid's tables cleared by then; nothing is simulated.
     struct Late {
-        TEdit* THestonForm::*edit;
+        EditBox* THestonForm::*edit;
         const char* text;
     } const late[] = {{&THestonForm::hedit, "0"}, {&THestonForm::kappaedit, "-0.01"}};
     for (const Late& c : late) {

@@ -279,7 +279,7 @@ TEST_F(LimitsUnderLoad, HestonGridOfOneHundredAndOnePointsAndStepsPerRun) {
 }
 
 TEST_F(LimitsUnderLoad, PlotWindowsWiderThanTheirTables) {
-    for (TButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
+    for (PushButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
                        StartForm->Button4, StartForm->Button5, StartForm->Button6})
         b->press();
     InterestRateForm->Button3->press();

@@ -88,7 +88,7 @@ class Soak : public AllWindows {
     template <class T> const T& one_of(const std::vector<T>& values) {
         return values[pick(static_cast<int>(values.size()))];
     }
-    void type(TEdit* edit, const std::vector<QString>& values) { edit->setText(one_of(values)); }
+    void type(EditBox* edit, const std::vector<QString>& values) { edit->setText(one_of(values)); }
 
     // A point of the plotting surface below the window's top panel.
     QPoint somewhere(Form& form, int panel) {
@@ -357,7 +357,7 @@ std::vector<Action> Soak::actions() {
     a.push_back({"heston track bars", [&] {
                      if (he.runs == 0)
                          return;
-                     TTrackBar* bar = pick(2) ? he.rhotrack : he.gammatrack;
+                     TrackBar* bar = pick(2) ? he.rhotrack : he.gammatrack;
                      bar->setValue(between(bar->min(), bar->max()));
                  }});
     add_view_actions(a, &he, he.TopPanel->height());
@@ -365,7 +365,7 @@ std::vector<Action> Soak::actions() {
 }
 
 TEST_F(Soak, RandomValidActionsAcrossAllWindows) {
-    for (TButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
+    for (PushButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
                        StartForm->Button4, StartForm->Button5, StartForm->Button6})
         b->press();
     InterestRateForm->Button3->press();

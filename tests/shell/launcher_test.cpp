@@ -57,7 +57,7 @@ TEST_F(Launcher, CreatesEveryWindowHiddenWithItsCaptionAndSize) {
 TEST_F(Launcher, EachButtonShowsItsWindowsInOrderLastInFront) {
     StartForm->show_form();
     struct Case {
-        TButton* button;
+        PushButton* button;
         std::vector<Form*> shown;
     };
     const Case cases[] = {

@@ -38,47 +38,47 @@ TBinomialForm::TBinomialForm()
     : TAbstractForm(QStringLiteral("BinomialForm"), 844, 479),
       lattice_(std::make_unique<Lattice>()) {
     set_position(659, 427);
-    TopPanel = new TPanel(client(), 0, 0, client_width(), 105);
+    TopPanel = new Panel(client(), 0, 0, client_width(), 105);
     align_top(TopPanel);
     QWidget* p = TopPanel;
-    Label1 = new TLabel(p, 8, 8, QStringLiteral("T"));
-    Edit1 = new TEdit(p, 24, 8, 57, QStringLiteral("2"));
-    Label2 = new TLabel(p, 8, 32, QStringLiteral("n"));
-    SpinEdit1 = new TSpinEdit(p, 24, 32, 65, 2, 1, max_lattice_steps);
-    Label3 = new TLabel(p, 104, 8, QStringLiteral("u"));
-    Edit2 = new TEdit(p, 120, 8, 57, QStringLiteral("1.13"));
-    Label4 = new TLabel(p, 104, 32, QStringLiteral("d"));
-    Edit3 = new TEdit(p, 120, 32, 57, QStringLiteral("0.93"));
-    Label5 = new TLabel(p, 184, 8, QStringLiteral("S_0"));
-    Edit4 = new TEdit(p, 208, 8, 57, QStringLiteral("100"));
-    Label7 = new TLabel(p, 272, 8, QStringLiteral("r"));
-    Edit6 = new TEdit(p, 280, 8, 57, QStringLiteral("0.05"));
-    Label10 = new TLabel(p, 272, 48, QStringLiteral("mean"));
-    Label11 = new TLabel(p, 272, 64, QStringLiteral("sd"));
-    Label12 = new TLabel(p, 104, 56, QStringLiteral("\u03bc"));
-    Edit8 = new TEdit(p, 120, 56, 57, QStringLiteral("0.08"));
-    Label13 = new TLabel(p, 104, 80, QStringLiteral("\u03c3"));
-    Edit9 = new TEdit(p, 120, 80, 57, QStringLiteral("0.2"));
-    CheckBox2 = new TCheckBox(p, 8, 56, QStringLiteral("Auto adjust"), 89);
-    Button1 = new TButton(p, 8, 80, 75, 25, QStringLiteral("Refresh"));
-    Button2 = new TButton(p, 184, 56, 57, 25, QStringLiteral("Calc u,d"));
-    RadioGroup1 = new TRadioGroup(p, 344, 0, 129, 105, QStringLiteral("Display"),
+    Label1 = new Label(p, 8, 8, QStringLiteral("T"));
+    Edit1 = new EditBox(p, 24, 8, 57, QStringLiteral("2"));
+    Label2 = new Label(p, 8, 32, QStringLiteral("n"));
+    SpinEdit1 = new SpinEdit(p, 24, 32, 65, 2, 1, max_lattice_steps);
+    Label3 = new Label(p, 104, 8, QStringLiteral("u"));
+    Edit2 = new EditBox(p, 120, 8, 57, QStringLiteral("1.13"));
+    Label4 = new Label(p, 104, 32, QStringLiteral("d"));
+    Edit3 = new EditBox(p, 120, 32, 57, QStringLiteral("0.93"));
+    Label5 = new Label(p, 184, 8, QStringLiteral("S_0"));
+    Edit4 = new EditBox(p, 208, 8, 57, QStringLiteral("100"));
+    Label7 = new Label(p, 272, 8, QStringLiteral("r"));
+    Edit6 = new EditBox(p, 280, 8, 57, QStringLiteral("0.05"));
+    Label10 = new Label(p, 272, 48, QStringLiteral("mean"));
+    Label11 = new Label(p, 272, 64, QStringLiteral("sd"));
+    Label12 = new Label(p, 104, 56, QStringLiteral("\u03bc"));
+    Edit8 = new EditBox(p, 120, 56, 57, QStringLiteral("0.08"));
+    Label13 = new Label(p, 104, 80, QStringLiteral("\u03c3"));
+    Edit9 = new EditBox(p, 120, 80, 57, QStringLiteral("0.2"));
+    CheckBox2 = new CheckBox(p, 8, 56, QStringLiteral("Auto adjust"), 89);
+    Button1 = new PushButton(p, 8, 80, 75, 25, QStringLiteral("Refresh"));
+    Button2 = new PushButton(p, 184, 56, 57, 25, QStringLiteral("Calc u,d"));
+    RadioGroup1 = new RadioGroup(p, 344, 0, 129, 105, QStringLiteral("Display"),
                                   {QStringLiteral("Share price"), QStringLiteral("Option price"),
                                    QStringLiteral("Hedge portfolio"), QStringLiteral("P measure"),
                                    QStringLiteral("Q measure"), QStringLiteral("dQ/dP")});
     RadioGroup2 =
-        new TRadioGroup(p, 480, 0, 121, 89, QStringLiteral("Option type"),
+        new RadioGroup(p, 480, 0, 121, 89, QStringLiteral("Option type"),
                         {QStringLiteral("Call"), QStringLiteral("Put"),
                          QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")});
-    Label6 = new TLabel(p, 616, 8, QStringLiteral("K"));
-    Edit5 = new TEdit(p, 632, 8, 57, QStringLiteral("100"));
-    Label9 = new TLabel(p, 616, 32, QStringLiteral("K2"));
+    Label6 = new Label(p, 616, 8, QStringLiteral("K"));
+    Edit5 = new EditBox(p, 632, 8, 57, QStringLiteral("100"));
+    Label9 = new Label(p, 616, 32, QStringLiteral("K2"));
     Label9->hide();
-    Edit7 = new TEdit(p, 632, 32, 57, QStringLiteral("101"));
+    Edit7 = new EditBox(p, 632, 32, 57, QStringLiteral("101"));
     Edit7->hide();
-    CheckBox1 = new TCheckBox(p, 608, 64, QStringLiteral("log scale"), 73);
+    CheckBox1 = new CheckBox(p, 608, 64, QStringLiteral("log scale"), 73);
     CheckBox1->setEnabled(false);
-    RadioGroup3 = new TRadioGroup(
+    RadioGroup3 = new RadioGroup(
         p, 696, 0, 121, 81, QStringLiteral("Scroll type"),
         {QStringLiteral("Both axes"), QStringLiteral("x - axis"), QStringLiteral("y - axis")}, 0);
 

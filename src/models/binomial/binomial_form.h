@@ -7,13 +7,13 @@
 #include <optional>
 
 class CsvTable;
-class TButton;
-class TCheckBox;
-class TEdit;
-class TLabel;
-class TPanel;
-class TRadioGroup;
-class TSpinEdit;
+class PushButton;
+class CheckBox;
+class EditBox;
+class Label;
+class Panel;
+class RadioGroup;
+class SpinEdit;
 
 // The binomial lattice drawn in the plane of time (years) against share price: a box per node,
 // branches to its predecessors, a label by the display mode, the forward growth curve
@@ -26,36 +26,36 @@ class TBinomialForm : public TAbstractForm {
     TBinomialForm();
     ~TBinomialForm() override;
 
-    TPanel* TopPanel;
-    TLabel* Label1;
-    TEdit* Edit1; // T
-    TLabel* Label2;
-    TSpinEdit* SpinEdit1; // n
-    TLabel* Label3;
-    TEdit* Edit2; // u
-    TLabel* Label4;
-    TEdit* Edit3; // d
-    TLabel* Label5;
-    TEdit* Edit4; // S0
-    TLabel* Label7;
-    TEdit* Edit6;    // r
-    TLabel* Label10; // terminal mean
-    TLabel* Label11; // terminal standard deviation
-    TLabel* Label12;
-    TEdit* Edit8; // drift m
-    TLabel* Label13;
-    TEdit* Edit9;             // volatility s
-    TCheckBox* CheckBox2;     // "Auto adjust"
-    TButton* Button1;         // "Refresh"
-    TButton* Button2;         // "Calc u,d"
-    TRadioGroup* RadioGroup1; // "Display"
-    TRadioGroup* RadioGroup2; // "Option type"
-    TLabel* Label6;
-    TEdit* Edit5; // K
-    TLabel* Label9;
-    TEdit* Edit7;             // L
-    TCheckBox* CheckBox1;     // "log scale"
-    TRadioGroup* RadioGroup3; // "Scroll type"
+    Panel* TopPanel;
+    Label* Label1;
+    EditBox* Edit1; // T
+    Label* Label2;
+    SpinEdit* SpinEdit1; // n
+    Label* Label3;
+    EditBox* Edit2; // u
+    Label* Label4;
+    EditBox* Edit3; // d
+    Label* Label5;
+    EditBox* Edit4; // S0
+    Label* Label7;
+    EditBox* Edit6;    // r
+    Label* Label10; // terminal mean
+    Label* Label11; // terminal standard deviation
+    Label* Label12;
+    EditBox* Edit8; // drift m
+    Label* Label13;
+    EditBox* Edit9;             // volatility s
+    CheckBox* CheckBox2;     // "Auto adjust"
+    PushButton* Button1;         // "Refresh"
+    PushButton* Button2;         // "Calc u,d"
+    RadioGroup* RadioGroup1; // "Display"
+    RadioGroup* RadioGroup2; // "Option type"
+    Label* Label6;
+    EditBox* Edit5; // K
+    Label* Label9;
+    EditBox* Edit7;             // L
+    CheckBox* CheckBox1;     // "log scale"
+    RadioGroup* RadioGroup3; // "Scroll type"
 
     // Nodes of the column being processed by the current evaluation.
     int node_count = 0;

@@ -28,16 +28,16 @@ QString mean_text(const std::optional<double>& mean) {
 TDistributionForm::TDistributionForm()
     : TAbstractForm(QStringLiteral("DistributionForm"), 737, 486) {
     set_position(220, 450);
-    TopPanel = new TPanel(client(), 0, 0, client_width(), 57);
+    TopPanel = new Panel(client(), 0, 0, client_width(), 57);
     align_top(TopPanel);
     QWidget* p = TopPanel;
-    Button1 = new TButton(p, 0, 0, 105, 25, QStringLiteral("Fit axes to graph"));
-    CheckBox1 = new TCheckBox(p, 8, 32, QStringLiteral("Logarithmic"), 97);
-    RadioGroup3 = new TRadioGroup(
+    Button1 = new PushButton(p, 0, 0, 105, 25, QStringLiteral("Fit axes to graph"));
+    CheckBox1 = new CheckBox(p, 8, 32, QStringLiteral("Logarithmic"), 97);
+    RadioGroup3 = new RadioGroup(
         p, 112, 0, 121, 57, QStringLiteral("Scroll type"),
         {QStringLiteral("Both axes"), QStringLiteral("x - axis"), QStringLiteral("y - axis")}, 0);
-    Label1 = new TLabel(p, 248, 8, QStringLiteral("Label1"));
-    Label2 = new TLabel(p, 248, 32, QStringLiteral("Label2"));
+    Label1 = new Label(p, 248, 8, QStringLiteral("Label1"));
+    Label2 = new Label(p, 248, 32, QStringLiteral("Label2"));
     Button1->OnClick = [this] { Button1Click(); };
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     add_plot_export(*this, QStringLiteral("terminal_distribution"),

@@ -4,11 +4,11 @@
 #include "plot/abstract_form.h"
 
 class CsvTable;
-class TButton;
-class TCheckBox;
-class TLabel;
-class TPanel;
-class TRadioGroup;
+class PushButton;
+class CheckBox;
+class Label;
+class Panel;
+class RadioGroup;
 
 // The distribution of the binomial lattice's terminal share price: a cross per terminal node at
 // (price, probability) under P (grey) and Q (red), each set joined by a polyline, and the mean
@@ -19,12 +19,12 @@ class TDistributionForm : public TAbstractForm {
   public:
     TDistributionForm();
 
-    TPanel* TopPanel;
-    TButton* Button1;         // "Fit axes to graph"
-    TCheckBox* CheckBox1;     // "Logarithmic"
-    TRadioGroup* RadioGroup3; // "Scroll type"
-    TLabel* Label1;           // mean under P
-    TLabel* Label2;           // mean under Q
+    Panel* TopPanel;
+    PushButton* Button1;         // "Fit axes to graph"
+    CheckBox* CheckBox1;     // "Logarithmic"
+    RadioGroup* RadioGroup3; // "Scroll type"
+    Label* Label1;           // mean under P
+    Label* Label2;           // mean under Q
 
     double terminal_price[terminal_table_size] = {};
     double terminal_p[terminal_table_size] = {};

@@ -11,22 +11,22 @@
 TBrownianForm* BrownianForm = nullptr;
 
 TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 767, 422) {
-    TopPanel = new TPanel(client(), 0, 0, client_width(), 65);
+    TopPanel = new Panel(client(), 0, 0, client_width(), 65);
     align_top(TopPanel);
-    RadioGroup1 = new TRadioGroup(TopPanel, 8, 0, 185, 57, QStringLiteral("RadioGroup1"),
+    RadioGroup1 = new RadioGroup(TopPanel, 8, 0, 185, 57, QStringLiteral("RadioGroup1"),
                                   {QStringLiteral("Random walk"), QStringLiteral("Gaussian")}, 0);
-    CheckBox1 = new TCheckBox(TopPanel, 200, 8, QStringLiteral("Geometric"));
-    Label1 = new TLabel(TopPanel, 296, 0, QStringLiteral("dt"));
-    Edit1 = new TEdit(TopPanel, 312, 0, 57, QStringLiteral("1"));
-    Label2 = new TLabel(TopPanel, 296, 24, QStringLiteral("dx"));
-    Edit2 = new TEdit(TopPanel, 312, 24, 57, QStringLiteral("1"));
-    Label3 = new TLabel(TopPanel, 384, 0, QStringLiteral("drift"));
-    Edit3 = new TEdit(TopPanel, 408, 0, 57, QStringLiteral("0.1"));
-    Label4 = new TLabel(TopPanel, 384, 24, QStringLiteral("So"));
-    Edit4 = new TEdit(TopPanel, 408, 24, 57, QStringLiteral("10"));
-    Button1 = new TButton(TopPanel, 480, 0, 75, 25, QStringLiteral("Refresh"));
-    Button2 = new TButton(TopPanel, 480, 32, 57, 25, QStringLiteral("halve"));
-    Button3 = new TButton(TopPanel, 544, 32, 65, 25, QStringLiteral("double"));
+    CheckBox1 = new CheckBox(TopPanel, 200, 8, QStringLiteral("Geometric"));
+    Label1 = new Label(TopPanel, 296, 0, QStringLiteral("dt"));
+    Edit1 = new EditBox(TopPanel, 312, 0, 57, QStringLiteral("1"));
+    Label2 = new Label(TopPanel, 296, 24, QStringLiteral("dx"));
+    Edit2 = new EditBox(TopPanel, 312, 24, 57, QStringLiteral("1"));
+    Label3 = new Label(TopPanel, 384, 0, QStringLiteral("drift"));
+    Edit3 = new EditBox(TopPanel, 408, 0, 57, QStringLiteral("0.1"));
+    Label4 = new Label(TopPanel, 384, 24, QStringLiteral("So"));
+    Edit4 = new EditBox(TopPanel, 408, 24, 57, QStringLiteral("10"));
+    Button1 = new PushButton(TopPanel, 480, 0, 75, 25, QStringLiteral("Refresh"));
+    Button2 = new PushButton(TopPanel, 480, 32, 57, 25, QStringLiteral("halve"));
+    Button3 = new PushButton(TopPanel, 544, 32, 65, 25, QStringLiteral("double"));
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };

@@ -3,12 +3,12 @@
 #include "models/brownian/brownian_csv.h"
 #include "plot/abstract_form.h"
 
-class TButton;
-class TCheckBox;
-class TEdit;
-class TLabel;
-class TPanel;
-class TRadioGroup;
+class PushButton;
+class CheckBox;
+class EditBox;
+class Label;
+class Panel;
+class RadioGroup;
 
 // The Brownian path window: one new sample path of a random or Gaussian walk, arithmetic or
 // geometric, at every repaint, with buttons that refine or coarsen the time step by Brownian
@@ -19,20 +19,20 @@ class TBrownianForm : public TAbstractForm {
   public:
     TBrownianForm();
 
-    TPanel* TopPanel;
-    TRadioGroup* RadioGroup1; // "Random walk", "Gaussian"
-    TCheckBox* CheckBox1;     // "Geometric"
-    TLabel* Label1;
-    TEdit* Edit1; // dt, the time step
-    TLabel* Label2;
-    TEdit* Edit2; // dx, the step size
-    TLabel* Label3;
-    TEdit* Edit3; // drift per step
-    TLabel* Label4;
-    TEdit* Edit4;     // So, the starting level
-    TButton* Button1; // "Refresh"
-    TButton* Button2; // "halve"
-    TButton* Button3; // "double"
+    Panel* TopPanel;
+    RadioGroup* RadioGroup1; // "Random walk", "Gaussian"
+    CheckBox* CheckBox1;     // "Geometric"
+    Label* Label1;
+    EditBox* Edit1; // dt, the time step
+    Label* Label2;
+    EditBox* Edit2; // dx, the step size
+    Label* Label3;
+    EditBox* Edit3; // drift per step
+    Label* Label4;
+    EditBox* Edit4;     // So, the starting level
+    PushButton* Button1; // "Refresh"
+    PushButton* Button2; // "halve"
+    PushButton* Button3; // "double"
 
     void FormCreate() override;
     void FormPaint() override;

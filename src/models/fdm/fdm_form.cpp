@@ -22,47 +22,47 @@ constexpr int range_binary_item = 3;
 
 TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     set_position(758, 376);
-    TopPanel = new TPanel(client(), 0, 0, client_width(), 89, QStringLiteral("TopPanel"));
+    TopPanel = new Panel(client(), 0, 0, client_width(), 89, QStringLiteral("TopPanel"));
     align_top(TopPanel);
     QWidget* p = TopPanel;
 
-    Label1 = new TLabel(p, 8, 8, QStringLiteral("Term"));
-    Edit1 = new TEdit(p, 40, 8, 57, QStringLiteral("0.25"));
-    Label2 = new TLabel(p, 8, 32, QStringLiteral("dt"));
-    Edit8 = new TEdit(p, 40, 32, 57, QStringLiteral("0.025"));
-    Label5 = new TLabel(p, 104, 8, QStringLiteral("S_0"));
-    Edit4 = new TEdit(p, 128, 8, 49, QStringLiteral("100"));
-    Label3 = new TLabel(p, 104, 32, QStringLiteral("dS"));
-    Edit2 = new TEdit(p, 120, 32, 57, QStringLiteral("5"));
-    Label7 = new TLabel(p, 104, 56, QStringLiteral("i"));
-    Edit6 = new TEdit(p, 120, 56, 57, QStringLiteral("0.05"));
-    Label4 = new TLabel(p, 184, 8, QStringLiteral("σ"));
-    Edit3 = new TEdit(p, 192, 8, 41, QStringLiteral("0.2"));
-    Label8 = new TLabel(p, 184, 64, QStringLiteral("r = 0.04879"));
-    Button1 = new TButton(p, 24, 56, 75, 25, QStringLiteral("Refresh"));
+    Label1 = new Label(p, 8, 8, QStringLiteral("Term"));
+    Edit1 = new EditBox(p, 40, 8, 57, QStringLiteral("0.25"));
+    Label2 = new Label(p, 8, 32, QStringLiteral("dt"));
+    Edit8 = new EditBox(p, 40, 32, 57, QStringLiteral("0.025"));
+    Label5 = new Label(p, 104, 8, QStringLiteral("S_0"));
+    Edit4 = new EditBox(p, 128, 8, 49, QStringLiteral("100"));
+    Label3 = new Label(p, 104, 32, QStringLiteral("dS"));
+    Edit2 = new EditBox(p, 120, 32, 57, QStringLiteral("5"));
+    Label7 = new Label(p, 104, 56, QStringLiteral("i"));
+    Edit6 = new EditBox(p, 120, 56, 57, QStringLiteral("0.05"));
+    Label4 = new Label(p, 184, 8, QStringLiteral("σ"));
+    Edit3 = new EditBox(p, 192, 8, 41, QStringLiteral("0.2"));
+    Label8 = new Label(p, 184, 64, QStringLiteral("r = 0.04879"));
+    Button1 = new PushButton(p, 24, 56, 75, 25, QStringLiteral("Refresh"));
     // Widened (and the controls to its right moved along) so that every item fits its caption in
     // the interface face.
-    RadioGroup4 = new TRadioGroup(p, 248, 0, 146, 89, QStringLiteral("Valuation method"),
+    RadioGroup4 = new RadioGroup(p, 248, 0, 146, 89, QStringLiteral("Valuation method"),
                                   {QStringLiteral("Explicit finite difference"),
                                    QStringLiteral("Implicit finite difference"),
                                    QStringLiteral("Monte carlo")},
                                   explicit_method);
     RadioGroup4->setEnabled(false);
-    RadioGroup1 = new TRadioGroup(
+    RadioGroup1 = new RadioGroup(
         p, 401, 0, 93, 89, QStringLiteral("Display"),
         {QStringLiteral("Option price"), QStringLiteral("Delta"), QStringLiteral("Gamma")}, 0);
     RadioGroup2 =
-        new TRadioGroup(p, 501, 0, 121, 89, QStringLiteral("Option type"),
+        new RadioGroup(p, 501, 0, 121, 89, QStringLiteral("Option type"),
                         {QStringLiteral("Call"), QStringLiteral("Put"),
                          QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")},
                         0);
-    Label6 = new TLabel(p, 629, 8, QStringLiteral("K"));
-    Edit5 = new TEdit(p, 645, 8, 57, QStringLiteral("100"));
-    Label9 = new TLabel(p, 629, 32, QStringLiteral("K2"));
-    Edit7 = new TEdit(p, 645, 32, 57, QStringLiteral("101"));
+    Label6 = new Label(p, 629, 8, QStringLiteral("K"));
+    Edit5 = new EditBox(p, 645, 8, 57, QStringLiteral("100"));
+    Label9 = new Label(p, 629, 32, QStringLiteral("K2"));
+    Edit7 = new EditBox(p, 645, 32, 57, QStringLiteral("101"));
     Label9->hide();
     Edit7->hide();
-    RadioGroup3 = new TRadioGroup(
+    RadioGroup3 = new RadioGroup(
         p, 720, 0, 121, 81, QStringLiteral("Scroll type"),
         {QStringLiteral("Both axes"), QStringLiteral("x - axis"), QStringLiteral("y - axis")}, 0);
 

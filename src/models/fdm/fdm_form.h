@@ -6,11 +6,11 @@
 #include <optional>
 
 class CsvTable;
-class TButton;
-class TEdit;
-class TLabel;
-class TPanel;
-class TRadioGroup;
+class PushButton;
+class EditBox;
+class Label;
+class Panel;
+class RadioGroup;
 
 // The finite-difference window: the nodes of the explicit scheme in the plane of time (x,
 // years) against share price (y), each a small yellow box labelled with the option value, delta
@@ -22,29 +22,29 @@ class TFDMform : public TAbstractForm {
   public:
     TFDMform();
 
-    TPanel* TopPanel;
-    TLabel* Label1;           // "Term"
-    TEdit* Edit1;             // term T, years
-    TLabel* Label2;           // "dt"
-    TEdit* Edit8;             // time step dt, years
-    TLabel* Label5;           // "S_0"
-    TEdit* Edit4;             // share price S0 at the centre of the grid
-    TLabel* Label3;           // "dS"
-    TEdit* Edit2;             // share price step dS
-    TLabel* Label7;           // "i"
-    TEdit* Edit6;             // annually compounded rate i
-    TLabel* Label4;           // sigma
-    TEdit* Edit3;             // volatility per year
-    TLabel* Label8;           // "r = ..." after "Refresh"
-    TButton* Button1;         // "Refresh"
-    TRadioGroup* RadioGroup4; // "Valuation method", disabled
-    TRadioGroup* RadioGroup1; // "Display": option price, delta, gamma
-    TRadioGroup* RadioGroup2; // "Option type"
-    TLabel* Label6;           // "K"
-    TEdit* Edit5;             // strike K
-    TLabel* Label9;           // "K2", shown with "Binary [K, L]"
-    TEdit* Edit7;             // upper strike L, shown with "Binary [K, L]"
-    TRadioGroup* RadioGroup3; // "Scroll type"
+    Panel* TopPanel;
+    Label* Label1;           // "Term"
+    EditBox* Edit1;             // term T, years
+    Label* Label2;           // "dt"
+    EditBox* Edit8;             // time step dt, years
+    Label* Label5;           // "S_0"
+    EditBox* Edit4;             // share price S0 at the centre of the grid
+    Label* Label3;           // "dS"
+    EditBox* Edit2;             // share price step dS
+    Label* Label7;           // "i"
+    EditBox* Edit6;             // annually compounded rate i
+    Label* Label4;           // sigma
+    EditBox* Edit3;             // volatility per year
+    Label* Label8;           // "r = ..." after "Refresh"
+    PushButton* Button1;         // "Refresh"
+    RadioGroup* RadioGroup4; // "Valuation method", disabled
+    RadioGroup* RadioGroup1; // "Display": option price, delta, gamma
+    RadioGroup* RadioGroup2; // "Option type"
+    Label* Label6;           // "K"
+    EditBox* Edit5;             // strike K
+    Label* Label9;           // "K2", shown with "Binary [K, L]"
+    EditBox* Edit7;             // upper strike L, shown with "Binary [K, L]"
+    RadioGroup* RadioGroup3; // "Scroll type"
 
     void FormCreate() override;
     void FormPaint() override;

@@ -27,9 +27,9 @@ class GridRefused : public Exception {
     using Exception::Exception;
 };
 
-TLabel* hinted_label(QWidget* parent, int left, int top, const QString& caption,
+Label* hinted_label(QWidget* parent, int left, int top, const QString& caption,
                      const QString& hint = {}) {
-    auto* label = new TLabel(parent, left, top, caption);
+    auto* label = new Label(parent, left, top, caption);
     if (!hint.isEmpty())
         label->setToolTip(hint);
     return label;
@@ -42,7 +42,7 @@ constexpr int max_steps = 10001;
 THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 434) {
     set_position(167, 210);
     QWidget* c = client();
-    TopPanel = new TPanel(c, 0, 0, client_width(), 89);
+    TopPanel = new Panel(c, 0, 0, client_width(), 89);
     align_top(TopPanel);
     QWidget* p = TopPanel;
 
@@ -51,49 +51,49 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     Label2 = hinted_label(p, 0, 24, QStringLiteral("From"));
     Label3 = hinted_label(p, 0, 48, QStringLiteral("To"));
     Label4 = hinted_label(p, 0, 72, QStringLiteral("Step"));
-    rhofromedit = new TEdit(p, 40, 16, 49, QStringLiteral("-0.5"));
-    rhotoedit = new TEdit(p, 40, 40, 49, QStringLiteral("0.5"));
-    rhostepedit = new TEdit(p, 40, 64, 49, QStringLiteral("0.05"));
-    rhotrack = new TTrackBar(p, 96, 0, 33, 89, 2, 0, 10);
+    rhofromedit = new EditBox(p, 40, 16, 49, QStringLiteral("-0.5"));
+    rhotoedit = new EditBox(p, 40, 40, 49, QStringLiteral("0.5"));
+    rhostepedit = new EditBox(p, 40, 64, 49, QStringLiteral("0.05"));
+    rhotrack = new TrackBar(p, 96, 0, 33, 89, 2, 0, 10);
 
     Label5 = hinted_label(p, 152, 0, QStringLiteral("gamma"), QStringLiteral("Vol of vol"));
-    gammafromedit = new TEdit(p, 144, 16, 49, QStringLiteral("0"));
-    gammatoedit = new TEdit(p, 144, 40, 49, QStringLiteral("2"));
-    gammastepedit = new TEdit(p, 144, 64, 49, QStringLiteral("0.2"));
-    gammatrack = new TTrackBar(p, 200, 0, 33, 89, 3, 0, 10);
+    gammafromedit = new EditBox(p, 144, 16, 49, QStringLiteral("0"));
+    gammatoedit = new EditBox(p, 144, 40, 49, QStringLiteral("2"));
+    gammastepedit = new EditBox(p, 144, 64, 49, QStringLiteral("0.2"));
+    gammatrack = new TrackBar(p, 200, 0, 33, 89, 3, 0, 10);
 
     Label6 = hinted_label(p, 256, 8, QStringLiteral("V_0"), QStringLiteral("Initial vol"));
-    V0edit = new TEdit(p, 280, 8, 49, QStringLiteral("0.04"));
+    V0edit = new EditBox(p, 280, 8, 49, QStringLiteral("0.04"));
     Label7 = hinted_label(p, 256, 32, QStringLiteral("S_0"), QStringLiteral("Strike price"));
-    S0edit = new TEdit(p, 280, 32, 49, QStringLiteral("104"));
+    S0edit = new EditBox(p, 280, 32, 49, QStringLiteral("104"));
     Label8 = hinted_label(p, 256, 56, QStringLiteral("r"), QStringLiteral("risk free rate"));
-    redit = new TEdit(p, 280, 56, 49, QStringLiteral("0.05"));
+    redit = new EditBox(p, 280, 56, 49, QStringLiteral("0.05"));
 
     Label9 = hinted_label(p, 336, 8, QStringLiteral("Lambda"),
                           QStringLiteral("Market price of vol of vol"));
-    lambdaedit = new TEdit(p, 376, 8, 49, QStringLiteral("0.01"));
+    lambdaedit = new EditBox(p, 376, 8, 49, QStringLiteral("0.01"));
     Label10 = hinted_label(p, 336, 32, QStringLiteral("kappa"),
                            QStringLiteral("Rate of vol mean reversion"));
-    kappaedit = new TEdit(p, 376, 32, 49, QStringLiteral("1.5"));
+    kappaedit = new EditBox(p, 376, 32, 49, QStringLiteral("1.5"));
     Label11 = hinted_label(p, 336, 56, QStringLiteral("Theta"),
                            QStringLiteral("long term mean of vol^2"));
-    thetaedit = new TEdit(p, 376, 56, 49, QStringLiteral("0.04"));
+    thetaedit = new EditBox(p, 376, 56, 49, QStringLiteral("0.04"));
 
     Label12 = hinted_label(p, 440, 8, QStringLiteral("h"), QStringLiteral("Steo length"));
-    hedit = new TEdit(p, 472, 8, 52, QStringLiteral("0.002740"));
+    hedit = new EditBox(p, 472, 8, 52, QStringLiteral("0.002740"));
     Label13 = hinted_label(p, 440, 32, QStringLiteral("Tau"), QStringLiteral("Term"));
-    tauedit = new TEdit(p, 472, 32, 49, QStringLiteral("0.25"));
+    tauedit = new EditBox(p, 472, 32, 49, QStringLiteral("0.25"));
     Label14 = hinted_label(p, 440, 56, QStringLiteral("n"), QStringLiteral("runs"));
-    nedit = new TEdit(p, 472, 56, 57, QStringLiteral("100000"));
+    nedit = new EditBox(p, 472, 56, 57, QStringLiteral("100000"));
 
-    Button1 = new TButton(p, 536, 8, 75, 41, QStringLiteral("Monte Carlo"));
-    Button3 = new TButton(p, 536, 56, 75, 25, QStringLiteral("Refresh"));
-    Button2 = new TButton(p, 624, 8, 75, 25, QStringLiteral("Smooth"));
-    CheckBox1 = new TCheckBox(p, 624, 40, QStringLiteral("Line"), 73, 17);
-    RadioGroup1 = new TRadioGroup(p, 712, 8, 81, 57, QStringLiteral("Option type"),
+    Button1 = new PushButton(p, 536, 8, 75, 41, QStringLiteral("Monte Carlo"));
+    Button3 = new PushButton(p, 536, 56, 75, 25, QStringLiteral("Refresh"));
+    Button2 = new PushButton(p, 624, 8, 75, 25, QStringLiteral("Smooth"));
+    CheckBox1 = new CheckBox(p, 624, 40, QStringLiteral("Line"), 73, 17);
+    RadioGroup1 = new RadioGroup(p, 712, 8, 81, 57, QStringLiteral("Option type"),
                                   {QStringLiteral("Call"), QStringLiteral("Put")}, 0);
     Label15 = hinted_label(p, 808, 8, QStringLiteral("Strike"));
-    Kedit = new TEdit(p, 808, 32, 49, QStringLiteral("106"));
+    Kedit = new EditBox(p, 808, 32, 49, QStringLiteral("106"));
 
     Label16 = hinted_label(p, 872, 8, QStringLiteral("Label16"));
     Label17 = hinted_label(p, 872, 24, QStringLiteral("Label17"));

@@ -8,13 +8,13 @@
 #include <memory>
 
 class CsvTable;
-class TButton;
-class TCheckBox;
-class TEdit;
-class TLabel;
-class TPanel;
-class TRadioGroup;
-class TTrackBar;
+class PushButton;
+class CheckBox;
+class EditBox;
+class Label;
+class Panel;
+class RadioGroup;
+class TrackBar;
 
 // The Heston window: one press of "Monte Carlo" simulates n paths of the Heston model for every
 // point of a grid of correlations rho and volatilities of volatility gamma and counts the
@@ -61,25 +61,25 @@ class THestonForm : public TAbstractForm {
     // Set when the last sweep was cancelled: what the plot says above the tables it shows.
     QString cancel_note;
 
-    TPanel* TopPanel = nullptr;
-    TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
-    TEdit *rhofromedit = nullptr, *rhotoedit = nullptr, *rhostepedit = nullptr;
-    TTrackBar* rhotrack = nullptr;
-    TLabel* Label5 = nullptr;
-    TEdit *gammafromedit = nullptr, *gammatoedit = nullptr, *gammastepedit = nullptr;
-    TTrackBar* gammatrack = nullptr;
-    TLabel *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
-    TEdit *V0edit = nullptr, *S0edit = nullptr, *redit = nullptr;
-    TLabel *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr;
-    TEdit *lambdaedit = nullptr, *kappaedit = nullptr, *thetaedit = nullptr;
-    TLabel *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr;
-    TEdit *hedit = nullptr, *tauedit = nullptr, *nedit = nullptr;
-    TButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
-    TCheckBox* CheckBox1 = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
-    TLabel* Label15 = nullptr;
-    TEdit* Kedit = nullptr;
-    TLabel *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr,
+    Panel* TopPanel = nullptr;
+    Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    EditBox *rhofromedit = nullptr, *rhotoedit = nullptr, *rhostepedit = nullptr;
+    TrackBar* rhotrack = nullptr;
+    Label* Label5 = nullptr;
+    EditBox *gammafromedit = nullptr, *gammatoedit = nullptr, *gammastepedit = nullptr;
+    TrackBar* gammatrack = nullptr;
+    Label *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+    EditBox *V0edit = nullptr, *S0edit = nullptr, *redit = nullptr;
+    Label *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr;
+    EditBox *lambdaedit = nullptr, *kappaedit = nullptr, *thetaedit = nullptr;
+    Label *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr;
+    EditBox *hedit = nullptr, *tauedit = nullptr, *nedit = nullptr;
+    PushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+    CheckBox* CheckBox1 = nullptr;
+    RadioGroup* RadioGroup1 = nullptr;
+    Label* Label15 = nullptr;
+    EditBox* Kedit = nullptr;
+    Label *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr,
            *Label20 = nullptr, *Label21 = nullptr;
 
   private:

@@ -41,49 +41,49 @@ TInterestRateForm::TInterestRateForm()
     Clear1 = add_menu_item(QStringLiteral("Clear"), [this] { Clear1Click(); });
 
     QWidget* c = client();
-    TopPanel = new TPanel(c, 0, 0, client_width(), 105);
+    TopPanel = new Panel(c, 0, 0, client_width(), 105);
     align_top(TopPanel);
     QWidget* p = TopPanel;
 
     RadioGroup1 =
-        new TRadioGroup(p, 8, 8, 145, 89, QStringLiteral("Model"),
+        new RadioGroup(p, 8, 8, 145, 89, QStringLiteral("Model"),
                         {QStringLiteral("Rendleman-Bartter"), QStringLiteral("Vasicek"),
                          QStringLiteral("Cox-Ingersoll-Ross"), QStringLiteral("Hull-white"),
                          QStringLiteral("Merton (Toy short rate)")},
                         1);
-    Label1 = new TLabel(p, 160, 8, QStringLiteral("a"));
-    Edit1 = new TEdit(p, 200, 8, 65, QStringLiteral("0.01"));
+    Label1 = new Label(p, 160, 8, QStringLiteral("a"));
+    Edit1 = new EditBox(p, 200, 8, 65, QStringLiteral("0.01"));
     Edit1->set_hint(QStringLiteral("Trend part"));
-    Label2 = new TLabel(p, 160, 32, QStringLiteral("b"));
-    Edit2 = new TEdit(p, 200, 32, 65, QStringLiteral("0.02"));
-    Label5 = new TLabel(p, 272, 8, QStringLiteral("r"));
-    Label3 = new TLabel(p, 272, 32, QStringLiteral("σ"));
-    Edit3 = new TEdit(p, 288, 32, 65, QStringLiteral("0.02"));
-    for (TLabel* label : {Label1, Label2, Label5, Label3}) {
+    Label2 = new Label(p, 160, 32, QStringLiteral("b"));
+    Edit2 = new EditBox(p, 200, 32, 65, QStringLiteral("0.02"));
+    Label5 = new Label(p, 272, 8, QStringLiteral("r"));
+    Label3 = new Label(p, 272, 32, QStringLiteral("σ"));
+    Edit3 = new EditBox(p, 288, 32, 65, QStringLiteral("0.02"));
+    for (Label* label : {Label1, Label2, Label5, Label3}) {
         set_point_size(label, 12);
         label->adjustSize();
     }
-    SpeedButton1 = new TSpeedButton(p, 153, 64, 23, 22);
+    SpeedButton1 = new SpeedButton(p, 153, 64, 23, 22);
     SpeedButton1->set_hint(QStringLiteral("Draw central tendency"));
-    Button1 = new TButton(p, 360, 8, 75, 25, QStringLiteral("Simulation"));
-    Button2 = new TButton(p, 360, 40, 113, 25, QStringLiteral("Multiple simulations"));
-    Edit4 = new TEdit(p, 360, 64, 57, QStringLiteral("100"));
-    Button7 = new TButton(p, 424, 64, 49, 25, QStringLiteral("Clear"));
-    Button3 = new TButton(p, 448, 8, 75, 25, QStringLiteral("Price Form"));
-    Label6 = new TLabel(p, 496, 40, QStringLiteral("nominal"));
-    Edit6 = new TEdit(p, 536, 38, 41, QStringLiteral("100"));
-    Label7 = new TLabel(p, 496, 64, QStringLiteral("price"));
-    Edit7 = new TEdit(p, 536, 62, 41, QStringLiteral("50"));
+    Button1 = new PushButton(p, 360, 8, 75, 25, QStringLiteral("Simulation"));
+    Button2 = new PushButton(p, 360, 40, 113, 25, QStringLiteral("Multiple simulations"));
+    Edit4 = new EditBox(p, 360, 64, 57, QStringLiteral("100"));
+    Button7 = new PushButton(p, 424, 64, 49, 25, QStringLiteral("Clear"));
+    Button3 = new PushButton(p, 448, 8, 75, 25, QStringLiteral("Price Form"));
+    Label6 = new Label(p, 496, 40, QStringLiteral("nominal"));
+    Edit6 = new EditBox(p, 536, 38, 41, QStringLiteral("100"));
+    Label7 = new Label(p, 496, 64, QStringLiteral("price"));
+    Edit7 = new EditBox(p, 536, 62, 41, QStringLiteral("50"));
     RadioGroup2 =
-        new TRadioGroup(p, 592, 8, 129, 57, QStringLiteral("Price form"),
+        new RadioGroup(p, 592, 8, 129, 57, QStringLiteral("Price form"),
                         {QStringLiteral("Price roll up"), QStringLiteral("Discount back")});
-    Button4 = new TButton(p, 728, 8, 73, 25, QStringLiteral("calc mean"));
-    Button5 = new TButton(p, 728, 40, 75, 25, QStringLiteral("dBt shift"));
-    Button6 = new TButton(p, 728, 72, 97, 25, QStringLiteral("Fit to price"));
-    Label8 = new TLabel(p, 808, 16, QStringLiteral("Mean"));
-    Edit8 = new TEdit(p, 808, 40, 65, QStringLiteral("0"));
+    Button4 = new PushButton(p, 728, 8, 73, 25, QStringLiteral("calc mean"));
+    Button5 = new PushButton(p, 728, 40, 75, 25, QStringLiteral("dBt shift"));
+    Button6 = new PushButton(p, 728, 72, 97, 25, QStringLiteral("Fit to price"));
+    Label8 = new Label(p, 808, 16, QStringLiteral("Mean"));
+    Edit8 = new EditBox(p, 808, 40, 65, QStringLiteral("0"));
     // The starting rate sits on the window itself, over the panel.
-    Edit5 = new TEdit(c, 288, 8, 65, QStringLiteral("0.02"));
+    Edit5 = new EditBox(c, 288, 8, 65, QStringLiteral("0.02"));
     Edit5->raise();
 
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };

@@ -11,12 +11,12 @@
 
 class CsvTable;
 class QAction;
-class TButton;
-class TEdit;
-class TLabel;
-class TPanel;
-class TRadioGroup;
-class TSpeedButton;
+class PushButton;
+class EditBox;
+class Label;
+class Panel;
+class RadioGroup;
+class SpeedButton;
 
 // The short-rate window: simulates paths of the short rate under one of five one-factor models,
 // one Euler step per pixel column from time 0 to time 10, draws each path as it grows, and keeps
@@ -30,32 +30,32 @@ class TInterestRateForm : public TAbstractForm {
     TInterestRateForm();
     ~TInterestRateForm() override;
 
-    TPanel* TopPanel = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr; // model
-    TLabel* Label1 = nullptr;
-    TEdit* Edit1 = nullptr; // a
-    TLabel* Label2 = nullptr;
-    TEdit* Edit2 = nullptr; // b
-    TLabel* Label5 = nullptr;
-    TEdit* Edit5 = nullptr; // starting rate r0
-    TLabel* Label3 = nullptr;
-    TEdit* Edit3 = nullptr;               // sigma
-    TSpeedButton* SpeedButton1 = nullptr; // "Draw central tendency"
-    TButton* Button1 = nullptr;           // "Simulation"
-    TButton* Button2 = nullptr;           // "Multiple simulations"
-    TEdit* Edit4 = nullptr;               // number of simulations
-    TButton* Button7 = nullptr;           // "Clear"
-    TButton* Button3 = nullptr;           // "Price Form"
-    TLabel* Label6 = nullptr;
-    TEdit* Edit6 = nullptr; // nominal paid at time 10
-    TLabel* Label7 = nullptr;
-    TEdit* Edit7 = nullptr;             // price at time 0, the target of "Fit to price"
-    TRadioGroup* RadioGroup2 = nullptr; // price form: roll up or discount back
-    TButton* Button4 = nullptr;         // "calc mean"
-    TButton* Button5 = nullptr;         // "dBt shift"
-    TButton* Button6 = nullptr;         // "Fit to price"
-    TLabel* Label8 = nullptr;           // "Mean", then the mean price
-    TEdit* Edit8 = nullptr;             // shift lambda of the driving increments
+    Panel* TopPanel = nullptr;
+    RadioGroup* RadioGroup1 = nullptr; // model
+    Label* Label1 = nullptr;
+    EditBox* Edit1 = nullptr; // a
+    Label* Label2 = nullptr;
+    EditBox* Edit2 = nullptr; // b
+    Label* Label5 = nullptr;
+    EditBox* Edit5 = nullptr; // starting rate r0
+    Label* Label3 = nullptr;
+    EditBox* Edit3 = nullptr;               // sigma
+    SpeedButton* SpeedButton1 = nullptr; // "Draw central tendency"
+    PushButton* Button1 = nullptr;           // "Simulation"
+    PushButton* Button2 = nullptr;           // "Multiple simulations"
+    EditBox* Edit4 = nullptr;               // number of simulations
+    PushButton* Button7 = nullptr;           // "Clear"
+    PushButton* Button3 = nullptr;           // "Price Form"
+    Label* Label6 = nullptr;
+    EditBox* Edit6 = nullptr; // nominal paid at time 10
+    Label* Label7 = nullptr;
+    EditBox* Edit7 = nullptr;             // price at time 0, the target of "Fit to price"
+    RadioGroup* RadioGroup2 = nullptr; // price form: roll up or discount back
+    PushButton* Button4 = nullptr;         // "calc mean"
+    PushButton* Button5 = nullptr;         // "dBt shift"
+    PushButton* Button6 = nullptr;         // "Fit to price"
+    Label* Label8 = nullptr;           // "Mean", then the mean price
+    EditBox* Edit8 = nullptr;             // shift lambda of the driving increments
     QAction* Clear1 = nullptr;          // menu "Clear"
 
     // The Hull-White level theta per pixel column of tendency_grid, 0.02 until drawn with the

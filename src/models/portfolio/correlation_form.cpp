@@ -16,12 +16,12 @@ TCorrelationForm* CorrelationForm = nullptr;
 TCorrelationForm::TCorrelationForm() : Form(QStringLiteral("CorrelationForm"), 665, 419) {
     set_color(0);
     set_position(910, 450);
-    TopPanel = new TPanel(client(), 0, 0, client_width(), 33);
+    TopPanel = new Panel(client(), 0, 0, client_width(), 33);
     align_top(TopPanel);
     QWidget* p = TopPanel;
-    Button1 = new TButton(p, 8, 0, 75, 25, QStringLiteral("Refresh"));
-    Button2 = new TButton(p, 88, 0, 75, 25, QStringLiteral("Set all corr"));
-    Edit1 = new TEdit(p, 168, 0, 49, QStringLiteral("0.5"));
+    Button1 = new PushButton(p, 8, 0, 75, 25, QStringLiteral("Refresh"));
+    Button2 = new PushButton(p, 88, 0, 75, 25, QStringLiteral("Set all corr"));
+    Edit1 = new EditBox(p, 168, 0, 49, QStringLiteral("0.5"));
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     add_plot_export(*this, QStringLiteral("correlations"), [this] { return numbers_table(); });

@@ -3,9 +3,9 @@
 #include "platform/form.h"
 
 class CsvTable;
-class TButton;
-class TEdit;
-class TPanel;
+class PushButton;
+class EditBox;
+class Panel;
 
 // The assets' means, standard deviations and correlations as a table below the panel: column k
 // is asset k, and the correlation of assets i and j (j <= i) stands in column i, row j + 2.
@@ -18,10 +18,10 @@ class TCorrelationForm : public Form {
   public:
     TCorrelationForm();
 
-    TPanel* TopPanel;
-    TButton* Button1; // "Refresh"
-    TButton* Button2; // "Set all corr"
-    TEdit* Edit1;     // the correlation for "Set all corr"
+    Panel* TopPanel;
+    PushButton* Button1; // "Refresh"
+    PushButton* Button2; // "Set all corr"
+    EditBox* Edit1;     // the correlation for "Set all corr"
 
     // The layout of the last paint that had assets to show.
     int row_count = 0;

@@ -18,31 +18,31 @@ TMeanVarForm* MeanVarForm = nullptr;
 TMeanVarForm::TMeanVarForm()
     : TAbstractForm(QStringLiteral("MeanVarForm"), 894, 594), trial_portfolio(1, 2, 3) {
     set_position(8, 8);
-    TopPanel = new TPanel(client(), 0, 0, client_width(), 73);
+    TopPanel = new Panel(client(), 0, 0, client_width(), 73);
     align_top(TopPanel);
     QWidget* p = TopPanel;
     RadioGroup1 =
-        new TRadioGroup(p, 0, 0, 177, 73, QStringLiteral("Mode"),
+        new RadioGroup(p, 0, 0, 177, 73, QStringLiteral("Mode"),
                         {QStringLiteral("Enter new asset"), QStringLiteral("Delete asset"),
                          QStringLiteral("Move asset"), QStringLiteral("Select asset")},
                         MoveAsset);
-    CheckBox1 = new TCheckBox(p, 192, 8, QStringLiteral("Risk free asset present"), 137);
-    Label1 = new TLabel(p, 192, 32, QStringLiteral("Risk free rate"));
-    Edit1 = new TEdit(p, 264, 24, 25, QStringLiteral("5"));
-    Label2 = new TLabel(p, 296, 32, QStringLiteral("%"));
-    Button1 = new TButton(p, 328, 8, 97, 25, QStringLiteral("Random portfolio"));
-    Button2 = new TButton(p, 328, 40, 97, 25, QStringLiteral("Multiple portfolios"));
-    SpinEdit1 = new TSpinEdit(p, 432, 40, 65, 100, 1, 10000);
-    Button3 = new TButton(p, 432, 8, 97, 25, QStringLiteral("Clear portfolios"));
-    Label3 = new TLabel(p, 552, 4, QStringLiteral("R"));
-    SpinEdit2 = new TSpinEdit(p, 568, 0, 65, 150);
-    Label4 = new TLabel(p, 552, 28, QStringLiteral("G"));
-    SpinEdit4 = new TSpinEdit(p, 568, 24, 65, 150);
-    Label5 = new TLabel(p, 552, 52, QStringLiteral("B"));
-    SpinEdit3 = new TSpinEdit(p, 568, 48, 65, 150);
-    Button4 = new TButton(p, 640, 0, 75, 25, QStringLiteral("Evolve 1"));
-    Button5 = new TButton(p, 640, 32, 75, 25, QStringLiteral("Evolve 2"));
-    Timer1 = new TTimer(this, 1, false);
+    CheckBox1 = new CheckBox(p, 192, 8, QStringLiteral("Risk free asset present"), 137);
+    Label1 = new Label(p, 192, 32, QStringLiteral("Risk free rate"));
+    Edit1 = new EditBox(p, 264, 24, 25, QStringLiteral("5"));
+    Label2 = new Label(p, 296, 32, QStringLiteral("%"));
+    Button1 = new PushButton(p, 328, 8, 97, 25, QStringLiteral("Random portfolio"));
+    Button2 = new PushButton(p, 328, 40, 97, 25, QStringLiteral("Multiple portfolios"));
+    SpinEdit1 = new SpinEdit(p, 432, 40, 65, 100, 1, 10000);
+    Button3 = new PushButton(p, 432, 8, 97, 25, QStringLiteral("Clear portfolios"));
+    Label3 = new Label(p, 552, 4, QStringLiteral("R"));
+    SpinEdit2 = new SpinEdit(p, 568, 0, 65, 150);
+    Label4 = new Label(p, 552, 28, QStringLiteral("G"));
+    SpinEdit4 = new SpinEdit(p, 568, 24, 65, 150);
+    Label5 = new Label(p, 552, 52, QStringLiteral("B"));
+    SpinEdit3 = new SpinEdit(p, 568, 48, 65, 150);
+    Button4 = new PushButton(p, 640, 0, 75, 25, QStringLiteral("Evolve 1"));
+    Button5 = new PushButton(p, 640, 32, 75, 25, QStringLiteral("Evolve 2"));
+    Timer1 = new Timer(this, 1, false);
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };

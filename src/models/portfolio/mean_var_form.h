@@ -11,14 +11,14 @@
 #include <memory>
 
 class CsvTable;
-class TButton;
-class TCheckBox;
-class TEdit;
-class TLabel;
-class TPanel;
-class TRadioGroup;
-class TSpinEdit;
-class TTimer;
+class PushButton;
+class CheckBox;
+class EditBox;
+class Label;
+class Panel;
+class RadioGroup;
+class SpinEdit;
+class Timer;
 
 // The mean-variance plane: standard deviation across, expected return up, both in percent.
 // It holds the asset table, the risk-free rate and the portfolio list that the weights and
@@ -31,25 +31,25 @@ class TMeanVarForm : public TAbstractForm {
   public:
     TMeanVarForm();
 
-    TPanel* TopPanel;
-    TRadioGroup* RadioGroup1; // "Mode"
-    TCheckBox* CheckBox1;     // "Risk free asset present"
-    TLabel* Label1;
-    TEdit* Edit1; // "Risk free rate", percent
-    TLabel* Label2;
-    TButton* Button1;     // "Random portfolio"
-    TButton* Button2;     // "Multiple portfolios"
-    TSpinEdit* SpinEdit1; // count for "Multiple portfolios"
-    TButton* Button3;     // "Clear portfolios"
-    TLabel* Label3;
-    TSpinEdit* SpinEdit2; // red of new portfolios
-    TLabel* Label4;
-    TSpinEdit* SpinEdit4; // green of new portfolios
-    TLabel* Label5;
-    TSpinEdit* SpinEdit3; // blue of new portfolios
-    TButton* Button4;     // "Evolve 1"
-    TButton* Button5;     // "Evolve 2"
-    TTimer* Timer1;       // the "Evolve 2" search, 1 ms
+    Panel* TopPanel;
+    RadioGroup* RadioGroup1; // "Mode"
+    CheckBox* CheckBox1;     // "Risk free asset present"
+    Label* Label1;
+    EditBox* Edit1; // "Risk free rate", percent
+    Label* Label2;
+    PushButton* Button1;     // "Random portfolio"
+    PushButton* Button2;     // "Multiple portfolios"
+    SpinEdit* SpinEdit1; // count for "Multiple portfolios"
+    PushButton* Button3;     // "Clear portfolios"
+    Label* Label3;
+    SpinEdit* SpinEdit2; // red of new portfolios
+    Label* Label4;
+    SpinEdit* SpinEdit4; // green of new portfolios
+    Label* Label5;
+    SpinEdit* SpinEdit3; // blue of new portfolios
+    PushButton* Button4;     // "Evolve 1"
+    PushButton* Button5;     // "Evolve 2"
+    Timer* Timer1;       // the "Evolve 2" search, 1 ms
 
     enum Mode { EnterAsset = 0, DeleteAsset = 1, MoveAsset = 2, SelectAsset = 3 };
 

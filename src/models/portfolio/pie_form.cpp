@@ -16,14 +16,14 @@ TPieForm* PieForm = nullptr;
 TPieForm::TPieForm() : Form(QStringLiteral("PieForm"), 483, 431) {
     set_color(0);
     set_position(910, 8);
-    TopPanel = new TPanel(client(), 0, 0, client_width(), 41);
+    TopPanel = new Panel(client(), 0, 0, client_width(), 41);
     align_top(TopPanel);
     QWidget* p = TopPanel;
-    Label1 = new TLabel(p, 8, 0, QStringLiteral("Risk free asset %"));
-    SpinEdit1 = new TSpinEdit(p, 96, 0, 49, 0);
-    Button1 = new TButton(p, 160, 0, 105, 25, QStringLiteral("User defn portfolio"));
-    Label3 = new TLabel(p, 272, 4, QStringLiteral("Label3"));
-    Label2 = new TLabel(p, 320, 4, QStringLiteral("Label2"));
+    Label1 = new Label(p, 8, 0, QStringLiteral("Risk free asset %"));
+    SpinEdit1 = new SpinEdit(p, 96, 0, 49, 0);
+    Button1 = new PushButton(p, 160, 0, 105, 25, QStringLiteral("User defn portfolio"));
+    Label3 = new Label(p, 272, 4, QStringLiteral("Label3"));
+    Label2 = new Label(p, 320, 4, QStringLiteral("Label2"));
     Button1->OnClick = [this] { Button1Click(); };
     add_plot_export(*this, QStringLiteral("portfolio_weights"), [this] { return numbers_table(); });
 }

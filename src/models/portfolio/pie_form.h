@@ -6,10 +6,10 @@
 
 class CsvTable;
 class Tportfolio;
-class TButton;
-class TLabel;
-class TPanel;
-class TSpinEdit;
+class PushButton;
+class Label;
+class Panel;
+class SpinEdit;
 
 // How one portfolio is split: a grey block on the left as wide as the risk-free share, and to
 // its right a column of coloured bands, one per asset from the top down, each as high as the
@@ -21,12 +21,12 @@ class TPieForm : public Form {
   public:
     TPieForm();
 
-    TPanel* TopPanel;
-    TLabel* Label1;
-    TSpinEdit* SpinEdit1; // risk-free share of a user-defined portfolio, percent
-    TButton* Button1;     // "User defn portfolio"
-    TLabel* Label3;       // "Asset " and the asset whose share the next press ends
-    TLabel* Label2;       // that share in percent
+    Panel* TopPanel;
+    Label* Label1;
+    SpinEdit* SpinEdit1; // risk-free share of a user-defined portfolio, percent
+    PushButton* Button1;     // "User defn portfolio"
+    Label* Label3;       // "Asset " and the asset whose share the next press ends
+    Label* Label2;       // that share in percent
 
     std::shared_ptr<Tportfolio> shown_portfolio;
     int entry_asset = 0;

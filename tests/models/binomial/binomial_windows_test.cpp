@@ -233,7 +233,7 @@ TEST_F(BinomialWindows, BadParametersReportAndThePaintStops) {
     };
     form->RadioGroup1->set_item_index(3);
     for (const Case& c : cases) {
-        TEdit* edit = c.edit == 1 ? form->Edit1 : c.edit == 2 ? form->Edit2 : form->Edit4;
+        EditBox* edit = c.edit == 1 ? form->Edit1 : c.edit == 2 ? form->Edit2 : form->Edit4;
         const QString old = edit->text();
         edit->set_text(c.text);
         clear_recorded_errors();

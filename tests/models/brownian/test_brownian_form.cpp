@@ -130,7 +130,7 @@ TEST_F(BrownianFormTest, HalveAndDoubleRescaleAndRepaint) {
 // A bad text in "halve" or "double" stops the button before any box is written.
 TEST_F(BrownianFormTest, RescalingWithABadTextChangesNothing) {
     form->Edit3->set_text("x");
-    for (TButton* button : {form->Button2, form->Button3}) {
+    for (PushButton* button : {form->Button2, form->Button3}) {
         clear_recorded_errors();
         button->press();
         EXPECT_EQ(recorded_errors(),

@@ -35,7 +35,7 @@ struct HestonWindow : ::testing::Test {
     }
 
     // The number behind a label's "... = ".
-    static double value_of(const TLabel* label) {
+    static double value_of(const Label* label) {
         return label->caption().section(QStringLiteral(" = "), 1).toDouble();
     }
 
@@ -158,7 +158,7 @@ TEST_F(HestonWindow, OptionTypeChangesOnlyTheLastTwoLabels) {
 
 TEST_F(HestonWindow, BadTextReportsTheMessageWithTheFieldsReadSoFar) {
     struct Case {
-        TEdit* THestonForm::*edit;
+        EditBox* THestonForm::*edit;
         const char* text;
         const char* message;
         bool refused;
@@ -237,7 +237,7 @@ struct CountingForm : TAbstractForm {
 TEST_F(HestonWindow, OtherHandlersWaitUntilTheSweepEnds) {
     CountingForm* other = create_form<CountingForm>();
     other->show_form();
-    TTimer timer(nullptr, 1, true);
+    Timer timer(nullptr, 1, true);
     int ticks = 0;
     timer.OnTimer = [&] { ++ticks; };
     form->rhotoedit->setText("-0.5");

@@ -78,7 +78,7 @@ TEST_F(InterestWindows, MultipleSimulationsIsDisabledNearTheLimitAndRunsStopTher
 
 TEST_F(InterestWindows, BadParametersReportAndStoreNothing) {
     struct Case {
-        TEdit* TInterestRateForm::*edit;
+        EditBox* TInterestRateForm::*edit;
         QString text;
         std::string message;
     };
