@@ -1,6 +1,7 @@
 #include "numeric/csv_writer.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -10,7 +11,22 @@ void append_number(std::string& out, double value) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
+
+double to_15_digits(double value) {
+    if (!std::isfinite(value))
+        return value;
+    char buffer[32];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    double rounded = value;
+    std::from_chars(buffer, written.ptr, rounded);
+    return rounded;
+}
 } // namespace
+
+std::string csv_coordinate(double value) {
+    return csv_number(to_15_digits(value));
+}
 
 std::string csv_number(double value) {
     std::string text;
@@ -52,6 +68,12 @@ void CsvTable::separate() {
 CsvTable& CsvTable::number(double value) {
     separate();
     append_number(text_, value);
+    return *this;
+}
+
+CsvTable& CsvTable::coordinate(double value) {
+    separate();
+    append_number(text_, to_15_digits(value));
     return *this;
 }
 

@@ -38,6 +38,24 @@ TEST(CsvWriter, NumbersAreShortestRoundTrip) {
             EXPECT_EQ(csv_double(csv_number(v)), v) << csv_number(v);
 }
 
+// Grid coordinates drop the last bits of accumulation noise; values that need 15 digits or fewer
+// are written exactly as csv_number writes them.
+TEST(CsvWriter, CoordinatesKeepFifteenDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.09999999999999937, "0.1"}, {0.45000000000000007, "0.45"},          {0.25, "0.25"},
+        {-1.5e-7, "-1.5e-07"},         {123456789012345.6, "123456789012346"}, {0.0, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csv_coordinate(c.value), c.text) << c.value;
+    CsvTable table({"t", "value"});
+    table.coordinate(0.1 + 0.2).number(0.1 + 0.2).end_row();
+    EXPECT_EQ(table.csv(), "t,value\r\n0.3,0.30000000000000004\r\n");
+}
+
 // The user's separators (a comma for the decimal point) reach neither the program's CSV numbers
 // nor those of a C++ stream locale.
 TEST(CsvWriter, DecimalPointWhateverTheLocale) {
