@@ -18,7 +18,7 @@ std::string csv_number(double value);
 // A coordinate of a grid (a time, a share price at a node, a correlation of a sweep): the value
 // rounded to 15 significant digits, then written as csv_number writes it. A coordinate formed as
 // start + index * step carries at most a few units of the last bit of noise, which 15 digits
-// drop, so 0.09999999999999937 is written as 0.1. Results keep every bit (csv_number).
+// drop, so 0.1 + 0.2 is written as 0.3. Results keep every bit (csv_number).
 std::string csv_coordinate(double value);
 
 // The field as it stands in a record: quoted when it must be.

@@ -106,6 +106,7 @@ void TCorrelationForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
     t.asset_cov[r][c] = cov;
     t.asset_cov[c][r] = cov;
     repaint_now();
+    MeanVarForm->assets_changed();
 }
 
 void TCorrelationForm::Button1Click() {
@@ -123,4 +124,5 @@ void TCorrelationForm::Button2Click() {
             if (i != j)
                 t.asset_cov[i][j] = covariance_of(rho, t, i, j);
     repaint_now();
+    MeanVarForm->assets_changed();
 }

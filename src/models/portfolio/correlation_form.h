@@ -21,7 +21,7 @@ class TCorrelationForm : public Form {
     Panel* TopPanel;
     PushButton* Button1; // "Refresh"
     PushButton* Button2; // "Set all corr"
-    EditBox* Edit1;     // the correlation for "Set all corr"
+    EditBox* Edit1;      // the correlation for "Set all corr"
 
     // The layout of the last paint that had assets to show.
     int row_count = 0;

@@ -90,8 +90,7 @@ QString FrontierCurve::text(const PortfolioList& portfolios) const {
     if (!valid_)
         return head + QStringLiteral("): none (") + failure_ + QStringLiteral(")");
     if (frontier_.points.empty())
-        // Entering an asset draws only its cross, so the frontier appears at the next repaint.
-        return head + QStringLiteral("): enter assets, then zoom or resize to draw it");
+        return head + QStringLiteral("): click in the plane in \"Enter new asset\" mode");
     QString text = head;
     if (risk_free_)
         text +=

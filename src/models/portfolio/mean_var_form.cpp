@@ -21,11 +21,10 @@ TMeanVarForm::TMeanVarForm()
     TopPanel = new Panel(client(), 0, 0, client_width(), 73);
     align_top(TopPanel);
     QWidget* p = TopPanel;
-    RadioGroup1 =
-        new RadioGroup(p, 0, 0, 177, 73, QStringLiteral("Mode"),
-                        {QStringLiteral("Enter new asset"), QStringLiteral("Delete asset"),
-                         QStringLiteral("Move asset"), QStringLiteral("Select asset")},
-                        MoveAsset);
+    RadioGroup1 = new RadioGroup(p, 0, 0, 177, 73, QStringLiteral("Mode"),
+                                 {QStringLiteral("Enter new asset"), QStringLiteral("Delete asset"),
+                                  QStringLiteral("Move asset"), QStringLiteral("Select asset")},
+                                 MoveAsset);
     CheckBox1 = new CheckBox(p, 192, 8, QStringLiteral("Risk free asset present"), 137);
     Label1 = new Label(p, 192, 32, QStringLiteral("Risk free rate"));
     Edit1 = new EditBox(p, 264, 24, 25, QStringLiteral("5"));
@@ -49,6 +48,8 @@ TMeanVarForm::TMeanVarForm()
     Button3->OnClick = [this] { Button3Click(); };
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
+    // The frontier changes with the risk-free asset; its line follows at once.
+    CheckBox1->OnClick = [this] { assets_changed(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
     add_plot_export(*this, QStringLiteral("mean_variance"), [this] { return numbers_table(); });
     theory_line();
@@ -131,6 +132,7 @@ void TMeanVarForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
         // Drawn at the press, even left of the axis; a repaint puts it at |x|.
         drawcross(palette_colour(assets.asset_count + 1), 3, x, y);
         flush();
+        assets_changed();
         break;
     }
     case DeleteAsset:
@@ -187,6 +189,11 @@ void TMeanVarForm::calc_mean_var(Tportfolio& p) {
     }
     risk_free_rate = rate_value_;
     ::calc_mean_var(p, assets, risk_free_rate);
+}
+
+void TMeanVarForm::assets_changed() {
+    if (theory_line().shown())
+        repaint_now();
 }
 
 void TMeanVarForm::show_portfolio(Tportfolio& p) {

@@ -37,18 +37,18 @@ class TMeanVarForm : public TAbstractForm {
     Label* Label1;
     EditBox* Edit1; // "Risk free rate", percent
     Label* Label2;
-    PushButton* Button1;     // "Random portfolio"
-    PushButton* Button2;     // "Multiple portfolios"
+    PushButton* Button1; // "Random portfolio"
+    PushButton* Button2; // "Multiple portfolios"
     SpinEdit* SpinEdit1; // count for "Multiple portfolios"
-    PushButton* Button3;     // "Clear portfolios"
+    PushButton* Button3; // "Clear portfolios"
     Label* Label3;
     SpinEdit* SpinEdit2; // red of new portfolios
     Label* Label4;
     SpinEdit* SpinEdit4; // green of new portfolios
     Label* Label5;
     SpinEdit* SpinEdit3; // blue of new portfolios
-    PushButton* Button4;     // "Evolve 1"
-    PushButton* Button5;     // "Evolve 2"
+    PushButton* Button4; // "Evolve 1"
+    PushButton* Button5; // "Evolve 2"
     Timer* Timer1;       // the "Evolve 2" search, 1 ms
 
     enum Mode { EnterAsset = 0, DeleteAsset = 1, MoveAsset = 2, SelectAsset = 3 };
@@ -77,6 +77,10 @@ class TMeanVarForm : public TAbstractForm {
     void calc_mean_var(Tportfolio& p);
     // calc_mean_var, then the portfolio's cross (half-size 4) in its colour at (sd, mean).
     void show_portfolio(Tportfolio& p);
+    // After the assets, their correlations or the risk-free choice changed: while the theory
+    // line is shown the window repaints, so that the frontier, the portfolios it is measured
+    // against and the line all stand for the new table at once.
+    void assets_changed();
     // Appends a new portfolio in the colour of the R, G, B spin edits, read now.
     std::shared_ptr<Tportfolio> append_portfolio();
     void new_random_portfolio();

@@ -24,7 +24,7 @@ class TPieForm : public Form {
     Panel* TopPanel;
     Label* Label1;
     SpinEdit* SpinEdit1; // risk-free share of a user-defined portfolio, percent
-    PushButton* Button1;     // "User defn portfolio"
+    PushButton* Button1; // "User defn portfolio"
     Label* Label3;       // "Asset " and the asset whose share the next press ends
     Label* Label2;       // that share in percent
 

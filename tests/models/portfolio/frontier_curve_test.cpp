@@ -5,6 +5,7 @@
 // 5 + 5 w and variance 100 (1 - w)^2 + 400 w^2 (by hand), least at w = 0.2 (mean 6, sd 8.944),
 // and the long-only frontier runs from there up to B.
 
+#include "models/portfolio/correlation_form.h"
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/pie_form.h"
 #include "numeric/random.h"
@@ -105,4 +106,39 @@ TEST_F(FrontierCurveTest, CtrlTHidesItAndABadMatrixIsSaid) {
     EXPECT_TRUE(recorded_errors().empty());
     EXPECT_TRUE(theory().contains(QStringLiteral("none ("))) << theory().toStdString();
     EXPECT_FALSE(curve_near(20, 10));
+}
+
+// The frontier and its line follow every change of the table at once: a new asset entered with
+// the mouse, and correlations set in the correlation window, with no zoom or resize between.
+TEST_F(FrontierCurveTest, FollowsNewAssetsAndCorrelationsAtOnce) {
+    auto* corr = create_form<TCorrelationForm>();
+    CorrelationForm = corr;
+    form->repaint_now();
+    EXPECT_TRUE(theory().contains(QStringLiteral("of 2 assets"))) << theory().toStdString();
+
+    // A third asset C near (sd 10, mean 12) has the highest mean, so the frontier ends at C.
+    form->RadioGroup1->set_item_index(TMeanVarForm::EnterAsset);
+    send_mouse_press(*form, QPoint(form->integerx(10), form->integery(12)));
+    EXPECT_TRUE(theory().contains(QStringLiteral("of 3 assets"))) << theory().toStdString();
+    EXPECT_TRUE(curve_near(form->assets.sd(3), form->assets.asset_mean[3]));
+
+    // With C exactly at (10, 12), all uncorrelated, the least-variance portfolio weighs each
+    // asset by 1 / variance: mean (5/100 + 10/400 + 12/100) / (1/100 + 1/400 + 1/100) = 8.6667.
+    // With every correlation 0.9, the unconstrained least-variance portfolio would sell B short;
+    // long only it is A and C half each (equal sds), mean 8.5.
+    form->assets.asset_mean[3] = 12;
+    form->assets.asset_cov[3][3] = 100;
+    form->repaint_now();
+    const auto first_mean = [this] {
+        const auto m = QRegularExpression(QStringLiteral("means (\\S+) to")).match(theory());
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    EXPECT_NEAR(first_mean(), 8.6667, 1e-3) << theory().toStdString();
+    corr->Edit1->set_text(QStringLiteral("0.9"));
+    corr->Button2->press();
+    EXPECT_NEAR(first_mean(), 8.5, 1e-3) << theory().toStdString();
+    EXPECT_TRUE(curve_near(std::sqrt(95.0), 8.5)); // 25 + 25 + 2 * 0.9 * 25 = 95
+    EXPECT_TRUE(recorded_errors().empty());
+    CorrelationForm = nullptr;
+    delete corr;
 }
