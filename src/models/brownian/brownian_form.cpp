@@ -14,7 +14,7 @@ TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 7
     TopPanel = new Panel(client(), 0, 0, client_width(), 65);
     align_top(TopPanel);
     RadioGroup1 = new RadioGroup(TopPanel, 8, 0, 185, 57, QStringLiteral("RadioGroup1"),
-                                  {QStringLiteral("Random walk"), QStringLiteral("Gaussian")}, 0);
+                                 {QStringLiteral("Random walk"), QStringLiteral("Gaussian")}, 0);
     CheckBox1 = new CheckBox(TopPanel, 200, 8, QStringLiteral("Geometric"));
     Label1 = new Label(TopPanel, 296, 0, QStringLiteral("dt"));
     Edit1 = new EditBox(TopPanel, 312, 0, 57, QStringLiteral("1"));
@@ -30,6 +30,9 @@ TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 7
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };
+    // The kind of path is read when the path is drawn: a new choice draws a new path at once.
+    RadioGroup1->OnClick = [this] { repaint_now(); };
+    CheckBox1->OnClick = [this] { repaint_now(); };
     add_plot_export(*this, QStringLiteral("brownian_path"), [this] { return numbers_table(); });
 }
 

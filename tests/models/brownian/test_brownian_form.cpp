@@ -232,6 +232,19 @@ TEST_F(BrownianFormTest, GaussianItemDrawsPolarDeviates) {
     EXPECT_GT(count_pixels(*form, path_colour), 0);
 }
 
+// Choosing the kind of path draws a new path at once, without "Refresh": a random walk of 51
+// steps draws 51 uniforms, and the geometric check box starts another path.
+TEST_F(BrownianFormTest, ChoosingTheKindOfPathRedrawsAtOnce) {
+    std::uint32_t before = random_seed();
+    form->RadioGroup1->set_item_index(1);
+    EXPECT_GT(draws_since(before), 0u);
+    form->RadioGroup1->set_item_index(0);
+    before = random_seed();
+    form->CheckBox1->set_checked(true);
+    EXPECT_EQ(draws_since(before), 51u);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
 // A geometric path that explodes is drawn while its levels are doubles (the far-off pixels are
 // clamped), and the first level beyond the range of a double stops it with the overflow error.
 TEST_F(BrownianFormTest, ExplodingGeometricPathStopsWithOverflow) {
