@@ -235,8 +235,7 @@ void TInterestRateForm::draw_tendency() {
 CsvTable TInterestRateForm::numbers_table() const {
     if (sim_count() == 0)
         throw Exception("There are no numbers to save: no path has been simulated");
-    return stored_paths_csv(*store_, StoredRow::Rates, path_columns(),
-                            [this](int c) { return realx(c); });
+    return stored_paths_csv(*store_, StoredRow::Rates, time_grid());
 }
 
 PixelRows TInterestRateForm::pixel_rows() const {
