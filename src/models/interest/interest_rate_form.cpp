@@ -47,10 +47,10 @@ TInterestRateForm::TInterestRateForm()
 
     RadioGroup1 =
         new RadioGroup(p, 8, 8, 145, 89, QStringLiteral("Model"),
-                        {QStringLiteral("Rendleman-Bartter"), QStringLiteral("Vasicek"),
-                         QStringLiteral("Cox-Ingersoll-Ross"), QStringLiteral("Hull-white"),
-                         QStringLiteral("Merton (Toy short rate)")},
-                        1);
+                       {QStringLiteral("Rendleman-Bartter"), QStringLiteral("Vasicek"),
+                        QStringLiteral("Cox-Ingersoll-Ross"), QStringLiteral("Hull-white"),
+                        QStringLiteral("Merton (Toy short rate)")},
+                       1);
     Label1 = new Label(p, 160, 8, QStringLiteral("a"));
     Edit1 = new EditBox(p, 200, 8, 65, QStringLiteral("0.01"));
     Edit1->set_hint(QStringLiteral("Trend part"));
@@ -76,7 +76,7 @@ TInterestRateForm::TInterestRateForm()
     Edit7 = new EditBox(p, 536, 62, 41, QStringLiteral("50"));
     RadioGroup2 =
         new RadioGroup(p, 592, 8, 129, 57, QStringLiteral("Price form"),
-                        {QStringLiteral("Price roll up"), QStringLiteral("Discount back")});
+                       {QStringLiteral("Price roll up"), QStringLiteral("Discount back")});
     Button4 = new PushButton(p, 728, 8, 73, 25, QStringLiteral("calc mean"));
     Button5 = new PushButton(p, 728, 40, 75, 25, QStringLiteral("dBt shift"));
     Button6 = new PushButton(p, 728, 72, 97, 25, QStringLiteral("Fit to price"));
@@ -97,6 +97,9 @@ TInterestRateForm::TInterestRateForm()
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Button6->OnClick = [this] { Button6Click(); };
+    // The theory line follows every box it is worked out from as it is typed.
+    for (EditBox* box : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit8})
+        box->OnChange = [this] { update_theory(); };
     theory_line();
 }
 
@@ -208,6 +211,7 @@ void TInterestRateForm::show_theory() {
     in.sigma = Edit3->text();
     in.nominal = Edit6->text();
     in.lambda = Edit8->text();
+    in.tendency_revision = tendency_revision_;
     in.dt = pixel_width();
     in.sums = &rate_sums_;
     theory_line().show(bond_theory_text(in, *store_));
@@ -260,6 +264,7 @@ void TInterestRateForm::one_sim() {
     cv.pen.width = 1;
     const TimeGrid grid = time_grid();
     store_->grid(k) = grid;
+    store_->model(k) = PathModel{selected_model(), p.r0, p.a, p.b, p.sigma, tendency_revision_};
     const PixelRows row_of = pixel_rows();
     PathPen pen(cv);
     simulate_rate_path(selected_model(), p, tendency_on(grid), grid.columns, store_->rates(k),
@@ -344,6 +349,13 @@ void TInterestRateForm::Button3Click() {
 
 void TInterestRateForm::RadioGroup1Click() {
     SpeedButton1->setEnabled(RadioGroup1->item_index() == 3);
+    update_theory();
+}
+
+// The line is shown again over the plot as it stands; nothing else is redrawn.
+void TInterestRateForm::update_theory() {
+    show_theory();
+    flush();
 }
 
 void TInterestRateForm::RadioGroup2Click() {
@@ -374,6 +386,7 @@ void TInterestRateForm::FormMouseMove(ShiftState, int X, int Y) {
         return;
     canvas().line_to(X, Y);
     draw_tendency_segment(central_tendency, last_draw_column, X, realy(Y));
+    ++tendency_revision_;
     last_draw_column = X;
     flush();
 }
