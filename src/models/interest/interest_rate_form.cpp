@@ -7,6 +7,7 @@
 #include "models/interest/central_tendency.h"
 #include "models/interest/path_csv.h"
 #include "models/interest/path_pen_ui.h"
+#include "models/interest/pen_icon_ui.h"
 #include "models/interest/pixel_rows.h"
 #include "models/interest/price_fit.h"
 #include "models/interest/price_form.h"
@@ -65,6 +66,8 @@ TInterestRateForm::TInterestRateForm()
     }
     SpeedButton1 = new SpeedButton(p, 153, 64, 23, 22);
     SpeedButton1->set_hint(QStringLiteral("Draw central tendency"));
+    SpeedButton1->setIcon(pen_icon());
+    SpeedButton1->setIconSize(QSize(16, 16));
     Button1 = new PushButton(p, 360, 8, 75, 25, QStringLiteral("Simulation"));
     Button2 = new PushButton(p, 360, 40, 113, 25, QStringLiteral("Multiple simulations"));
     Edit4 = new EditBox(p, 360, 64, 57, QStringLiteral("100"));
