@@ -49,27 +49,55 @@ extended merton_log_price(const BondClosedFormInputs& in) {
     return m - v / 2;
 }
 
+// log1p(w) / w, 1 at w = 0; accurate to rounding for every w > -1.
+extended log1p_ratio(extended w) {
+    return w == 0 ? 1 : std::log1p(w) / w;
+}
+
+// -ln P = B r0 - ln A for Cox-Ingersoll-Ross. Written as it stands, ln A multiplies a bracket
+// that vanishes like sigma^2 by 2ab / sigma^2, and the bracket's rounding is magnified without
+// bound as sigma -> 0. With h = sqrt(a^2 + 2 sigma^2), p = h + a, m = h - a (p m = 2 sigma^2,
+// so one of them is had without cancellation from the other) and q = e^(-hT):
+//   B = 2 (1 - q) / (p + m q),
+// and for a >= 0, with u = m / p <= 1 and w = u (1 - q) / (1 + u q),
+//   ln A = 4ab / p^2 * (1 - q) / (1 + u q) * log1p(w) / w - 2abT / p,
+// while for a < 0 (where p is the small one), with g = e^(hT) - 1 and v = p g / (2h),
+//   ln A = 2abT / m - 4ab / m * g / (2h) * log1p(v) / v.
+// Every factor is a product or quotient of terms of one sign, so each is exact to a few
+// rounding errors, and the two terms of ln A are each of the size of b T: the error in ln P is
+// a few roundings of (r0 + b) T for every sigma >= 0. At sigma = 0 the forms are the noiseless
+// limit itself, exp(-(b T + (r0 - b)(1 - e^(-aT)) / a)), so there is no switch to jump at.
 extended cir_log_price(const BondClosedFormInputs& in) {
     if (in.r0 < 0)
         throw EInvalidOp();
     const extended a = in.a;
-    const extended sigma2 = static_cast<extended>(in.sigma) * in.sigma;
-    // Without noise (or with so little that 2ab / sigma^2 swamps the bracket's rounding) the
-    // rate follows dr = a (b - r) dt, the Vasicek mean.
-    if (sigma2 < 1e-14L) {
-        BondClosedFormInputs still = in;
-        still.sigma = 0;
-        return vasicek_log_price(still);
-    }
+    const extended b = in.b;
     const extended T = in.T;
-    const extended h = std::sqrt(a * a + 2 * sigma2);
-    // Numerator and denominator multiplied by e^(-hT), so that nothing overflows for large hT.
-    const extended grown = -std::expm1(-h * T); // 1 - e^(-hT)
-    const extended denominator = 2 * h * std::exp(-h * T) + (a + h) * grown;
-    const extended B = checked_div(2 * grown, denominator);
-    const extended log_A =
-        2 * a * in.b / sigma2 * (std::log(2 * h) + (a - h) * T / 2 - checked_ln(denominator));
-    return B * in.r0 - log_A;
+    const extended sigma = in.sigma;
+    const extended two_sigma2 = 2 * sigma * sigma;
+    const extended h = std::sqrt(a * a + two_sigma2);
+    if (h == 0) // no reversion and no noise: the rate stays at r0
+        return in.r0 * T;
+    extended B = 0;
+    extended log_A = 0;
+    if (a >= 0) {
+        const extended p = h + a;
+        const extended m = two_sigma2 / p;
+        const extended q = std::exp(-h * T);
+        const extended grown = -std::expm1(-h * T); // 1 - q
+        const extended u = m / p;
+        const extended w = u * grown / (1 + u * q);
+        B = checked_div(2 * grown, p + m * q);
+        log_A = 4 * a * b / (p * p) * grown / (1 + u * q) * log1p_ratio(w) - 2 * a * b * T / p;
+    } else {
+        const extended m = h - a;
+        const extended p = two_sigma2 / m;
+        const extended g = checked_value(std::expm1(h * T)); // e^(hT) - 1
+        const extended v = p * g / (2 * h);
+        B = checked_div(2 * g, 2 * h + p * g);
+        log_A = 2 * a * b * T / m - 4 * a * b / m * (g / (2 * h)) * log1p_ratio(v);
+    }
+    return B * in.r0 - checked_value(log_A);
 }
 } // namespace
 

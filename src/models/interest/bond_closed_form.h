@@ -16,7 +16,9 @@
 // Cox-Ingersoll-Ross, dr = a (b - r) dt + sigma sqrt(r) dW (r0 >= 0), with
 // h = sqrt(a^2 + 2 sigma^2):
 //   P = A e^(-B r0),  B = 2 (e^(hT) - 1) / (2h + (a + h)(e^(hT) - 1)),
-//   A = (2h e^((a + h) T / 2) / (2h + (a + h)(e^(hT) - 1)))^(2ab / sigma^2).
+//   A = (2h e^((a + h) T / 2) / (2h + (a + h)(e^(hT) - 1)))^(2ab / sigma^2),
+// evaluated in a form that keeps its digits as sigma -> 0, where it tends to the noiseless
+// Vasicek mean.
 //
 // The expectation is taken under the measure the paths are simulated in. A market price of risk
 // enters as a constant shift s of the rate the paths are discounted at (r - s), which multiplies

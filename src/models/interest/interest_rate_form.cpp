@@ -7,6 +7,7 @@
 #include "models/interest/central_tendency.h"
 #include "models/interest/path_csv.h"
 #include "models/interest/path_pen_ui.h"
+#include "models/interest/pen_icon_ui.h"
 #include "models/interest/pixel_rows.h"
 #include "models/interest/price_fit.h"
 #include "models/interest/price_form.h"
@@ -47,10 +48,10 @@ TInterestRateForm::TInterestRateForm()
 
     RadioGroup1 =
         new RadioGroup(p, 8, 8, 145, 89, QStringLiteral("Model"),
-                        {QStringLiteral("Rendleman-Bartter"), QStringLiteral("Vasicek"),
-                         QStringLiteral("Cox-Ingersoll-Ross"), QStringLiteral("Hull-white"),
-                         QStringLiteral("Merton (Toy short rate)")},
-                        1);
+                       {QStringLiteral("Rendleman-Bartter"), QStringLiteral("Vasicek"),
+                        QStringLiteral("Cox-Ingersoll-Ross"), QStringLiteral("Hull-white"),
+                        QStringLiteral("Merton (Toy short rate)")},
+                       1);
     Label1 = new Label(p, 160, 8, QStringLiteral("a"));
     Edit1 = new EditBox(p, 200, 8, 65, QStringLiteral("0.01"));
     Edit1->set_hint(QStringLiteral("Trend part"));
@@ -65,6 +66,8 @@ TInterestRateForm::TInterestRateForm()
     }
     SpeedButton1 = new SpeedButton(p, 153, 64, 23, 22);
     SpeedButton1->set_hint(QStringLiteral("Draw central tendency"));
+    SpeedButton1->setIcon(pen_icon());
+    SpeedButton1->setIconSize(QSize(16, 16));
     Button1 = new PushButton(p, 360, 8, 75, 25, QStringLiteral("Simulation"));
     Button2 = new PushButton(p, 360, 40, 113, 25, QStringLiteral("Multiple simulations"));
     Edit4 = new EditBox(p, 360, 64, 57, QStringLiteral("100"));
@@ -76,7 +79,7 @@ TInterestRateForm::TInterestRateForm()
     Edit7 = new EditBox(p, 536, 62, 41, QStringLiteral("50"));
     RadioGroup2 =
         new RadioGroup(p, 592, 8, 129, 57, QStringLiteral("Price form"),
-                        {QStringLiteral("Price roll up"), QStringLiteral("Discount back")});
+                       {QStringLiteral("Price roll up"), QStringLiteral("Discount back")});
     Button4 = new PushButton(p, 728, 8, 73, 25, QStringLiteral("calc mean"));
     Button5 = new PushButton(p, 728, 40, 75, 25, QStringLiteral("dBt shift"));
     Button6 = new PushButton(p, 728, 72, 97, 25, QStringLiteral("Fit to price"));
@@ -97,6 +100,9 @@ TInterestRateForm::TInterestRateForm()
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Button6->OnClick = [this] { Button6Click(); };
+    // The theory line follows every box it is worked out from as it is typed.
+    for (EditBox* box : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit8})
+        box->OnChange = [this] { update_theory(); };
     theory_line();
 }
 
@@ -208,6 +214,7 @@ void TInterestRateForm::show_theory() {
     in.sigma = Edit3->text();
     in.nominal = Edit6->text();
     in.lambda = Edit8->text();
+    in.tendency_revision = tendency_revision_;
     in.dt = pixel_width();
     in.sums = &rate_sums_;
     theory_line().show(bond_theory_text(in, *store_));
@@ -235,8 +242,7 @@ void TInterestRateForm::draw_tendency() {
 CsvTable TInterestRateForm::numbers_table() const {
     if (sim_count() == 0)
         throw Exception("There are no numbers to save: no path has been simulated");
-    return stored_paths_csv(*store_, StoredRow::Rates, path_columns(),
-                            [this](int c) { return realx(c); });
+    return stored_paths_csv(*store_, StoredRow::Rates, time_grid());
 }
 
 PixelRows TInterestRateForm::pixel_rows() const {
@@ -261,6 +267,7 @@ void TInterestRateForm::one_sim() {
     cv.pen.width = 1;
     const TimeGrid grid = time_grid();
     store_->grid(k) = grid;
+    store_->model(k) = PathModel{selected_model(), p.r0, p.a, p.b, p.sigma, tendency_revision_};
     const PixelRows row_of = pixel_rows();
     PathPen pen(cv);
     simulate_rate_path(selected_model(), p, tendency_on(grid), grid.columns, store_->rates(k),
@@ -345,6 +352,13 @@ void TInterestRateForm::Button3Click() {
 
 void TInterestRateForm::RadioGroup1Click() {
     SpeedButton1->setEnabled(RadioGroup1->item_index() == 3);
+    update_theory();
+}
+
+// The line is shown again over the plot as it stands; nothing else is redrawn.
+void TInterestRateForm::update_theory() {
+    show_theory();
+    flush();
 }
 
 void TInterestRateForm::RadioGroup2Click() {
@@ -375,6 +389,7 @@ void TInterestRateForm::FormMouseMove(ShiftState, int X, int Y) {
         return;
     canvas().line_to(X, Y);
     draw_tendency_segment(central_tendency, last_draw_column, X, realy(Y));
+    ++tendency_revision_;
     last_draw_column = X;
     flush();
 }

@@ -7,6 +7,7 @@
 #include "plot/abstract_form.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 class CsvTable;
@@ -39,24 +40,24 @@ class TInterestRateForm : public TAbstractForm {
     Label* Label5 = nullptr;
     EditBox* Edit5 = nullptr; // starting rate r0
     Label* Label3 = nullptr;
-    EditBox* Edit3 = nullptr;               // sigma
+    EditBox* Edit3 = nullptr;            // sigma
     SpeedButton* SpeedButton1 = nullptr; // "Draw central tendency"
-    PushButton* Button1 = nullptr;           // "Simulation"
-    PushButton* Button2 = nullptr;           // "Multiple simulations"
-    EditBox* Edit4 = nullptr;               // number of simulations
-    PushButton* Button7 = nullptr;           // "Clear"
-    PushButton* Button3 = nullptr;           // "Price Form"
+    PushButton* Button1 = nullptr;       // "Simulation"
+    PushButton* Button2 = nullptr;       // "Multiple simulations"
+    EditBox* Edit4 = nullptr;            // number of simulations
+    PushButton* Button7 = nullptr;       // "Clear"
+    PushButton* Button3 = nullptr;       // "Price Form"
     Label* Label6 = nullptr;
     EditBox* Edit6 = nullptr; // nominal paid at time 10
     Label* Label7 = nullptr;
-    EditBox* Edit7 = nullptr;             // price at time 0, the target of "Fit to price"
+    EditBox* Edit7 = nullptr;          // price at time 0, the target of "Fit to price"
     RadioGroup* RadioGroup2 = nullptr; // price form: roll up or discount back
-    PushButton* Button4 = nullptr;         // "calc mean"
-    PushButton* Button5 = nullptr;         // "dBt shift"
-    PushButton* Button6 = nullptr;         // "Fit to price"
+    PushButton* Button4 = nullptr;     // "calc mean"
+    PushButton* Button5 = nullptr;     // "dBt shift"
+    PushButton* Button6 = nullptr;     // "Fit to price"
     Label* Label8 = nullptr;           // "Mean", then the mean price
-    EditBox* Edit8 = nullptr;             // shift lambda of the driving increments
-    QAction* Clear1 = nullptr;          // menu "Clear"
+    EditBox* Edit8 = nullptr;          // shift lambda of the driving increments
+    QAction* Clear1 = nullptr;         // menu "Clear"
 
     // The Hull-White level theta per pixel column of tendency_grid, 0.02 until drawn with the
     // mouse.
@@ -122,7 +123,11 @@ class TInterestRateForm : public TAbstractForm {
     TimeGrid mapped_axis_; // the plot's grid when mapped_columns_ was made
     // The closed-form bond price beside the mean price of the stored paths.
     void show_theory();
+    // The theory line alone, at once, for a change of the model or a parameter.
+    void update_theory();
 
+    // Raised by every stroke of the freehand level: paths remember the drawing they followed.
+    std::uint32_t tendency_revision_ = 0;
     std::unique_ptr<RateStore> store_;
     // The sums of the stored rows, for the mean price of the theory line.
     RateSums rate_sums_;

@@ -29,8 +29,7 @@ CsvTable TPriceForm::numbers_table() const {
     const TInterestRateForm* rates = InterestRateForm;
     if (rates == nullptr || rates->sim_count() == 0)
         throw Exception("There are no numbers to save: no path has been simulated");
-    return stored_paths_csv(rates->store(), StoredRow::Prices, rates->path_columns(),
-                            [rates](int c) { return rates->realx(c); });
+    return stored_paths_csv(rates->store(), StoredRow::Prices, rates->time_grid());
 }
 
 void TPriceForm::FormCreate() {

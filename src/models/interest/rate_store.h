@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/interest/column_row.h"
+#include "models/interest/path_model.h"
 #include "models/interest/time_grid.h"
 
 #include <array>
@@ -8,9 +9,9 @@
 
 // The fixed tables of simulated paths. Simulation k (1..max_paths) owns one row of short rates
 // and one row of bond prices, indexed by the pixel column 0..max_column of the plot it was
-// computed for, and the time grid of that plot. The tables live as long as the window that owns
-// them; nothing is allocated per simulation, and clearing only forgets rows by lowering the
-// count.
+// computed for, the time grid of that plot, and the model and parameters it was simulated with. The
+// tables live as long as the window that owns them; nothing is allocated per simulation, and
+// clearing only forgets rows by lowering the count.
 inline constexpr int max_paths = 2000;
 
 struct RateStore {
@@ -18,6 +19,7 @@ struct RateStore {
     std::array<RateRow, max_paths> rate_paths{};
     std::array<RateRow, max_paths> price_curves{};
     std::array<TimeGrid, max_paths> time_grids{};
+    std::array<PathModel, max_paths> path_models{};
 
     // How often each row of rates has been written, counted by the writer (rates_written). A
     // reader that keeps something worked out from a row, such as its sum, sees by it whether
@@ -32,4 +34,6 @@ struct RateStore {
     const RateRow& prices(int k) const { return price_curves[k - 1]; }
     TimeGrid& grid(int k) { return time_grids[k - 1]; }
     const TimeGrid& grid(int k) const { return time_grids[k - 1]; }
+    PathModel& model(int k) { return path_models[k - 1]; }
+    const PathModel& model(int k) const { return path_models[k - 1]; }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/interest/rate_store.h"
+#include "models/interest/column_row.h"
 #include "numeric/extended.h"
 
 // One-factor short-rate models, each discretised by one Euler step per pixel column:

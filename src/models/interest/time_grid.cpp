@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+// start + index * step with the step span / n kept as that fraction: the sum over one
+// denominator, (start n + index span) / n, whose numerator is exact for the window's whole-year
+// views, so every time is the grid's exact time rounded once (time 0 is 0, not 1e-16).
 double TimeGrid::time(int column) const {
-    const extended v = view_left + static_cast<extended>(column - frame_left) /
-                                       (frame_right - frame_left) *
-                                       (static_cast<extended>(view_right) - view_left);
-    return static_cast<double>(v);
+    const extended n = frame_right - frame_left;
+    const extended span = static_cast<extended>(view_right) - view_left;
+    const extended index = column - frame_left;
+    return static_cast<double>((view_left * n + index * span) / n);
 }
 
 double TimeGrid::dt() const {

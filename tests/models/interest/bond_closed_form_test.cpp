@@ -84,6 +84,60 @@ TEST(BondClosedForm, Limits) {
     EXPECT_EQ(price(RateModel::CoxIngersollRoss, {0.02, 0.01, 0.02, 0.02, 0, 0}), 1);
 }
 
+// Cox-Ingersoll-Ross for small sigma: as sigma -> 0 the price tends to the noiseless
+// exp(-(b T + (r0 - b)(1 - e^(-aT)) / a)), and every sigma on the way keeps 12 digits, also in
+// the build where extended is a double. Expected values: the closed form
+// A = (2h e^((a + h) T / 2) / (2h + (a + h)(e^(hT) - 1)))^(2ab / sigma^2),
+// B = 2 (e^(hT) - 1) / (2h + (a + h)(e^(hT) - 1)), P = A e^(-B r0), worked in mpmath at 80
+// digits from the same double inputs (the noiseless limit at sigma = 0), which leaves more than
+// 50 digits after the cancellation of the bracket. Around sigma = 1e-7 a switch to the limit
+// once made the price jump by 2e-5 relative.
+TEST(BondClosedForm, CoxIngersollRossKeepsItsDigitsAsSigmaVanishes) {
+    struct Case {
+        double r0, a, b, sigma, T, expected;
+    };
+    // r0    a      b     sigma         T   P (mpmath, 80 digits)
+    const Case cases[] = {
+        {0.03, 5, 0.1, 3e-4, 10, 0.373065975009085318},
+        {0.03, 5, 0.1, 1e-4, 10, 0.373065974438443606},
+        {0.03, 5, 0.1, 1e-5, 10, 0.373065974367826693},
+        {0.03, 5, 0.1, 1e-6, 10, 0.373065974367120524},
+        {0.03, 5, 0.1, 3e-7, 10, 0.373065974367114033},
+        {0.03, 5, 0.1, 2e-7, 10, 0.373065974367113677},
+        {0.03, 5, 0.1, 1.0000001e-7, 10, 0.373065974367113463},
+        {0.03, 5, 0.1, 0.9999999e-7, 10, 0.373065974367113463},
+        {0.03, 5, 0.1, 3e-8, 10, 0.373065974367113398},
+        {0.03, 5, 0.1, 1e-9, 10, 0.373065974367113391},
+        {0.03, 5, 0.1, 0, 10, 0.373065974367113391},
+        {0.03, 20, 0.1, 3e-4, 30, 0.0499616284258270433},
+        {0.03, 20, 0.1, 1e-4, 30, 0.0499616284108935126},
+        {0.03, 20, 0.1, 1e-5, 30, 0.0499616284090454881},
+        {0.03, 20, 0.1, 1e-6, 30, 0.0499616284090270079},
+        {0.03, 20, 0.1, 3e-7, 30, 0.049961628409026838},
+        {0.03, 20, 0.1, 1.5e-7, 30, 0.0499616284090268254},
+        {0.03, 20, 0.1, 1.0000001e-7, 30, 0.0499616284090268231},
+        {0.03, 20, 0.1, 0.9999999e-7, 30, 0.0499616284090268231},
+        {0.03, 20, 0.1, 3e-8, 30, 0.0499616284090268214},
+        {0.03, 20, 0.1, 1e-9, 30, 0.0499616284090268212},
+        {0.03, 20, 0.1, 0, 30, 0.0499616284090268212},
+        {0.02, 0.01, 0.02, 1e-9, 10, 0.818730753077981858},
+        // No reversion: 2ab / sigma^2 = 0, so A = 1; with no noise either, e^(-r0 T).
+        {0.03, 0, 0.1, 0.02, 10, 0.742289558392575201},
+        {0.03, 0, 0.1, 0, 10, 0.740818220681717874},
+        // Mean aversion, a < 0, down to no noise.
+        {0.01, -0.05, 0.04, 0.015, 10, 0.989627516847302498},
+        {0.01, -0.05, 0.04, 1e-8, 10, 0.989290521634361549},
+        {0.01, -0.05, 0.04, 0, 10, 0.989290521634361398},
+        // Noise far above the reversion.
+        {0.05, 1, 0.05, 2, 10, 0.767310778723396013},
+    };
+    for (const Case& c : cases) {
+        const double p = price(RateModel::CoxIngersollRoss, {c.r0, c.a, c.b, c.sigma, c.T, 0});
+        EXPECT_NEAR(p, c.expected, 1e-12 * c.expected)
+            << "a " << c.a << " sigma " << c.sigma << " T " << c.T;
+    }
+}
+
 TEST(BondClosedForm, ModelsWithoutOneAndRefusals) {
     EXPECT_FALSE(bond_closed_form(RateModel::RendlemanBartter, {}).has_value());
     EXPECT_FALSE(bond_closed_form(RateModel::HullWhite, {}).has_value());

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -318,3 +321,45 @@ TEST_F(InterestWindows, PathsPricesAndTheTendencyKeepTheirTimesAcrossAWidthChang
 }
 
 } // namespace
+
+namespace {
+// Pixels of an image that are not fully transparent.
+int inked(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) != 0;
+    return n;
+}
+} // namespace
+
+// The pen button shows a drawn pen, in its place and size, painted at the screen's scale
+// (device pixels for scale 2, not a 1x picture stretched) and greyed while disabled.
+TEST_F(InterestWindows, PenButtonShowsAPenAtEveryScale) {
+    EXPECT_EQ(rates->SpeedButton1->geometry(), QRect(153, 64, 23, 22));
+    const QIcon icon = rates->SpeedButton1->icon();
+    ASSERT_FALSE(icon.isNull());
+    const QPixmap one = icon.pixmap(QSize(16, 16), 1.0);
+    const QPixmap two = icon.pixmap(QSize(16, 16), 2.0);
+    EXPECT_EQ(one.size(), QSize(16, 16));
+    EXPECT_EQ(two.size(), QSize(32, 32));
+    EXPECT_EQ(two.devicePixelRatio(), 2.0);
+    const QImage sharp = two.toImage();
+    const QImage stretched =
+        one.toImage().scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // A pen across most of the square, and a picture of its own at scale 2.
+    EXPECT_GT(inked(one.toImage()), 40);
+    EXPECT_LT(inked(one.toImage()), 16 * 16 / 2);
+    EXPECT_NE(sharp.convertToFormat(QImage::Format_ARGB32),
+              stretched.convertToFormat(QImage::Format_ARGB32));
+    // Disabled: the same shape without colour.
+    const QImage grey = icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage();
+    EXPECT_EQ(inked(grey), inked(one.toImage()));
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb p = grey.pixel(x, y);
+            if (qAlpha(p) == 255) {
+                ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << ", " << y;
+            }
+        }
+}
