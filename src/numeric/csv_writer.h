@@ -16,9 +16,11 @@
 std::string csv_number(double value);
 
 // A coordinate of a grid (a time, a share price at a node, a correlation of a sweep): the value
-// rounded to 15 significant digits, then written as csv_number writes it. A coordinate formed as
-// start + index * step carries at most a few units of the last bit of noise, which 15 digits
-// drop, so 0.1 + 0.2 is written as 0.3. Results keep every bit (csv_number).
+// rounded to 15 significant digits, then written as csv_number writes it, so that a coordinate
+// a few units of its last bit off a short decimal (0.1 + 0.2) is written as that decimal (0.3).
+// Rounding is relative: a coordinate that should be 0 must be formed exactly (start + index *
+// step with exact terms, or over one denominator), since 15 digits keep 1e-17 as it is.
+// Results keep every bit (csv_number).
 std::string csv_coordinate(double value);
 
 // The field as it stands in a record: quoted when it must be.
