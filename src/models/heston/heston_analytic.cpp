@@ -436,7 +436,8 @@ HestonValue heston_value(const HestonParams& p, double strike, HestonOption type
                 judge(s, value_units);
                 return s.converged;
             });
-            if (s.converged || !(s.value_error + s.prob_error >= r.value_error + r.prob_error))
+            // Neither settled: the one with the smaller error estimates.
+            if (s.converged || s.value_error + s.prob_error < r.value_error + r.prob_error)
                 r = s;
         }
     }
