@@ -23,6 +23,7 @@ void Tfreq::clear() {
     total = 0;
     below = 0;
     above = 0;
+    below_sum = below_sum_sq = above_sum = above_sum_sq = 0;
     is_smoothed = false;
 }
 
@@ -67,26 +68,51 @@ void Tfreq::count(int s) {
 }
 
 void Tfreq::add(double x) {
-    count(slot(x));
+    const int s = slot(x);
+    count(s);
+    if (s < 0)
+        add_outside(x);
 }
 
-void Tfreq::add_all(const double* xs, int n) {
+void Tfreq::add_outside(double x) {
+    const extended e = x;
+    if (x < lo) {
+        below_sum += e;
+        below_sum_sq += e * e;
+    } else {
+        above_sum += e;
+        above_sum_sq += e * e;
+    }
+}
+
+template <class Outside> void Tfreq::add_counts(const double* xs, int n, Outside outside) {
     // The totals are kept in locals: through the object, each increment would wait for the
     // previous one, since a count in the bins might be the same integer.
     const double inverse_width = bin_width != 0 ? 1 / bin_width : 0;
     int n_below = 0, n_above = 0;
     for (int k = 0; k < n; ++k) {
         const int s = slot_scaled(xs[k], inverse_width);
-        if (s >= 0)
+        if (s >= 0) {
             ++counts[s];
-        else if (s == slot_below)
+            continue;
+        }
+        if (s == slot_below)
             ++n_below;
         else
             ++n_above;
+        outside(xs[k]);
     }
     total += n;
     below += n_below;
     above += n_above;
+}
+
+void Tfreq::add_all(const double* xs, int n) {
+    add_counts(xs, n, [this](double x) { add_outside(x); });
+}
+
+void Tfreq::add_all(const double* xs, int n, std::vector<double>& outside) {
+    add_counts(xs, n, [&outside](double x) { outside.push_back(x); });
 }
 
 int Tfreq::last_bin() const {

@@ -2,6 +2,8 @@
 
 #include "numeric/extended.h"
 
+#include <vector>
+
 // A frequency table of simulated values: equal bins between lo and hi, plus the values that
 // fell below lo or above hi. Bin i counts the values in [lo + i w, lo + (i + 1) w), w the bin
 // width; the last index in use is N = trunc((hi - lo) / w), never more than 2000, and a value
@@ -27,6 +29,12 @@ class Tfreq {
     void add(double x);
     // add() for each of the n values, in order.
     void add_all(const double* xs, int n);
+    // The same, except that the values outside the range go to the end of `outside`, in order,
+    // for the sums of the tails instead: the caller passes them on with add_outside() in the
+    // order of all values, so that the sums round as add() alone would have rounded them.
+    void add_all(const double* xs, int n, std::vector<double>& outside);
+    // Adds a value outside the range to the sums of its side; the counts are left alone.
+    void add_outside(double x);
     // The bin x counts in, or slot_below / slot_above.
     int slot(double x) const;
 
@@ -61,6 +69,13 @@ class Tfreq {
     int total = 0;
     int below = 0;
     int above = 0;
+    // The values below lo and above hi as they were, not binned: their sums and sums of
+    // squares, accumulated in the order the values came. With `below` and `above` they extend
+    // an estimate from the values inside the range to all of them.
+    extended below_sum = 0;
+    extended below_sum_sq = 0;
+    extended above_sum = 0;
+    extended above_sum_sq = 0;
     bool is_smoothed = false;
     double mean = 0;
     double variance = 0;
@@ -72,6 +87,9 @@ class Tfreq {
     // slot(x) with (x - lo) / w taken as (x - lo) * inverse_width, inverse_width = 1 / w.
     int slot_scaled(double x, double inverse_width) const;
     void count(int slot);
+    // Counts the n values into the bins and the two totals; a value outside the range also goes
+    // to `outside` (a function of the value).
+    template <class Outside> void add_counts(const double* xs, int n, Outside outside);
     // Sum over bins 0..N' of p_i f(c_i), f chosen by the caller; P returned through `share`.
     template <class F> extended weighted_sum(F f, extended& share) const;
 };

@@ -116,6 +116,42 @@ class Integrand {
     double scale_;
 };
 
+// The inversion along the line Re xi = a, a != 0 (a < 0 for the lower tail, a > 0 for the
+// upper), with X = ln(S_T / S0), k = ln(K / S0) and xi = a + iu. The Bromwich integral of the
+// step function, (1 / 2 pi i) int_{a + iR} e^(xi y) / xi dxi = 1[y > 0] for a > 0 and
+// -1[y < 0] for a < 0, taken in expectation over y = X - k, gives
+//   Q(X > k)   =  1/pi int_0^inf Re[e^(-xi k) psi(xi) / xi] du          (a > 0),
+//   Q(X < k)   = -1/pi int_0^inf Re[e^(-xi k) psi(xi) / xi] du          (a < 0),
+// and with psi(xi + 1) e^(-rT) in place of psi(xi) the same under the share measure. Where
+// both moments E[S_T^a] and E[S_T^(a + 1)] are finite, |psi(a + iu)| <= psi(a), so the
+// integrand is bounded by e^(-a k) psi(a) / |xi|, the Chernoff bound of the tail: for an option
+// far out of the money and a suitable a it is tiny everywhere, and the integral settles at once
+// where the integrand on the real line (the principal-value form above, which has to cancel
+// a value of order 1 down to the option's) decays too slowly to be resolved.
+class ShiftedIntegrand {
+  public:
+    ShiftedIntegrand(const HestonParams& p, double strike, double shift, double W)
+        : p_(p), k_(std::log(strike / p.spot)), rate_t_(p.rate * p.maturity), a_(shift),
+          scale_(1 / std::sqrt(W)) {}
+
+    Pair operator()(double t) const {
+        const double one_minus_t = 1 - t;
+        const double u = scale_ * t / one_minus_t;
+        const double jacobian = scale_ / (one_minus_t * one_minus_t);
+        const Complex xi(a_, u);
+        const Complex z2 = std::exp(heston_log_cf(p_, xi) - xi * k_) / xi;
+        const Complex z1 = std::exp(heston_log_cf(p_, xi + 1.0) - rate_t_ - xi * k_) / xi;
+        return {z1.real() * jacobian, z2.real() * jacobian};
+    }
+
+  private:
+    HestonParams p_;
+    double k_;
+    double rate_t_;
+    double a_;
+    double scale_;
+};
+
 struct Piece {
     double a = 0, b = 0;
     Pair sum;      // Kronrod estimate over [a, b]
@@ -136,7 +172,7 @@ double qk15_error(double kronrod, double gauss, double resasc, double resabs, do
     return std::max(err, 50 * std::numeric_limits<double>::epsilon() * resabs * half);
 }
 
-Piece integrate_piece(const Integrand& f, double a, double b, double value_units) {
+template <class F> Piece integrate_piece(const F& f, double a, double b, double value_units) {
     const double centre = (a + b) / 2;
     const double half = (b - a) / 2;
     Pair y[15];
@@ -176,7 +212,99 @@ Piece integrate_piece(const Integrand& f, double a, double b, double value_units
 
 constexpr double relative_tolerance = 1e-8;
 constexpr double absolute_floor = 1e-12;
-constexpr int max_pieces = 500;
+
+// The integrals of the pair over t in [0, 1): adaptive Gauss-Kronrod from four pieces, always
+// bisecting the piece with the largest error, until done(total, error) holds or max_pieces are
+// in use. Returns whether done() held.
+template <class F, class Done>
+bool integrate(const F& f, double value_units, int max_pieces, Done done) {
+    // A heap of pieces, the one with the largest error on top; the running totals are updated
+    // as pieces are replaced by their halves.
+    std::priority_queue<Piece> pieces;
+    Pair total, error;
+    const int start_pieces = 4;
+    for (int k = 0; k < start_pieces; ++k) {
+        const Piece piece =
+            integrate_piece(f, double(k) / start_pieces, double(k + 1) / start_pieces, value_units);
+        total.i1 += piece.sum.i1;
+        total.i2 += piece.sum.i2;
+        error.i1 += piece.error.i1;
+        error.i2 += piece.error.i2;
+        pieces.push(piece);
+    }
+    for (;;) {
+        if (done(total, error))
+            return true;
+        if (static_cast<int>(pieces.size()) >= max_pieces)
+            return false;
+        const Piece worst = pieces.top();
+        pieces.pop();
+        const double mid = (worst.a + worst.b) / 2;
+        const Piece left = integrate_piece(f, worst.a, mid, value_units);
+        const Piece right = integrate_piece(f, mid, worst.b, value_units);
+        total.i1 += left.sum.i1 + right.sum.i1 - worst.sum.i1;
+        total.i2 += left.sum.i2 + right.sum.i2 - worst.sum.i2;
+        error.i1 += left.error.i1 + right.error.i1 - worst.error.i1;
+        error.i2 += left.error.i2 + right.error.i2 - worst.error.i2;
+        pieces.push(left);
+        pieces.push(right);
+    }
+}
+
+// Whether the value and the probability are within the tolerance of their estimates.
+void judge(HestonValue& r, double value_units) {
+    r.value_converged = r.value_error <= std::max(relative_tolerance * std::abs(r.value),
+                                                  absolute_floor * value_units);
+    r.prob_converged =
+        r.prob_error <= std::max(relative_tolerance * std::abs(r.prob_itm), absolute_floor);
+    r.converged = r.value_converged && r.prob_converged;
+}
+
+// The time at which the moment E[S_T^xi] (xi real) becomes infinite; infinity where it never
+// does. ln psi = C + D v0 with D' = sigma^2 D^2 / 2 - beta D + xi (xi - 1) / 2, D(0) = 0,
+// beta = kappa - rho sigma xi. For xi in [0, 1] the constant term is <= 0 and D stays bounded;
+// otherwise, with Delta = beta^2 + sigma^2 (xi - xi^2), D blows up
+//   never                                              if Delta >= 0 and beta > 0,
+//   at ln((beta - sqrt(Delta)) / (beta + sqrt(Delta))) / sqrt(Delta)   if Delta >= 0, beta < 0,
+//   at 2 (pi / 2 + atan(beta / sqrt(-Delta))) / sqrt(-Delta)           if Delta < 0
+// (Andersen and Piterbarg 2007, "Moment explosions in stochastic volatility models").
+double explosion_time(const HestonParams& p, double xi) {
+    const double inf = std::numeric_limits<double>::infinity();
+    if (xi >= 0 && xi <= 1)
+        return inf;
+    const double beta = p.kappa - p.rho * p.sigma * xi;
+    const double delta = beta * beta + p.sigma * p.sigma * (xi - xi * xi);
+    if (delta >= 0) {
+        if (beta > 0)
+            return inf;
+        const double root = std::sqrt(delta);
+        return std::log((beta - root) / (beta + root)) / root;
+    }
+    const double root = std::sqrt(-delta);
+    return 2 * (std::numbers::pi / 2 + std::atan(beta / root)) / root;
+}
+
+// The shift of the contour for the tail on the side `sign` (-1 lower, +1 upper): among
+// a = sign 2^j / 4, j = 0..24, whose moments E[S_T^a] and E[S_T^(a + 1)] stay finite until
+// twice the term, the one with the least Chernoff bound -a k + ln psi(a); 0 when none is.
+double contour_shift(const HestonParams& p, double k, int sign) {
+    double best = 0;
+    double best_bound = std::numeric_limits<double>::infinity();
+    for (int j = 0; j <= 24; ++j) {
+        const double a = sign * std::ldexp(1.0, j) / 4;
+        if (2 * p.maturity >= explosion_time(p, a) || 2 * p.maturity >= explosion_time(p, a + 1))
+            break;
+        const Complex log_psi = heston_log_cf(p, Complex(a, 0));
+        const double bound = log_psi.real() - a * k;
+        if (!std::isfinite(bound) || !(std::abs(log_psi.imag()) < 1e-9))
+            break;
+        if (bound < best_bound) {
+            best_bound = bound;
+            best = a;
+        }
+    }
+    return best;
+}
 
 HestonValue deterministic_value(const HestonParams& p, double strike, HestonOption type) {
     const double discount = std::exp(-p.rate * p.maturity);
@@ -240,7 +368,8 @@ HestonParams heston_params(const HestonModel& model, double rho, double gamma) {
     return p;
 }
 
-HestonValue heston_value(const HestonParams& p, double strike, HestonOption type) {
+HestonValue heston_value(const HestonParams& p, double strike, HestonOption type,
+                         const HestonQuadrature& quadrature) {
     check(p, strike);
     const double W = deterministic_variance(p);
     if (p.maturity == 0 || (p.variance == 0 && p.theta == 0) || !(W > 0))
@@ -249,74 +378,81 @@ HestonValue heston_value(const HestonParams& p, double strike, HestonOption type
     const double discount = std::exp(-p.rate * p.maturity);
     const double k_disc = strike * discount;
     const double value_units = std::max(p.spot, strike);
+    const double pi = std::numbers::pi;
+    const int max_pieces = std::max(quadrature.max_pieces, 4);
+
+    // On the real line, with the Black-Scholes law as control variate.
     const Integrand f(p, strike, W);
     // The Black-Scholes probabilities that the integrals correct.
     const double d1 = (std::log(p.spot / strike) + p.rate * p.maturity + W / 2) / std::sqrt(W);
     const double d2 = d1 - std::sqrt(W);
-
-    // A heap of pieces, the one with the largest error on top; the running totals are updated
-    // as pieces are replaced by their halves.
-    std::priority_queue<Piece> pieces;
-    Pair total, error;
-    const int start_pieces = 4;
-    for (int k = 0; k < start_pieces; ++k) {
-        const Piece piece =
-            integrate_piece(f, double(k) / start_pieces, double(k + 1) / start_pieces, value_units);
-        total.i1 += piece.sum.i1;
-        total.i2 += piece.sum.i2;
-        error.i1 += piece.error.i1;
-        error.i2 += piece.error.i2;
-        pieces.push(piece);
-    }
-
-    const double pi = std::numbers::pi;
     HestonValue r;
-    for (;;) {
-        // P_j = N(d_j) + I_j / pi, and 1 - P_j = N(-d_j) - I_j / pi.
-        if (type == HestonOption::call) {
-            const double p1 = normal_cdf(d1) + total.i1 / pi;
-            const double p2 = normal_cdf(d2) + total.i2 / pi;
-            r.value = p.spot * p1 - k_disc * p2;
-            r.prob_itm = p2;
-        } else {
-            const double q1 = normal_cdf(-d1) - total.i1 / pi;
-            const double q2 = normal_cdf(-d2) - total.i2 / pi;
-            r.value = k_disc * q2 - p.spot * q1;
-            r.prob_itm = q2;
+    r.converged = r.value_converged = r.prob_converged = false;
+    r.value_error = r.prob_error = std::numeric_limits<double>::infinity();
+    if (quadrature.contour != HestonContour::shifted_only)
+        integrate(f, value_units, max_pieces, [&](const Pair& total, const Pair& error) {
+            // P_j = N(d_j) + I_j / pi, and 1 - P_j = N(-d_j) - I_j / pi.
+            if (type == HestonOption::call) {
+                const double p1 = normal_cdf(d1) + total.i1 / pi;
+                const double p2 = normal_cdf(d2) + total.i2 / pi;
+                r.value = p.spot * p1 - k_disc * p2;
+                r.prob_itm = p2;
+            } else {
+                const double q1 = normal_cdf(-d1) - total.i1 / pi;
+                const double q2 = normal_cdf(-d2) - total.i2 / pi;
+                r.value = k_disc * q2 - p.spot * q1;
+                r.prob_itm = q2;
+            }
+            r.value_error = (p.spot * error.i1 + k_disc * error.i2) / pi;
+            r.prob_error = error.i2 / pi;
+            judge(r, value_units);
+            return r.converged;
+        });
+
+    // Not settled (an option far out of the money under a law close to degenerate: v0 = 0
+    // with a short term, a large sigma): the tail of the out-of-money side on a shifted
+    // contour, the other option by parity.
+    if (!r.converged && quadrature.contour != HestonContour::real_line_only) {
+        const double k = std::log(strike / p.spot);
+        const int sign = k > p.rate * p.maturity ? 1 : -1; // the call's side or the put's
+        const double a = contour_shift(p, k, sign);
+        if (a != 0) {
+            const ShiftedIntegrand g(p, strike, a, W);
+            HestonValue s;
+            const bool call_side = sign > 0;
+            integrate(g, value_units, max_pieces, [&](const Pair& total, const Pair& error) {
+                // The out-of-money tail: Q_S and Q of ending beyond K on the side of a.
+                const double t1 = sign * total.i1 / pi;
+                const double t2 = sign * total.i2 / pi;
+                const double tail_value = call_side ? p.spot * t1 - k_disc * t2  // the call
+                                                    : k_disc * t2 - p.spot * t1; // the put
+                const bool wanted = (type == HestonOption::call) == call_side;
+                // Parity: call - put = S0 - K e^(-rT); the probabilities add up to 1.
+                s.value =
+                    wanted ? tail_value : tail_value + (call_side ? -1 : 1) * (p.spot - k_disc);
+                s.prob_itm = wanted ? t2 : 1 - t2;
+                s.value_error = (p.spot * error.i1 + k_disc * error.i2) / pi;
+                s.prob_error = error.i2 / pi;
+                judge(s, value_units);
+                return s.converged;
+            });
+            // Neither settled: the one with the smaller error estimates.
+            if (s.converged || s.value_error + s.prob_error < r.value_error + r.prob_error)
+                r = s;
         }
-        r.value_error = (p.spot * error.i1 + k_disc * error.i2) / pi;
-        r.prob_error = error.i2 / pi;
-        const bool value_ok = r.value_error <= std::max(relative_tolerance * std::abs(r.value),
-                                                        absolute_floor * value_units);
-        const bool prob_ok =
-            r.prob_error <= std::max(relative_tolerance * std::abs(r.prob_itm), absolute_floor);
-        if (value_ok && prob_ok)
-            break;
-        if (static_cast<int>(pieces.size()) >= max_pieces) {
-            r.converged = false;
-            break;
-        }
-        const Piece worst = pieces.top();
-        pieces.pop();
-        const double mid = (worst.a + worst.b) / 2;
-        const Piece left = integrate_piece(f, worst.a, mid, value_units);
-        const Piece right = integrate_piece(f, mid, worst.b, value_units);
-        total.i1 += left.sum.i1 + right.sum.i1 - worst.sum.i1;
-        total.i2 += left.sum.i2 + right.sum.i2 - worst.sum.i2;
-        error.i1 += left.error.i1 + right.error.i1 - worst.error.i1;
-        error.i2 += left.error.i2 + right.error.i2 - worst.error.i2;
-        pieces.push(left);
-        pieces.push(right);
     }
+    if (!std::isfinite(r.value_error)) // shifted only, and no shift possible
+        throw EInvalidOp();
     if (!std::isfinite(r.value) || !std::isfinite(r.prob_itm))
         throw EInvalidOp();
-    // Rounding can leave a value a little below 0 or a probability outside [0, 1].
-    r.value = std::max(r.value, 0.0);
-    r.prob_itm = std::clamp(r.prob_itm, 0.0, 1.0);
+    // Rounding can leave a value a little below 0 or a probability outside [0, 1]; adding 0
+    // turns a -0 into 0.
+    r.value = std::max(r.value, 0.0) + 0.0;
+    r.prob_itm = std::clamp(r.prob_itm, 0.0, 1.0) + 0.0;
     return r;
 }
 
 HestonValue heston_value_at(const HestonModel& model, const HestonGrid& grid, int i, int j,
-                            double strike, HestonOption type) {
-    return heston_value(heston_params(model, grid.rho(i), grid.gamma(j)), strike, type);
+                            double strike, HestonOption type, const HestonQuadrature& quadrature) {
+    return heston_value(heston_params(model, grid.rho(i), grid.gamma(j)), strike, type, quadrature);
 }

@@ -43,7 +43,12 @@
 //
 // Where the law of S_T is close to degenerate the characteristic function decays too slowly
 // for that (|rho| = 1 with a large sigma, v0 = 0 with a short term, theta = 0 with a large
-// sigma): the result then says it has not converged and gives its error estimates.
+// sigma). The option out of the money is then taken again on a contour shifted off the real
+// line, Re xi = a with a < 0 for a put's tail and a > 0 for a call's, a chosen where the
+// moments stay finite to minimise the Chernoff bound e^(-a k) psi(a) of the tail (k = ln(K / S0)),
+// and the other option by parity: far out of the money the integrand is then as small as the
+// option everywhere. If that does not settle either, the result says it has not converged and
+// gives the smaller error estimates of the two.
 struct HestonParams {
     double spot = 0;     // S0 > 0
     double variance = 0; // v0 >= 0, initial variance
@@ -63,6 +68,20 @@ struct HestonValue {
     double value_error = 0; // estimated absolute quadrature error of `value`
     double prob_error = 0;  // estimated absolute quadrature error of `prob_itm`
     bool converged = true;  // both errors within the tolerance before the interval limit
+    bool value_converged = true;
+    bool prob_converged = true;
+};
+
+// Where the integration runs: on the real line, then (if that does not settle) on the shifted
+// contour; or on one of them only, which tests use to check each against known values.
+enum class HestonContour { real_line_first, real_line_only, shifted_only };
+
+// How far the integration may go: the number of pieces of [0, 1) it may bisect into on each
+// contour (at least the 4 it starts from), and the contours it may take. Tests narrow them to
+// see what an unsettled integral gives.
+struct HestonQuadrature {
+    int max_pieces = 500;
+    HestonContour contour = HestonContour::real_line_first;
 };
 
 // The standard parameters of the sweep's model at one grid point (rho, gamma). The sweep steps
@@ -83,11 +102,13 @@ HestonParams heston_params(const HestonModel& model, double rho, double gamma);
 // T < 0); EInvalidOp if the integration gives no finite number. With T = 0, or with v0 = 0 and
 // kappa theta = 0 (no variance ever), the price path is deterministic: the value is that of the
 // forward's payoff and the probability 1, 0 or 1/2 at the money.
-HestonValue heston_value(const HestonParams& p, double strike, HestonOption type);
+HestonValue heston_value(const HestonParams& p, double strike, HestonOption type,
+                         const HestonQuadrature& quadrature = {});
 
 // heston_value at grid point (i, j) of the sweep: rho = grid.rho(i), gamma = grid.gamma(j).
 HestonValue heston_value_at(const HestonModel& model, const HestonGrid& grid, int i, int j,
-                            double strike, HestonOption type);
+                            double strike, HestonOption type,
+                            const HestonQuadrature& quadrature = {});
 
 // ln psi(xi), the logarithm of E[exp(xi ln(S_T / S0))], for complex xi (xi = iu for the
 // characteristic function at u). Parameters are not checked.

@@ -1,5 +1,6 @@
 #include "models/heston/heston_csv.h"
 
+#include "models/heston/mc_standard_error.h"
 #include "numeric/errors.h"
 #include "numeric/extended.h"
 
@@ -7,10 +8,31 @@
 #include <memory>
 
 namespace {
-const std::vector<std::string> columns = {
-    "rho",      "gamma",  "kind",       "bin",       "price_from", "price_to",
-    "count",    "shown",  "runs",       "mean",      "sd",         "skew",
-    "kurtosis", "strike", "call_value", "put_value", "prob_above", "prob_below"};
+const std::vector<std::string> columns = {"rho",
+                                          "gamma",
+                                          "kind",
+                                          "bin",
+                                          "price_from",
+                                          "price_to",
+                                          "count",
+                                          "shown",
+                                          "runs",
+                                          "mean",
+                                          "sd",
+                                          "skew",
+                                          "kurtosis",
+                                          "strike",
+                                          "call_value",
+                                          "put_value",
+                                          "prob_above",
+                                          "prob_below",
+                                          "call_value_all_runs",
+                                          "put_value_all_runs",
+                                          "prob_above_all_runs",
+                                          "prob_below_all_runs"};
+
+// Fields after a row's own: the point row's estimates over every run.
+constexpr int all_runs_fields = 4;
 
 // n empty fields.
 void blanks(CsvTable& table, int n) {
@@ -18,9 +40,25 @@ void blanks(CsvTable& table, int n) {
         table.blank();
 }
 
+// The call and put values and probabilities over every run, the runs beyond the range at their
+// exact prices; blank when the strike lies outside the range or there are fewer than two runs.
+void all_runs_fields_of(CsvTable& table, const Tfreq& t, const OptionReadout& r) {
+    McEstimate call, put;
+    try {
+        if (mc_all_runs_estimate(t, r.strike, r.rate, r.tau, HestonOption::call, call) &&
+            mc_all_runs_estimate(t, r.strike, r.rate, r.tau, HestonOption::put, put)) {
+            table.number(call.value).number(put.value).number(call.prob_itm);
+            table.number(put.prob_itm);
+            return;
+        }
+    } catch (const Exception&) {
+    }
+    blanks(table, all_runs_fields);
+}
+
 void point_row(CsvTable& table, double rho, double gamma, const Tfreq& source,
                const OptionReadout& r, Tfreq& work) {
-    table.number(rho).number(gamma).text("point").blank().blank().blank().blank().blank();
+    table.coordinate(rho).coordinate(gamma).text("point").blank().blank().blank().blank().blank();
     table.integer(source.total);
     work = source;
     try {
@@ -28,6 +66,7 @@ void point_row(CsvTable& table, double rho, double gamma, const Tfreq& source,
     } catch (const Exception&) {
         // No values inside the range, or all in one bin: no moments to show.
         blanks(table, 9);
+        all_runs_fields_of(table, source, r);
         table.end_row();
         return;
     }
@@ -36,28 +75,33 @@ void point_row(CsvTable& table, double rho, double gamma, const Tfreq& source,
     table.number(work.call_value(r.strike, r.rate, r.tau));
     table.number(work.put_value(r.strike, r.rate, r.tau));
     table.number(work.prob_above(r.strike)).number(work.prob_below(r.strike));
+    all_runs_fields_of(table, source, r);
     table.end_row();
 }
 
+// The bin edges are coordinates of the table's grid, lo + i w, each formed from its index.
 void bin_rows(CsvTable& table, double rho, double gamma, const Tfreq& t) {
-    table.number(rho).number(gamma).text("below").blank().blank().number(t.lo).integer(t.below);
-    blanks(table, 11);
+    table.coordinate(rho).coordinate(gamma).text("below").blank().blank().coordinate(t.lo);
+    table.integer(t.below);
+    blanks(table, 11 + all_runs_fields);
     table.end_row();
     for (int i = 0; i <= t.last_bin(); ++i) {
         const extended from = t.lo + static_cast<extended>(i) * t.bin_width;
-        table.number(rho).number(gamma).text("bin").integer(i);
-        table.number(static_cast<double>(from))
-            .number(static_cast<double>(from + t.bin_width))
+        const extended to = t.lo + static_cast<extended>(i + 1) * t.bin_width;
+        table.coordinate(rho).coordinate(gamma).text("bin").integer(i);
+        table.coordinate(static_cast<double>(from))
+            .coordinate(static_cast<double>(to))
             .integer(t.counts[i]);
         if (t.is_smoothed)
             table.number(t.smoothed[i]);
         else
             table.blank();
-        blanks(table, 10);
+        blanks(table, 10 + all_runs_fields);
         table.end_row();
     }
-    table.number(rho).number(gamma).text("above").blank().number(t.hi).blank().integer(t.above);
-    blanks(table, 11);
+    table.coordinate(rho).coordinate(gamma).text("above").blank().coordinate(t.hi).blank();
+    table.integer(t.above);
+    blanks(table, 11 + all_runs_fields);
     table.end_row();
 }
 } // namespace

@@ -28,7 +28,7 @@ class GridRefused : public Exception {
 };
 
 Label* hinted_label(QWidget* parent, int left, int top, const QString& caption,
-                     const QString& hint = {}) {
+                    const QString& hint = {}) {
     auto* label = new Label(parent, left, top, caption);
     if (!hint.isEmpty())
         label->setToolTip(hint);
@@ -91,7 +91,7 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     Button2 = new PushButton(p, 624, 8, 75, 25, QStringLiteral("Smooth"));
     CheckBox1 = new CheckBox(p, 624, 40, QStringLiteral("Line"), 73, 17);
     RadioGroup1 = new RadioGroup(p, 712, 8, 81, 57, QStringLiteral("Option type"),
-                                  {QStringLiteral("Call"), QStringLiteral("Put")}, 0);
+                                 {QStringLiteral("Call"), QStringLiteral("Put")}, 0);
     Label15 = hinted_label(p, 808, 8, QStringLiteral("Strike"));
     Kedit = new EditBox(p, 808, 32, 49, QStringLiteral("106"));
 
@@ -298,6 +298,11 @@ void THestonForm::show_theory(const Tfreq& table) {
     in.strike = strike;
     in.call = RadioGroup1->item_index() == 0;
     theory_line().show(heston_theory_text(in, table));
+    // The track bars' hints name the grid point they select, as the theory line does.
+    rhotrack->set_hint(QStringLiteral("\u03c1 = ") +
+                       heston_coordinate_text(in.grid.rho(in.rho_index)));
+    gammatrack->set_hint(QStringLiteral("\u03b3 = ") +
+                         heston_coordinate_text(in.grid.gamma(in.gamma_index)));
 }
 
 void THestonForm::update_numbers(Tfreq& table) {

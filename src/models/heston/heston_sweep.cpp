@@ -166,6 +166,8 @@ void HestonSweep::control() {
 int HestonSweep::pass(int end, bool cancellable) {
     next_run_.store(0);
     done_.store(0);
+    next_outside_ = 0;
+    pending_outside_.clear();
     first_fault_.store(end);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads_; ++t)
@@ -182,6 +184,7 @@ void HestonSweep::worker(int end, bool cancellable) {
     std::vector<double> pairs(2 * static_cast<std::size_t>(m)), hA(m), hB(m);
     // finals[q * chunk + r]: the price on distinct path q in the chunk's run r.
     std::vector<double> finals(static_cast<std::size_t>(paths_) * chunk_);
+    OutsidePrices outside;
     const EulerBlockFn step = euler_kernel();
     LaneResult result;
     for (;;) {
@@ -213,13 +216,40 @@ void HestonSweep::worker(int end, bool cancellable) {
             }
             done_.fetch_add(1);
         }
-        // Counts are sums, so chunks may go into the tables in any order; one table at a time.
+        // Counts are sums of integers, so chunks may go into the tables in any order; the sums
+        // of the prices outside the ranges wait for the chunks before them.
         const std::lock_guard<std::mutex> lock(tables_mutex_);
+        outside.values.clear();
+        outside.ends.resize(points);
         for (int p = 0; p < points; ++p) {
             tables_[p]->add_all(&finals[static_cast<std::size_t>(path_of_point_[p]) * chunk_],
-                                stop - start);
+                                stop - start, outside.values);
+            outside.ends[p] = outside.values.size();
         }
+        commit_outside(start, stop, outside);
     }
+}
+
+void HestonSweep::commit_outside(int start, int stop, OutsidePrices& prices) {
+    if (start != next_outside_) {
+        pending_outside_[start] = {stop, std::move(prices)};
+        return;
+    }
+    add_outside(prices);
+    next_outside_ = stop;
+    for (auto next = pending_outside_.begin();
+         next != pending_outside_.end() && next->first == next_outside_;
+         next = pending_outside_.erase(next)) {
+        add_outside(next->second.second);
+        next_outside_ = next->second.first;
+    }
+}
+
+void HestonSweep::add_outside(const OutsidePrices& prices) {
+    std::size_t k = 0;
+    for (std::size_t p = 0; p < prices.ends.size(); ++p)
+        for (; k < prices.ends[p]; ++k)
+            tables_[p]->add_outside(prices.values[k]);
 }
 
 SweepOutcome HestonSweep::finish() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +24,11 @@
 // before the faulting one. A worker that meets a fault drops that run and records k; the
 // tables are then rebuilt from runs 0..k-1 alone, and finish() replays run k with the
 // reference loop, which adds the points before the fault and throws.
+//
+// The tables also keep the sums of the prices outside their ranges (Tfreq::add_outside). Sums
+// of doubles depend on their order, so these go in in the order of the runs: each chunk hands
+// over its out-of-range prices, and they are added once every earlier chunk's have been. The
+// sums are then those of reference_sweep to the last bit, whatever the threads and chunks.
 struct SweepOutcome {
     int completed = 0; // runs in the tables
     bool cancelled = false;
@@ -64,6 +70,16 @@ class HestonSweep {
     void worker(int end, bool cancellable);
     void control();
     void setup_lanes();
+    // The prices of one chunk of runs that fell outside their tables' ranges: point p's are
+    // values[ends[p - 1]] to values[ends[p] - 1] (from 0 for p = 0), in the order of the runs.
+    struct OutsidePrices {
+        std::vector<double> values;
+        std::vector<std::size_t> ends;
+    };
+    // Adds the out-of-range prices of the chunk of runs [start, stop) to the tables' sums, after
+    // those of every earlier chunk. Called with tables_mutex_ held.
+    void commit_outside(int start, int stop, OutsidePrices& prices);
+    void add_outside(const OutsidePrices& prices);
 
     HestonModel model_;
     HestonGrid grid_;
@@ -89,6 +105,10 @@ class HestonSweep {
     std::atomic<bool> cancel_requested_{false};
     std::atomic<bool> finished_{false};
     std::mutex tables_mutex_;
+    // Guarded by tables_mutex_: the first run whose out-of-range prices are not in the sums yet,
+    // and the chunks that finished before an earlier one, by their first run.
+    int next_outside_ = 0;
+    std::map<int, std::pair<int, OutsidePrices>> pending_outside_;
     std::thread controller_;
     SweepOutcome outcome_;
 };

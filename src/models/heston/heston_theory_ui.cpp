@@ -8,43 +8,84 @@
 
 namespace {
 const QString dot = QStringLiteral(" \u00b7 ");
+const QString plus_minus = QStringLiteral(" \u00b1 ");
 
 QString error_text(const std::exception& e) {
     return QStringLiteral(" (") + QString::fromStdString(e.what()) + QStringLiteral(")");
 }
+
+// "value ± se, prob ± se (standard errors)"
+QString with_errors(double value, double prob, const McStandardErrors& se) {
+    return theory_number(value) + plus_minus + theory_number(se.value, 3) + QStringLiteral(", ") +
+           theory_number(prob) + plus_minus + theory_number(se.prob_itm, 3) +
+           QStringLiteral(" (standard errors)");
+}
+
+// The semi-analytic value and probability, or why there are none: a value the integration did
+// not reach within its tolerance is not shown as if it were exact.
+QString semi_analytic(const HestonTheoryInputs& in, HestonOption type, const QString& at) {
+    try {
+        const HestonValue v = heston_value_at(in.model, in.grid, in.rho_index, in.gamma_index,
+                                              in.strike, type, in.quadrature);
+        if (!v.converged) {
+            // The value's error when it is the one that failed, else the probability's.
+            return QStringLiteral(", semi-analytic: did not converge (error estimate ") +
+                   (!v.value_converged
+                        ? theory_number(v.value_error, 3)
+                        : theory_number(v.prob_error, 3) + QStringLiteral(" of the probability")) +
+                   QStringLiteral(")") + at;
+        }
+        return QStringLiteral(" = ") + theory_number(v.value) +
+               QStringLiteral(", P(in the money) = ") + theory_number(v.prob_itm) + at;
+    } catch (const Exception& e) {
+        return QStringLiteral(": no value") + error_text(e) + at;
+    }
+}
 } // namespace
+
+QString heston_coordinate_text(double value) {
+    // 15 significant digits drop the last bits of noise of start + index x step.
+    return theory_number(value, 15);
+}
 
 QString heston_theory_text(const HestonTheoryInputs& in, const Tfreq& table) {
     const HestonOption type = in.call ? HestonOption::call : HestonOption::put;
     const QString name = in.call ? QStringLiteral("call") : QStringLiteral("put");
-    const QString at = QStringLiteral(" at \u03c1 = ") +
-                       theory_number(in.grid.rho(in.rho_index), 4) + QStringLiteral(", \u03b3 = ") +
-                       theory_number(in.grid.gamma(in.gamma_index), 4);
-    QString text = QStringLiteral("Heston ") + name;
+    // The grid coordinates as the sweep forms them, start + index x step.
+    const QString at =
+        QStringLiteral(" at \u03c1 = ") + heston_coordinate_text(in.grid.rho(in.rho_index)) +
+        QStringLiteral(", \u03b3 = ") + heston_coordinate_text(in.grid.gamma(in.gamma_index));
+    QString text = QStringLiteral("Heston ") + name + semi_analytic(in, type, at);
     try {
-        const HestonValue v =
-            heston_value_at(in.model, in.grid, in.rho_index, in.gamma_index, in.strike, type);
-        text += QStringLiteral(" = ") + theory_number(v.value) +
-                QStringLiteral(", P(in the money) = ") + theory_number(v.prob_itm) + at;
-    } catch (const Exception& e) {
-        text += QStringLiteral(": no value") + error_text(e) + at;
-    }
-    try {
-        const double mc_value = in.call ? table.call_value(in.strike, in.model.rate, in.model.tau)
-                                        : table.put_value(in.strike, in.model.rate, in.model.tau);
-        const double mc_prob = in.call ? table.prob_above(in.strike) : table.prob_below(in.strike);
-        const McStandardErrors se =
-            mc_standard_errors(table, in.strike, in.model.rate, in.model.tau, type);
-        text += dot + QStringLiteral("Monte Carlo ") + theory_number(mc_value) +
-                QStringLiteral(" \u00b1 ") + theory_number(se.value, 3) + QStringLiteral(", ") +
-                theory_number(mc_prob) + QStringLiteral(" \u00b1 ") +
-                theory_number(se.prob_itm, 3) + QStringLiteral(" (standard errors)");
-        // Runs beyond the table's range take no part in its estimates: a gap that the standard
-        // errors do not cover.
+        const double table_value = in.call
+                                       ? table.call_value(in.strike, in.model.rate, in.model.tau)
+                                       : table.put_value(in.strike, in.model.rate, in.model.tau);
+        const double table_prob =
+            in.call ? table.prob_above(in.strike) : table.prob_below(in.strike);
         const int outside = table.below + table.above;
+        const QString outside_note = QString::number(outside) + QStringLiteral(" of ") +
+                                     QString::number(table.total) +
+                                     QStringLiteral(" runs fell outside the table");
+        McEstimate all;
+        if (!mc_all_runs_estimate(table, in.strike, in.model.rate, in.model.tau, type, all)) {
+            // Beyond the range the payoff of each price outside it would be needed: only the
+            // table's own estimate, which leaves those runs out.
+            const McStandardErrors se =
+                mc_standard_errors(table, in.strike, in.model.rate, in.model.tau, type);
+            text += dot + QStringLiteral("Monte Carlo (table only: strike outside its range) ") +
+                    with_errors(table_value, table_prob, se);
+            if (outside > 0)
+                text += QStringLiteral("; ") + outside_note;
+            return text;
+        }
+        text += dot + QStringLiteral("Monte Carlo (all runs) ") +
+                with_errors(all.value, all.prob_itm, all.errors);
+        // The window's labels count only the runs inside the table's range: where runs fell
+        // outside, their figures differ, and the line says by how much.
         if (outside > 0)
-            text += QStringLiteral("; ") + QString::number(outside) + QStringLiteral(" of ") +
-                    QString::number(table.total) + QStringLiteral(" runs fell outside the table");
+            text += dot + QStringLiteral("table ") + theory_number(table_value) +
+                    QStringLiteral(", ") + theory_number(table_prob) + QStringLiteral(" (") +
+                    outside_note + QStringLiteral(")");
         return text;
     } catch (const Exception& e) {
         return text + dot + QStringLiteral("Monte Carlo: no value") + error_text(e);

@@ -22,3 +22,25 @@ struct McStandardErrors {
 // table's own statistics do for an empty range.
 McStandardErrors mc_standard_errors(const Tfreq& table, double strike, double rate, double tau,
                                     HestonOption type);
+
+// The Monte Carlo estimates of an option over every run of a table, with their standard errors.
+// The table's own read-out leaves out the runs beyond its range, which biases it whenever they
+// are many (a call loses the upper tail). Here the n = total runs all count: the values inside
+// the range at their bin centres c as above, and those outside at their exact prices through
+// the table's sums of them. For a call with strike K in [lo, hi] every price above hi is in the
+// money, so with A the runs above the range,
+//   sum X   = sum_{c > K} count (c - K) + (sum_A S - K |A|),
+//   sum X^2 = sum_{c > K} count (c - K)^2 + (sum_A S^2 - 2 K sum_A S + K^2 |A|),
+// and a put takes the runs below the range likewise with K - S. Then
+//   value = e^(-r tau) sum X / n,  prob = (in-money count) / n,
+//   se(value) = e^(-r tau) s_X / sqrt(n),  se(prob) = sqrt(p (1 - p) / (n - 1)).
+// A strike outside [lo, hi] would need the prices beyond the range one by one: no estimate.
+struct McEstimate {
+    double value = 0;
+    double prob_itm = 0;
+    McStandardErrors errors; // samples = n, every run
+};
+
+// False when the strike lies outside the table's range; fewer than two runs throw EInvalidOp.
+bool mc_all_runs_estimate(const Tfreq& table, double strike, double rate, double tau,
+                          HestonOption type, McEstimate& out);

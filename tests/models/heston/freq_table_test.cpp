@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 TEST(Tfreq, ConstructionOrdersBoundsAndLimitsTheBinCount) {
     struct Case {
@@ -50,6 +51,35 @@ TEST(Tfreq, AddCountsInsideTheRangeAndOutsideSeparately) {
     t.clear();
     EXPECT_EQ(t.total + t.below + t.above + t.counts[0] + t.counts[10], 0);
     EXPECT_FALSE(t.is_smoothed);
+}
+
+TEST(Tfreq, ValuesOutsideTheRangeKeepTheirSumsAndSquares) {
+    // Below 0: -0.5 and -2 (sum -2.5, squares 0.25 + 4 = 4.25); above 10: 10.5 and 12 (sum 22.5,
+    // squares 110.25 + 144 = 254.25); the values inside add nothing to the sums.
+    const double xs[] = {-0.5, 3.0, 10.5, -2.0, 10.0, 12.0};
+    Tfreq one_by_one(0, 10, 1), at_once(0, 10, 1), handed_on(0, 10, 1);
+    for (double x : xs)
+        one_by_one.add(x);
+    at_once.add_all(xs, 6);
+    std::vector<double> outside;
+    handed_on.add_all(xs, 6, outside);
+    // add_all with a list leaves the sums to its caller and lists the values in order.
+    EXPECT_EQ(outside, (std::vector<double>{-0.5, 10.5, -2.0, 12.0}));
+    EXPECT_EQ(handed_on.below_sum + handed_on.above_sum, 0);
+    for (double x : outside)
+        handed_on.add_outside(x);
+    for (const Tfreq* t : {&one_by_one, &at_once, &handed_on}) {
+        EXPECT_EQ(t->below, 2);
+        EXPECT_EQ(t->above, 2);
+        EXPECT_EQ(t->below_sum, -2.5);
+        EXPECT_EQ(t->below_sum_sq, 4.25);
+        EXPECT_EQ(t->above_sum, 22.5);
+        EXPECT_EQ(t->above_sum_sq, 254.25);
+    }
+    one_by_one.clear();
+    EXPECT_EQ(one_by_one.below_sum + one_by_one.below_sum_sq + one_by_one.above_sum +
+                  one_by_one.above_sum_sq,
+              0);
 }
 
 TEST(Tfreq, SmoothingTwiceSpreadsASpikeBinomially) {

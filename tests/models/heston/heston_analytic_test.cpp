@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -372,4 +373,132 @@ TEST(McStandardErrors, FromTheCountsOfATable) {
     lonely.add(5.5);
     lonely.add(20);
     EXPECT_THROW(mc_standard_errors(lonely, 5, 0, 1, HestonOption::call), EInvalidOp);
+}
+
+TEST(McAllRunsEstimate, CountsTheRunsBeyondTheRangeAtTheirPrices) {
+    // Bins of width 1 on [0, 10]: values at centres 2.5, 7.5, 8.5, 9.5; -1 below; 11 and 13
+    // above; n = 7 runs, r = 0.1, tau = 1, K = 5. By hand:
+    // Call payoffs 0, 2.5, 3.5, 4.5 | 0 | 6, 8: sum 24.5, mean 3.5, sum of squares 138.75,
+    //   s^2 = (138.75 - 7 * 3.5^2) / 6 = 53 / 6, se = sqrt(53 / 42) = 1.1233453;
+    //   p = 5/7, se(p) = sqrt(5/7 * 2/7 / 6) = 0.18442778.
+    // Put payoffs 2.5, 0, 0, 0 | 6 | 0, 0: sum 8.5, sum of squares 42.25,
+    //   s^2 = (42.25 - 8.5^2 / 7) / 6 = 5.3214286, se = sqrt(s^2 / 7) = 0.87189685; p = 2/7.
+    Tfreq t(0, 10, 1);
+    for (double x : {2.2, 7.1, 8.0, 9.9, -1.0, 11.0, 13.0})
+        t.add(x);
+    const double disc = std::exp(-0.1);
+    struct Case {
+        HestonOption type;
+        double value, se, prob;
+    };
+    const Case cases[] = {{HestonOption::call, 3.5, 1.1233453, 5.0 / 7},
+                          {HestonOption::put, 8.5 / 7, 0.87189685, 2.0 / 7}};
+    for (const Case& c : cases) {
+        McEstimate e;
+        ASSERT_TRUE(mc_all_runs_estimate(t, 5, 0.1, 1, c.type, e));
+        EXPECT_NEAR(e.value, disc * c.value, 1e-12);
+        EXPECT_NEAR(e.errors.value, disc * c.se, 1e-7);
+        EXPECT_NEAR(e.prob_itm, c.prob, 1e-15);
+        EXPECT_NEAR(e.errors.prob_itm, 0.18442778, 1e-8);
+        EXPECT_EQ(e.errors.samples, 7);
+    }
+    // A strike beyond the range would need each price beyond it; the bounds themselves are in.
+    McEstimate e;
+    EXPECT_FALSE(mc_all_runs_estimate(t, 10.5, 0, 1, HestonOption::call, e));
+    EXPECT_FALSE(mc_all_runs_estimate(t, -0.5, 0, 1, HestonOption::put, e));
+    EXPECT_TRUE(mc_all_runs_estimate(t, 10, 0, 1, HestonOption::call, e));
+    EXPECT_NEAR(e.value, (1.0 + 3) / 7, 1e-15); // only 11 and 13 pay
+    Tfreq lonely(0, 10, 1);
+    lonely.add(20);
+    EXPECT_THROW(mc_all_runs_estimate(lonely, 5, 0, 1, HestonOption::call, e), EInvalidOp);
+}
+
+TEST(HestonAnalytic, ShiftedContourAloneMatchesThePublishedValues) {
+    // The published cases of MatchesPublishedReferenceValues, on the shifted contour only: the
+    // remedy for unsettled integrals is itself right where both settle.
+    const HestonParams lewis = params(100 * std::exp(-0.02), 0.04, 0.01, 4, 0.25, 1, -0.5, 1);
+    const HestonParams fo1 = params(100, 0.0175, 0, 1.5768, 0.0398, 0.5751, -0.5711, 1);
+    struct Case {
+        HestonParams p;
+        double K;
+        HestonOption type;
+        double expected, tolerance;
+    };
+    const Case cases[] = {
+        {fo1, 100, HestonOption::call, 5.785155450, 5e-8},
+        {lewis, 80, HestonOption::call, 26.774758743998854, 3e-7},
+        {lewis, 120, HestonOption::call, 9.024913483457836, 1e-7},
+        {lewis, 80, HestonOption::put, 7.958878113256768, 1e-7},
+        {lewis, 120, HestonOption::put, 29.811026202682471, 3e-7},
+    };
+    HestonQuadrature shifted;
+    shifted.contour = HestonContour::shifted_only;
+    for (const Case& c : cases) {
+        const HestonValue v = heston_value(c.p, c.K, c.type, shifted);
+        EXPECT_NEAR(v.value, c.expected, c.tolerance) << describe(c.p, c.K);
+        EXPECT_TRUE(v.converged) << describe(c.p, c.K);
+        // The probability agrees with the real line's.
+        const HestonValue real = heston_value(c.p, c.K, c.type);
+        EXPECT_NEAR(v.prob_itm, real.prob_itm, 1e-8) << describe(c.p, c.K);
+    }
+}
+
+TEST(HestonAnalytic, ShortTermFromZeroVarianceSettlesFarOutOfTheMoney) {
+    // The window's model with V0 = 0 and tau = 0.016, K = 40.83: on the real line the integral
+    // does not settle within its pieces; on the shifted contour it does, and the put's value
+    // lies under a bound computed without the formula. With I the integrated variance,
+    //   ln(S_T / S0) = r T - I / 2 + B(I)
+    // for a Brownian motion B (the martingale part is B run at its quadratic variation I), so
+    // on {I <= c}, ln(S_T / S0) >= r T - c / 2 + min_{s <= c} B_s, and by Markov's inequality
+    // and the reflection principle
+    //   Q(S_T < K) <= E[I] / c + 2 N((ln(K / S0) - r T + c / 2) / sqrt(c)),
+    //   E[I] = theta* T + (V0 - theta*) (1 - e^(-kappa* T)) / kappa*   (E[v_t] is linear),
+    // and put <= e^(-rT) K Q(S_T < K). The best c on a fine grid gives about 2e-4 for Q (the put
+    // below 0.01), where the unsettled real line showed values up to 0.015 with error estimates
+    // up to 1.7.
+    HestonModel m = default_model();
+    m.initial_variance = 0;
+    m.tau = 0.016;
+    const double K = 40.83;
+    const double kappa = m.kappa + m.lambda, theta = m.kappa * m.theta / kappa, T = m.tau;
+    const double mean_I = theta * T + (0 - theta) * (1 - std::exp(-kappa * T)) / kappa;
+    const double k = std::log(K / m.initial_price);
+    double prob_bound = 1;
+    for (double c = 1e-3; c < 1; c += 1e-3)
+        prob_bound = std::min(prob_bound,
+                              mean_I / c + 2 * normal_cdf((k - m.rate * T + c / 2) / std::sqrt(c)));
+    ASSERT_LT(prob_bound, 3e-4);
+    const double discount = std::exp(-m.rate * T);
+    const double put_bound = discount * K * prob_bound;
+
+    HestonQuadrature real_line;
+    real_line.contour = HestonContour::real_line_only;
+    for (double rho : {-0.5, 0.0, 0.5})
+        for (double gamma : {0.6, 1.0, 2.0}) {
+            const HestonParams p = heston_params(m, rho, gamma);
+            SCOPED_TRACE(describe(p, K));
+            EXPECT_FALSE(heston_value(p, K, HestonOption::put, real_line).converged);
+            const HestonValue put = heston_value(p, K, HestonOption::put);
+            const HestonValue call = heston_value(p, K, HestonOption::call);
+            ASSERT_TRUE(put.converged);
+            ASSERT_TRUE(call.converged);
+            EXPECT_GE(put.value, 0);
+            EXPECT_LE(put.value, put_bound);
+            EXPECT_LE(put.prob_itm, prob_bound);
+            // The call deep in the money by parity: S0 - K e^(-rT) + put.
+            EXPECT_NEAR(call.value, m.initial_price - K * discount + put.value, 1e-9);
+            EXPECT_NEAR(call.prob_itm + put.prob_itm, 1, 1e-12);
+        }
+}
+
+TEST(HestonAnalytic, TooFewPiecesSayTheIntegralHasNotSettled) {
+    // Four pieces of 15 points each: the window's default point does not reach 1e-8 on either
+    // contour, and says so with its error estimates.
+    const HestonParams p = heston_params(default_model(), 0, 1);
+    HestonQuadrature few;
+    few.max_pieces = 4;
+    const HestonValue v = heston_value(p, 106, HestonOption::call, few);
+    EXPECT_FALSE(v.converged);
+    EXPECT_GT(v.value_error + v.prob_error, 0);
+    EXPECT_TRUE(heston_value(p, 106, HestonOption::call).converged);
 }

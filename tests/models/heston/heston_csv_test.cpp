@@ -61,3 +61,37 @@ TEST(HestonCsv, PointRowsBinsAndOutOfRangeCounts) {
     EXPECT_EQ(flat_point.at("mean"), "");
     EXPECT_EQ(flat_point.at("call_value"), "");
 }
+
+// Grid coordinates are written without the noise of their last bits: rho = 19 x 0.05 - 0.5 is
+// 0.45000000000000007 in doubles, gamma = 3 x 0.2 is 0.6000000000000001, and the edges of bin 3
+// of width 0.1 from 0 are 0.30000000000000004 and 0.4. The results keep every bit, and the
+// estimates over all runs count the value above the range at its price: with K = 0.55 and r = 0
+// the call pays nothing on 0.52 (bin 5, centre 0.55), 0.1 on 0.61 (centre 0.65) and 1.45 on the
+// 2 above the range: (0 + 0.1 + 1.45) / 3 over all runs, in the money 2 of 3.
+TEST(HestonCsv, CoordinatesWithoutNoiseAndEstimatesOverAllRuns) {
+    auto t = std::make_unique<Tfreq>(0, 1, 0.1);
+    for (const double x : {0.52, 0.61, 2.0})
+        t->add(x);
+    HestonGrid grid;
+    grid.rho_from = -0.5;
+    grid.rho_step = 0.05;
+    grid.gamma_from = 0;
+    grid.gamma_step = 0.2;
+    grid.last_rho = 19;
+    grid.last_gamma = 3;
+    const std::string csv = heston_tables_csv(grid,
+                                              [&](int i, int j) -> const Tfreq* {
+                                                  return i == 19 && j == 3 ? t.get() : nullptr;
+                                              },
+                                              {0.55, 0, 1})
+                                .csv();
+    EXPECT_NE(csv.find("\r\n0.45,0.6,point,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n0.45,0.6,bin,3,0.3,0.4,0,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n0.45,0.6,above,,1,,1,"), std::string::npos) << csv;
+    const CsvRows rows = read_csv_with_header(csv);
+    const auto& point = rows.rows.at(0);
+    EXPECT_DOUBLE_EQ(csv_double(point.at("call_value_all_runs")), 1.55 / 3);
+    EXPECT_DOUBLE_EQ(csv_double(point.at("prob_above_all_runs")), 2.0 / 3);
+    // Inside the range alone: centres 0.55 and 0.65, so the call pays 0.1 / 2.
+    EXPECT_DOUBLE_EQ(csv_double(point.at("call_value")), 0.05);
+}

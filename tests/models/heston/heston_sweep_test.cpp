@@ -420,6 +420,46 @@ TEST(HestonSweep, TablesCountEveryRunInsideOrOutsideTheirRange) {
     }
 }
 
+TEST(HestonSweep, SumsOutsideTheRangeEqualTheReferenceWhateverTheThreads) {
+    // Tables of 100..108 leave about half the prices outside. The sums of a table are rounded
+    // in the order the prices come, so they match the reference's to the last bit only if every
+    // chunk's prices go in after those of the chunks before it.
+    const HestonGrid grid = make_grid(-0.9, 0.3, 6, 0, 0.4, 5);
+    const HestonModel model = quick_model();
+    const int runs = 300;
+    Tables reference(grid, 100, 108, 0.1);
+    reset_random_seed_for_tests(0);
+    reference_sweep(model, grid, runs, reference.refs);
+    struct Split {
+        int threads, chunk;
+    };
+    for (const Split split : {Split{2, 7}, Split{3, 1}, Split{2, 0}, Split{1, 300}}) {
+        SCOPED_TRACE(std::to_string(split.threads) + " threads, chunks of " +
+                     std::to_string(split.chunk));
+        Tables optimised(grid, 100, 108, 0.1);
+        reset_random_seed_for_tests(0);
+        parallel_sweep(model, grid, runs, optimised.refs, split.threads, split.chunk);
+        expect_same_tables(reference, optimised);
+        for (std::size_t p = 0; p < reference.owned.size(); ++p) {
+            const Tfreq& r = *reference.owned[p];
+            const Tfreq& o = *optimised.owned[p];
+            ASSERT_GT(r.below, 0);
+            ASSERT_GT(r.above, 0);
+            EXPECT_EQ(o.below_sum, r.below_sum) << "point " << p;
+            EXPECT_EQ(o.below_sum_sq, r.below_sum_sq) << "point " << p;
+            EXPECT_EQ(o.above_sum, r.above_sum) << "point " << p;
+            EXPECT_EQ(o.above_sum_sq, r.above_sum_sq) << "point " << p;
+        }
+    }
+    // The sums are those of the prices: every one below 100 and above 108, so the means of
+    // the tails lie beyond the bounds.
+    for (const auto& t : reference.owned) {
+        EXPECT_LT(t->below_sum / t->below, 100);
+        EXPECT_GT(t->above_sum / t->above, 108);
+        EXPECT_GE(t->below_sum_sq * t->below, t->below_sum * t->below_sum); // Cauchy-Schwarz
+    }
+}
+
 TEST(HestonSweep, ZeroGammaGivesTheSameTableForEveryRho) {
     // With gamma = 0 the variance follows a deterministic path, whatever rho is.
     const HestonGrid grid = make_grid(-1, 0.5, 4, 0, 0.5, 1);

@@ -3,6 +3,10 @@
 
 #include "models/heston/heston_form.h"
 
+#include "models/heston/freq_table.h"
+#include "models/heston/heston_analytic.h"
+#include "models/heston/heston_theory_ui.h"
+#include "models/heston/mc_standard_error.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 struct HestonTheory : ::testing::Test {
@@ -28,12 +33,12 @@ struct HestonTheory : ::testing::Test {
         delete form;
     }
     QString theory() { return form->theory_line().text(); }
-    // The numbers of the line: Heston value, probability, Monte Carlo value and its standard
-    // error, Monte Carlo probability and its standard error.
+    // The numbers of the line: Heston value, probability, Monte Carlo value over all runs and its
+    // standard error, Monte Carlo probability and its standard error.
     std::vector<double> numbers() {
-        const QRegularExpression pattern(
-            QStringLiteral("= (\\S+), P\\(in the money\\) = (\\S+) at .* Monte Carlo (\\S+) "
-                           "\u00b1 (\\S+), (\\S+) \u00b1 (\\S+) "));
+        const QRegularExpression pattern(QStringLiteral(
+            "= (\\S+), P\\(in the money\\) = (\\S+) at .* Monte Carlo \\(all runs\\) "
+            "(\\S+) \u00b1 (\\S+), (\\S+) \u00b1 (\\S+) "));
         const auto match = pattern.match(theory());
         EXPECT_TRUE(match.hasMatch()) << theory().toStdString();
         std::vector<double> v;
@@ -118,4 +123,176 @@ TEST_F(HestonTheory, NoTableNoLineAndARefusedStrike) {
     EXPECT_TRUE(recorded_errors().empty());
     EXPECT_TRUE(theory().contains(QStringLiteral("no value"))) << theory().toStdString();
     EXPECT_TRUE(theory().contains(QStringLiteral("Monte Carlo"))) << theory().toStdString();
+}
+
+// The window's defaults with 20000 runs (a fifth of the default, to keep the test quick under
+// the sanitizers) on the points with gamma <= 0.6 (0, 0.2, 0.4, 0.6 with every rho of
+// -0.5..0.5): at strikes 100, 106 and 120 the Monte Carlo value and probability over all runs
+// lie within three standard errors of the semi-analytic ones. The probability also carries the
+// table's binning: a bin counts as in the money by its centre, so the values of the bin that
+// holds K may all be counted on the wrong side. The table's own call values, which leave out
+// the runs above 140, fall short by more than three standard errors; the line gives both.
+// Beyond gamma = 0.6 (2 kappa* theta* = 0.12 < gamma^2) the sweep's Euler step, whose variance
+// is cut at 0, is itself biased by more than the standard error at this h: at gamma = 1 the
+// all-run call at K = 106 lies up to 6 standard errors above the formula here, a gap that
+// shrinks only slowly as h does.
+TEST_F(HestonTheory, EstimatesOverAllRunsAgreeWithTheSemiAnalyticValues) {
+    form->gammatoedit->set_text(QStringLiteral("0.6"));
+    form->nedit->set_text(QStringLiteral("20000"));
+    form->Button1->press();
+    ASSERT_TRUE(recorded_errors().empty());
+    HestonModel model;
+    model.initial_variance = 0.04;
+    model.initial_price = 104;
+    model.rate = 0.05;
+    model.lambda = 0.01;
+    model.kappa = 1.5;
+    model.theta = 0.04;
+    model.h_step = 0.00274;
+    model.tau = 0.25;
+    HestonGrid grid;
+    grid.rho_from = -0.5;
+    grid.rho_step = 0.05;
+    grid.last_rho = 20;
+    grid.gamma_from = 0;
+    grid.gamma_step = 0.2;
+    grid.last_gamma = 3;
+    double worst = 0; // the largest gap, in standard errors
+    int table_short = 0;
+    for (int j = 0; j <= grid.last_gamma; ++j)
+        for (int i = 0; i <= grid.last_rho; ++i) {
+            const Tfreq& t = *form->freq_grid[i][j];
+            ASSERT_EQ(t.total, 20000);
+            for (double K : {100.0, 106.0, 120.0})
+                for (HestonOption type : {HestonOption::call, HestonOption::put}) {
+                    const HestonValue exact = heston_value_at(model, grid, i, j, K, type);
+                    ASSERT_TRUE(exact.converged);
+                    McEstimate mc;
+                    ASSERT_TRUE(mc_all_runs_estimate(t, K, 0.05, 0.25, type, mc));
+                    const double value_gap = std::abs(mc.value - exact.value) / mc.errors.value;
+                    const int strike_bin = t.slot(K);
+                    const double binning = strike_bin >= 0 ? t.counts[strike_bin] / 20000.0 : 0;
+                    const double prob_gap =
+                        (std::abs(mc.prob_itm - exact.prob_itm) - binning) / mc.errors.prob_itm;
+                    EXPECT_LT(value_gap, 3)
+                        << "rho " << grid.rho(i) << ", gamma " << grid.gamma(j) << ", K " << K;
+                    EXPECT_LT(prob_gap, 3)
+                        << "rho " << grid.rho(i) << ", gamma " << grid.gamma(j) << ", K " << K;
+                    worst = std::max({worst, value_gap, prob_gap});
+                    if (type == HestonOption::call &&
+                        exact.value - t.call_value(K, 0.05, 0.25) > 3 * mc.errors.value)
+                        ++table_short;
+                }
+        }
+    EXPECT_GT(table_short, 0);
+    RecordProperty("largest_gap_in_standard_errors", std::to_string(worst));
+
+    // The line at rho = 0.5, gamma = 0.6 names both.
+    form->rhotrack->setValue(20);
+    form->gammatrack->setValue(3);
+    const Tfreq& shown = *form->freq_grid[20][3];
+    ASSERT_GT(shown.above, 0);
+    McEstimate mc;
+    ASSERT_TRUE(mc_all_runs_estimate(shown, 106, 0.05, 0.25, HestonOption::call, mc));
+    EXPECT_TRUE(theory().contains(QStringLiteral("Monte Carlo (all runs) ") +
+                                  theory_number(mc.value) + QStringLiteral(" \u00b1 ")))
+        << theory().toStdString();
+    EXPECT_TRUE(theory().contains(QStringLiteral(" \u00b7 table ") +
+                                  theory_number(shown.call_value(106, 0.05, 0.25)) +
+                                  QStringLiteral(", ")))
+        << theory().toStdString();
+}
+
+// A semi-analytic value whose integral has not settled is not shown as exact: the line says so
+// with the error estimate. A short term from V0 = 0 far out of the money, which the real line
+// alone leaves unsettled, settles on the shifted contour and is shown.
+TEST_F(HestonTheory, AnUnsettledIntegralIsSaidNotShown) {
+    auto table = std::make_unique<Tfreq>(40, 140, 0.1);
+    for (int k = 0; k < 100; ++k)
+        table->add(90 + 0.3 * k);
+    HestonTheoryInputs in;
+    in.model.initial_variance = 0.04;
+    in.model.initial_price = 104;
+    in.model.rate = 0.05;
+    in.model.lambda = 0.01;
+    in.model.kappa = 1.5;
+    in.model.theta = 0.04;
+    in.model.h_step = 0.00274;
+    in.model.tau = 0.25;
+    in.grid.rho_from = 0;
+    in.grid.gamma_from = 1;
+    in.strike = 106;
+    in.quadrature.max_pieces = 4;
+    const HestonValue forced =
+        heston_value_at(in.model, in.grid, 0, 0, 106, HestonOption::call, in.quadrature);
+    ASSERT_FALSE(forced.converged);
+    const QString text = heston_theory_text(in, *table);
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Heston call, semi-analytic: did not converge (error estimate ")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Heston call =")));
+    EXPECT_FALSE(text.contains(QStringLiteral("P(in the money)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Monte Carlo (all runs) "))) << text.toStdString();
+
+    // The window: V0 = 0, tau = 0.016 (8 steps of 0.002), the put at K = 40.83.
+    form->V0edit->set_text(QStringLiteral("0"));
+    form->tauedit->set_text(QStringLiteral("0.016"));
+    form->hedit->set_text(QStringLiteral("0.002"));
+    form->nedit->set_text(QStringLiteral("200"));
+    form->gammafromedit->set_text(QStringLiteral("1"));
+    form->gammatoedit->set_text(QStringLiteral("1"));
+    form->Button1->press();
+    form->Kedit->set_text(QStringLiteral("40.83"));
+    form->RadioGroup1->set_item_index(1);
+    ASSERT_TRUE(recorded_errors().empty());
+    // A put that far out of the money over so short a term is worth next to nothing (see
+    // ShortTermFromZeroVarianceSettlesFarOutOfTheMoney for a bound without the formula).
+    EXPECT_TRUE(theory().startsWith(QStringLiteral("Heston put = "))) << theory().toStdString();
+    EXPECT_TRUE(theory().contains(QStringLiteral(" at \u03c1 = 0, \u03b3 = 1 ")))
+        << theory().toStdString();
+    EXPECT_LT(str_to_float(theory().section(QStringLiteral(" = "), 1, 1).section(',', 0, 0)), 1e-6)
+        << theory().toStdString();
+}
+
+// The line is worked out at every paint: a new strike (with "Refresh") and a track bar move
+// show at once, and the grid coordinates it and the track bars' hints name are start + index x
+// step written without the noise of the last bits (19 x 0.05 - 0.5 = 0.45000000000000007).
+TEST_F(HestonTheory, TheLineFollowsTheStrikeAndTheTrackBars) {
+    form->nedit->set_text(QStringLiteral("300"));
+    form->gammatoedit->set_text(QStringLiteral("0.4"));
+    form->Button1->press();
+    ASSERT_TRUE(recorded_errors().empty());
+    const auto value_shown = [this] {
+        return str_to_float(theory().section(QStringLiteral(" = "), 1, 1).section(',', 0, 0));
+    };
+    HestonModel model;
+    model.initial_variance = 0.04;
+    model.initial_price = 104;
+    model.rate = 0.05;
+    model.lambda = 0.01;
+    model.kappa = 1.5;
+    model.theta = 0.04;
+    model.h_step = 0.00274;
+    model.tau = 0.25;
+    HestonGrid grid;
+    grid.rho_from = -0.5;
+    grid.rho_step = 0.05;
+    grid.gamma_from = 0;
+    grid.gamma_step = 0.2;
+    const auto exact = [&](int i, int j, double K) {
+        return heston_value_at(model, grid, i, j, K, HestonOption::call).value;
+    };
+    // rho index 10 (rho = 0), gamma index 1 (0.2), K = 106.
+    EXPECT_NEAR(value_shown(), exact(10, 1, 106), 1e-6) << theory().toStdString();
+    form->Kedit->set_text(QStringLiteral("100"));
+    form->Button3->press();
+    EXPECT_NEAR(value_shown(), exact(10, 1, 100), 1e-6) << theory().toStdString();
+    form->rhotrack->setValue(19); // as the user moves it
+    EXPECT_NEAR(value_shown(), exact(19, 1, 100), 1e-6) << theory().toStdString();
+    EXPECT_TRUE(theory().contains(QStringLiteral("at \u03c1 = 0.45, \u03b3 = 0.2 ")))
+        << theory().toStdString();
+    EXPECT_EQ(form->rhotrack->toolTip(), QStringLiteral("\u03c1 = 0.45"));
+    form->gammatrack->setValue(2);
+    EXPECT_NEAR(value_shown(), exact(19, 2, 100), 1e-6) << theory().toStdString();
+    EXPECT_EQ(form->gammatrack->toolTip(), QStringLiteral("\u03b3 = 0.4"));
 }
