@@ -23,13 +23,15 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 
 # CHANGELOG lists the releases, newest first, each as a line "<version> (<YYYY-MM-DD> <HH:MM>)"
 # (UTC; the time may be left out for 12:00, but Debian wants each release later than the one
-# before) followed by its items ("  * " and continuation lines indented by four spaces). Its newest release must be
-# PROJECT_VERSION; its day is the release date of the metadata and the manual page.
+# before) followed by its items ("  * " and continuation lines indented by four spaces). Its
+# newest release must be PROJECT_VERSION; its day is the release date of the metadata and the
+# manual page.
 # Writes Debian's form of it to `output`: per release a stanza "quillon (<version>-<revision>)"
 # with the items as they are and a signature line dated in RFC 5322 form.
 function(quillon_release_notes source output date_variable)
   file(READ ${source} text)
-  set(header_regex "[0-9]+\\.[0-9]+\\.[0-9]+ \\([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]( [0-9][0-9]:[0-9][0-9])?\\)")
+  set(date_regex "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]( [0-9][0-9]:[0-9][0-9])?")
+  set(header_regex "[0-9]+\\.[0-9]+\\.[0-9]+ \\(${date_regex}\\)")
   string(REGEX MATCHALL "(^|\n)${header_regex}\n" headers "${text}")
   if(NOT headers)
     message(FATAL_ERROR "${source}: no release line such as \"1.0.0 (2026-12-15)\"")
@@ -82,8 +84,11 @@ function(quillon_release_notes source output date_variable)
     if(day LESS 10)
       set(day "0${day}")
     endif()
-    string(APPEND debian "quillon (${version}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium\n\n  ${items}\n\n"
-      " -- ${CPACK_PACKAGE_CONTACT}  ${day_name}, ${day} ${month_name} ${year} ${time}:00 +0000\n\n")
+    string(APPEND debian
+      "quillon (${version}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium\n\n"
+      "  ${items}\n\n"
+      " -- ${CPACK_PACKAGE_CONTACT}  "
+      "${day_name}, ${day} ${month_name} ${year} ${time}:00 +0000\n\n")
   endforeach()
   if(NOT newest VERSION_EQUAL PROJECT_VERSION)
     message(FATAL_ERROR "${source}: the newest release is ${newest}, the project's version "

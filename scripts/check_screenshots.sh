@@ -2,8 +2,9 @@
 # Checks that every picture in docs/ was taken after the last change to the windows it shows:
 # the last commit that touched a window's source folders must be no later (by commit time) than
 # the last commit of its picture, and already in that commit's history (a picture committed on a
-# branch without the change shows the window as it was). Pictures are compared as committed; uncommitted edits are not
-# looked at. Without git history (a source tarball) the check is skipped with a note.
+# branch without the change shows the window as it was). Pictures are compared as committed;
+# uncommitted edits are not looked at. Without git history (a source tarball) the check is
+# skipped with a note.
 # Exits 1 naming each out-of-date picture and the command that takes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,7 @@ if ! command -v git >/dev/null || ! git rev-parse --is-inside-work-tree >/dev/nu
   exit 0
 fi
 
+time_of() { git log -1 --format=%ct "$1"; }
 when() { git log -1 --format='%h of %cd' --date=format:'%Y-%m-%d %H:%M' "$1"; }
 stale=0
 listed=()
@@ -39,7 +41,7 @@ for row in "${pictures[@]}"; do
     echo "docs/$picture is not committed: take it with scripts/screenshot.sh and commit it"
     stale=1
   elif [ -n "$source_commit" ] &&
-    { [ "$(git log -1 --format=%ct "$source_commit")" -gt "$(git log -1 --format=%ct "$picture_commit")" ] ||
+    { [ "$(time_of "$source_commit")" -gt "$(time_of "$picture_commit")" ] ||
       ! git merge-base --is-ancestor "$source_commit" "$picture_commit"; }; then
     echo "docs/$picture is older than its window: picture $(when "$picture_commit"), window" \
       "changed in $(when "$source_commit") ($sources)"

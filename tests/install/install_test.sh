@@ -127,7 +127,8 @@ done < <(sed -n 's/^ *{"\([^"]*\)",.*/\1/p' "$source_dir/src/dialogs/shortcut_li
 gzip -dc "$prefix/share/doc/quillon/changelog.Debian.gz" >"$tmp/changelog.Debian"
 newest=$(dpkg-parsechangelog -l "$tmp/changelog.Debian" -S Version 2>"$tmp/parse.log") ||
   fail "the Debian changelog does not parse: $(cat "$tmp/parse.log")"
-[ ! -s "$tmp/parse.log" ] || fail "the Debian changelog parses with warnings: $(cat "$tmp/parse.log")"
+[ ! -s "$tmp/parse.log" ] ||
+  fail "the Debian changelog parses with warnings: $(cat "$tmp/parse.log")"
 [ "$newest" = "$package_version" ] ||
   fail "the Debian changelog's newest entry is $newest, the package's version $package_version"
 gzip -dc "$prefix/share/doc/quillon/changelog.gz" | grep -q "^$version (" ||
