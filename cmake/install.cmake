@@ -5,6 +5,9 @@
 #   share/icons/hicolor/{16..256,scalable}/apps/...     its icon
 #   share/metainfo/io.github.quillon.Quillon.metainfo.xml  its AppStream entry (software centres)
 #   share/doc/quillon/LICENSE, copyright                the licence (copyright: Debian's form)
+#   share/doc/quillon/changelog.gz, changelog.Debian.gz  the release notes (CHANGELOG), as they
+#                                                       are and in Debian's changelog form
+#   share/man/man1/quillon.1.gz                         the manual page (data/quillon.1.in)
 #
 # The desktop entry, icon and metadata are freedesktop.org conventions, so they are installed on
 # Linux and the BSDs only. On Windows and macOS the install step instead runs Qt's deployment
@@ -14,8 +17,110 @@ include(GNUInstallDirs)
 # One reverse-DNS id names the desktop entry, the icon and the metadata, and is the Wayland app id
 # (src/shell/main.cpp); keep them equal.
 set(QUILLON_APP_ID io.github.quillon.Quillon)
-# The day PROJECT_VERSION was released, for the metadata's release list; bump both together.
-set(QUILLON_RELEASE_DATE 2026-12-15)
+set(CPACK_PACKAGE_CONTACT "The Quillon developers <quillon@users.noreply.github.com>")
+# The package's own revision of a release: 1 for the first package of each release.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+
+# CHANGELOG lists the releases, newest first, each as a line "<version> (<YYYY-MM-DD> <HH:MM>)"
+# (UTC; the time may be left out for 12:00, but Debian wants each release later than the one
+# before) followed by its items ("  * " and continuation lines indented by four spaces). Its
+# newest release must be PROJECT_VERSION; its day is the release date of the metadata and the
+# manual page.
+# Writes Debian's form of it to `output`: per release a stanza "quillon (<version>-<revision>)"
+# with the items as they are and a signature line dated in RFC 5322 form.
+function(quillon_release_notes source output date_variable)
+  file(READ ${source} text)
+  set(date_regex "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]( [0-9][0-9]:[0-9][0-9])?")
+  set(header_regex "[0-9]+\\.[0-9]+\\.[0-9]+ \\(${date_regex}\\)")
+  string(REGEX MATCHALL "(^|\n)${header_regex}\n" headers "${text}")
+  if(NOT headers)
+    message(FATAL_ERROR "${source}: no release line such as \"1.0.0 (2026-12-15)\"")
+  endif()
+  set(days Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4) # Sakamoto's day-of-week table
+  set(debian "")
+  set(newest "")
+  foreach(header IN LISTS headers)
+    string(STRIP "${header}" header)
+    string(REGEX MATCH "^([0-9.]+) \\((([0-9]+)-0?([0-9]+)-0?([0-9]+))( ([0-9:]+))?\\)$" _
+      "${header}")
+    set(version ${CMAKE_MATCH_1})
+    set(date ${CMAKE_MATCH_2})
+    set(year ${CMAKE_MATCH_3})
+    set(month ${CMAKE_MATCH_4})
+    set(day ${CMAKE_MATCH_5})
+    set(time "${CMAKE_MATCH_7}")
+    if(time STREQUAL "")
+      set(time 12:00)
+    endif()
+    if(newest STREQUAL "")
+      set(newest ${version})
+      set(newest_date ${date})
+    endif()
+    # The items: from the end of this header to the next release line or the end of the file.
+    string(FIND "${text}" "${header}\n" start)
+    string(LENGTH "${header}\n" header_length)
+    math(EXPR start "${start} + ${header_length}")
+    string(SUBSTRING "${text}" ${start} -1 rest)
+    string(REGEX MATCH "\n${header_regex}\n" next "${rest}")
+    if(next)
+      string(FIND "${rest}" "${next}" end)
+      string(SUBSTRING "${rest}" 0 ${end} items)
+    else()
+      set(items "${rest}")
+    endif()
+    string(STRIP "${items}" items)
+    # Day of the week by Sakamoto's method (0 = Sunday).
+    math(EXPR month_index "${month} - 1")
+    list(GET month_offsets ${month_index} offset)
+    set(y ${year})
+    if(month LESS 3)
+      math(EXPR y "${y} - 1")
+    endif()
+    math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+    list(GET days ${weekday} day_name)
+    list(GET months ${month_index} month_name)
+    if(day LESS 10)
+      set(day "0${day}")
+    endif()
+    string(APPEND debian
+      "quillon (${version}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium\n\n"
+      "  ${items}\n\n"
+      " -- ${CPACK_PACKAGE_CONTACT}  "
+      "${day_name}, ${day} ${month_name} ${year} ${time}:00 +0000\n\n")
+  endforeach()
+  if(NOT newest VERSION_EQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${source}: the newest release is ${newest}, the project's version "
+                        "${PROJECT_VERSION}: add the release's notes")
+  endif()
+  string(REGEX REPLACE "\n+$" "\n" debian "${debian}")
+  file(WRITE ${output} "${debian}")
+  set(${date_variable} ${newest_date} PARENT_SCOPE)
+endfunction()
+
+# Debian keeps manual pages and changelogs compressed by gzip -9n (no name, no time stamp, so
+# the same input gives the same bytes). Without gzip they are installed as they are.
+find_program(QUILLON_GZIP gzip)
+function(quillon_compressed source output_variable)
+  if(QUILLON_GZIP)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/compressed)
+    execute_process(COMMAND ${QUILLON_GZIP} -9nc INPUT_FILE ${source} OUTPUT_FILE ${compressed}
+      RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip could not compress ${source}")
+    endif()
+    set(${output_variable} ${compressed} PARENT_SCOPE)
+  else()
+    set(${output_variable} ${source} PARENT_SCOPE)
+  endif()
+endfunction()
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS CHANGELOG data/quillon.1.in)
+quillon_release_notes(${PROJECT_SOURCE_DIR}/CHANGELOG ${PROJECT_BINARY_DIR}/changelog.Debian
+  QUILLON_RELEASE_DATE)
 
 set(quillon_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillon)
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/quillon/quillon) # placeholder until it is published
@@ -62,6 +167,17 @@ License: Expat
  @mit_text@
 ]] @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${quillon_docdir})
+
+  # The release notes as they are (changelog) and in Debian's form (changelog.Debian), and the
+  # manual page.
+  configure_file(CHANGELOG ${PROJECT_BINARY_DIR}/changelog COPYONLY)
+  configure_file(data/quillon.1.in ${PROJECT_BINARY_DIR}/quillon.1 @ONLY)
+  foreach(doc changelog changelog.Debian)
+    quillon_compressed(${PROJECT_BINARY_DIR}/${doc} installed_doc)
+    install(FILES ${installed_doc} DESTINATION ${quillon_docdir})
+  endforeach()
+  quillon_compressed(${PROJECT_BINARY_DIR}/quillon.1 manual_page)
+  install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # Qt's deployment script (Qt 6.3 and later) for a self-contained Windows folder or macOS bundle.
@@ -95,7 +211,6 @@ endif()
 # desktop-file-utils, so the package needs no maintainer scripts of its own.
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VENDOR "The Quillon developers")
-set(CPACK_PACKAGE_CONTACT "The Quillon developers <quillon@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching tool for quantitative finance models")
 # Debian wants the long description in lines of under 80 characters.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION

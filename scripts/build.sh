@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (or $BUILD_DIR); extra arguments go to CMake.
-# Compiles through ccache when it is installed.
+# Compiles through ccache when it is installed. CONFIGURE_ONLY=1 stops after configuring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
   -DQUILLON_USE_CCACHE=ON "$@" >/dev/null
+[ "${CONFIGURE_ONLY:-0}" = 1 ] && exit 0
 cmake --build "$build_dir"

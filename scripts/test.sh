@@ -7,11 +7,18 @@
 #  3. the same suite built with GCC and QUILLON_EXTENDED_AS_DOUBLE=ON, the extended type being a
 #     plain double as on MSVC and arm64 macOS;
 #  4. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer; any report
-#     fails the run.
+#     fails the run;
+#  5. the pictures in docs/ were taken after the last change to their windows
+#     (scripts/check_screenshots.sh; checked before step 1, failing after step 4).
 # SKIP_SANITIZERS=1 leaves out step 4 and SKIP_PORTABILITY=1 steps 2 and 3 for a quick local run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+# Checked first so that its note comes early; an out-of-date picture fails the run at the end.
+echo "Screenshots"
+screenshots_current=1
+scripts/check_screenshots.sh || screenshots_current=0
 
 run_suite() { # build folder
   (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
@@ -47,4 +54,10 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j2
+  cd ..
+fi
+
+if [ "$screenshots_current" != 1 ]; then
+  echo "The pictures in docs/ are out of date: see \"Screenshots\" at the start"
+  exit 1
 fi

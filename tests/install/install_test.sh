@@ -7,10 +7,14 @@
 #  3. the installed program started offscreen keeps running for 3 s and writes no error output
 #     of its own;
 #  4. started from the entry's Exec line on a private X server, the launcher window appears with
-#     the window class the entry's StartupWMClass names, and carries the program's icon.
-# Usage: install_test.sh <cmake> <build folder> <version>
+#     the window class the entry's StartupWMClass names, and carries the program's icon;
+#  5. the manual page and the changelogs are compressed as Debian wants (gzip -9n: no name, no
+#     time stamp); the manual page formats without a warning and names every shortcut of the
+#     program's list (src/dialogs/shortcut_list.cpp); the Debian changelog parses and its
+#     newest entry is the package's version.
+# Usage: install_test.sh <cmake> <build folder> <version> <package version> <source folder>
 set -euo pipefail
-cmake=$1 build=$2 version=$3
+cmake=$1 build=$2 version=$3 package_version=$4 source_dir=$5
 id=io.github.quillon.Quillon
 tmp=$(mktemp -d)
 pids=()
@@ -23,7 +27,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in desktop-file-validate appstreamcli file Xvfb xdotool xprop; do
+for tool in desktop-file-validate appstreamcli file Xvfb xdotool xprop groff dpkg-parsechangelog; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 
@@ -34,10 +38,13 @@ prefix=$tmp/prefix
 expected=(bin/quillon
   "share/applications/$id.desktop"
   share/doc/quillon/LICENSE
+  share/doc/quillon/changelog.gz
+  share/doc/quillon/changelog.Debian.gz
   share/doc/quillon/OFL-1.1-Liberation-Sans.txt
   share/doc/quillon/copyright
   "share/icons/hicolor/scalable/apps/$id.svg"
-  "share/metainfo/$id.metainfo.xml")
+  "share/metainfo/$id.metainfo.xml"
+  share/man/man1/quillon.1.gz)
 sizes=(16 24 32 48 64 128 256)
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x$s/apps/$id.png"); done
 printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
@@ -98,4 +105,33 @@ icons=$(xprop -id "$window" _NET_WM_ICON)
 for s in 16 32 48; do
   grep -q "Icon ($s x $s)" <<<"$icons" || fail "the launcher carries no $s-pixel icon"
 done
+
+# 5. The manual page and the changelogs
+for doc in share/man/man1/quillon.1.gz share/doc/quillon/changelog.gz \
+  share/doc/quillon/changelog.Debian.gz; do
+  gzip -t "$prefix/$doc" || fail "$doc is not a gzip file"
+  # Header bytes 3 to 7: flags (bit 3: a file name follows) and the time stamp, all zero.
+  [ "$(od -An -tu1 -j3 -N5 "$prefix/$doc" | tr -s ' ')" = " 0 0 0 0 0" ] ||
+    fail "$doc carries a file name or a time stamp (compress with gzip -9n)"
+done
+manual=$tmp/quillon.1
+gzip -dc "$prefix/share/man/man1/quillon.1.gz" >"$manual"
+warnings=$(groff -man -Tutf8 -ww -z "$manual" 2>&1)
+[ -z "$warnings" ] || fail "the manual page does not format cleanly: $warnings"
+grep -q "^\.TH QUILLON 1 \"[0-9-]*\" \"Quillon $version\"" "$manual" ||
+  fail "the manual page's title line does not name version $version"
+shown=$(groff -man -Tascii -P-cbou "$manual" 2>/dev/null | tr -s ' \n' '  ')
+while IFS= read -r keys; do
+  grep -qF " $keys " <<<"$shown" || fail "the manual page does not name the shortcut '$keys'"
+done < <(sed -n 's/^ *{"\([^"]*\)",.*/\1/p' "$source_dir/src/dialogs/shortcut_list.cpp")
+gzip -dc "$prefix/share/doc/quillon/changelog.Debian.gz" >"$tmp/changelog.Debian"
+newest=$(dpkg-parsechangelog -l "$tmp/changelog.Debian" -S Version 2>"$tmp/parse.log") ||
+  fail "the Debian changelog does not parse: $(cat "$tmp/parse.log")"
+[ ! -s "$tmp/parse.log" ] ||
+  fail "the Debian changelog parses with warnings: $(cat "$tmp/parse.log")"
+[ "$newest" = "$package_version" ] ||
+  fail "the Debian changelog's newest entry is $newest, the package's version $package_version"
+gzip -dc "$prefix/share/doc/quillon/changelog.gz" | grep -q "^$version (" ||
+  fail "the changelog has no entry for $version"
+
 echo "installed, validated and started: $prefix"
