@@ -41,6 +41,21 @@ QString semi_analytic(const HestonTheoryInputs& in, HestonOption type, const QSt
         return QStringLiteral(": no value") + error_text(e) + at;
     }
 }
+
+// Where 2 kappa theta < gamma^2 (the Feller condition fails; it reads the same under P and Q,
+// since kappa* theta* = kappa theta) the variance keeps reaching 0, and there the Euler step that
+// cuts it at 0 is biased by more than the Monte Carlo error: the line says so, so that a gap
+// between the two numbers is not read as Monte Carlo failing to converge.
+QString feller_note(const HestonTheoryInputs& in) {
+    const double gamma = in.grid.gamma(in.gamma_index);
+    const double two_kappa_theta = 2 * in.model.kappa * in.model.theta;
+    if (!(two_kappa_theta < gamma * gamma))
+        return {};
+    return dot + QStringLiteral("2\u03ba\u03b8 = ") + theory_number(two_kappa_theta, 4) +
+           QStringLiteral(" < \u03b3\u00b2 = ") + theory_number(gamma * gamma, 4) +
+           QStringLiteral(": the variance often reaches 0, where the Euler step is biased (a "
+                          "smaller h shows by how much)");
+}
 } // namespace
 
 QString heston_coordinate_text(double value) {
@@ -80,6 +95,7 @@ QString heston_theory_text(const HestonTheoryInputs& in, const Tfreq& table) {
         }
         text += dot + QStringLiteral("Monte Carlo (all runs) ") +
                 with_errors(all.value, all.prob_itm, all.errors);
+        text += feller_note(in);
         // The window's labels count only the runs inside the table's range: where runs fell
         // outside, their figures differ, and the line says by how much.
         if (outside > 0)

@@ -295,4 +295,10 @@ TEST_F(HestonTheory, TheLineFollowsTheStrikeAndTheTrackBars) {
     form->gammatrack->setValue(2);
     EXPECT_NEAR(value_shown(), exact(19, 2, 100), 1e-6) << theory().toStdString();
     EXPECT_EQ(form->gammatrack->toolTip(), QStringLiteral("\u03b3 = 0.4"));
+    // 2 kappa theta = 2 x 1.5 x 0.04 = 0.12: above gamma^2 = 0.04 at gamma = 0.2, below 0.16 at
+    // gamma = 0.4, where the line warns of the Euler step's bias.
+    EXPECT_TRUE(theory().contains(QStringLiteral("2\u03ba\u03b8 = 0.12 < \u03b3\u00b2 = 0.16")))
+        << theory().toStdString();
+    form->gammatrack->setValue(1);
+    EXPECT_FALSE(theory().contains(QStringLiteral("2\u03ba\u03b8"))) << theory().toStdString();
 }
