@@ -251,15 +251,15 @@ int TBinomialForm::exercise_colour() {
     return rgb(0, 255, 255);
 }
 
-// A cyan square 7 pixels wide centred on the node: larger than a node's box, so that its left
-// half shows beside the node's label.
+// A cyan square 9 pixels wide centred on the node: larger than a node's box, so that its left
+// part shows beside the node's label, which starts at the node.
 void TBinomialForm::draw_exercise_box(int x, int y) {
     Canvas& c = canvas();
     c.pen.color = exercise_colour();
     c.pen.width = 1;
     c.brush.color = exercise_colour();
     c.brush.style = BrushStyle::Solid;
-    c.rectangle(x - 3, y - 3, x + 4, y + 4);
+    c.rectangle(x - 4, y - 4, x + 5, y + 5);
 }
 
 // A branch two pixels wide: the one-pixel line from (x0, y0) to (x1, y1) and its neighbour one

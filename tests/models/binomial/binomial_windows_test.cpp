@@ -355,8 +355,8 @@ TEST_F(BinomialWindows, AmericanPutMarksItsExerciseNodeAndFollowsInTheLabels) {
     EXPECT_EQ(count_pixels(*form, cyan), 0);
 
     form->CheckBox3->set_checked(true); // repaints at once
-    // No labels: the whole 7 x 7 square shows, centred on (1, 93).
-    EXPECT_EQ(count_pixels(*form, cyan), 49);
+    // No labels: the whole 9 x 9 square shows, centred on (1, 93).
+    EXPECT_EQ(count_pixels(*form, cyan), 81);
     EXPECT_EQ(count_near(*form, 1, 93, cyan), 25);
 
     struct Case {
