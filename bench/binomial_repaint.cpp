@@ -46,6 +46,22 @@ void BM_RepaintCalibratedFactors(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintCalibratedFactors)->Unit(benchmark::kMillisecond);
 
+// The American put on the calibrated lattice in "Option price" mode: each node also weighs
+// exercising against holding on and carries the European value along, and the exercise nodes
+// get their own squares.
+void BM_RepaintAmericanPut(benchmark::State& state) {
+    set_up(true);
+    BinomialForm->RadioGroup1->set_item_index(1); // "Option price"
+    BinomialForm->RadioGroup2->set_item_index(1); // "Put"
+    BinomialForm->CheckBox3->set_checked(true);
+    for (auto _ : state)
+        BinomialForm->repaint_now();
+    BinomialForm->CheckBox3->set_checked(false);
+    BinomialForm->RadioGroup2->set_item_index(-1);
+    state.counters["nodes"] = 5151;
+}
+BENCHMARK(BM_RepaintAmericanPut)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

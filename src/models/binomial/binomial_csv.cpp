@@ -22,10 +22,14 @@ CsvTable lattice_csv(const LatticeParameters& p) {
     std::stable_sort(recorder.nodes.begin(), recorder.nodes.end(),
                      [](const LatticeNode& a, const LatticeNode& b) { return a.i < b.i; });
 
-    CsvTable table({"i", "j", "t", "S", "option_value", "hedge_ratio", "P", "Q", "dQ/dP"});
+    CsvTable table({"i", "j", "t", "S", "option_value", "hedge_ratio", "P", "Q", "dQ/dP",
+                    "american", "exercise"});
     const bool valued = p.option != OptionType::none;
+    const double dt = p.T / p.n;
     for (const LatticeNode& node : recorder.nodes) {
-        table.integer(node.i).integer(node.j).number(node.t).number(node.S);
+        // The time of step i from its index, free of the noise that the evaluation's running
+        // column time gathers.
+        table.integer(node.i).integer(node.j).coordinate(node.i * dt).number(node.S);
         if (valued)
             table.number(node.V);
         else
@@ -35,6 +39,11 @@ CsvTable lattice_csv(const LatticeParameters& p) {
         else
             table.blank();
         table.number(node.P).number(node.Q).number(node.R);
+        table.integer(p.american ? 1 : 0);
+        if (valued && node.i < p.n)
+            table.integer(node.exercise ? 1 : 0);
+        else
+            table.blank();
         table.end_row();
     }
     return table;

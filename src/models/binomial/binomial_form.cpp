@@ -63,13 +63,13 @@ TBinomialForm::TBinomialForm()
     Button1 = new PushButton(p, 8, 80, 75, 25, QStringLiteral("Refresh"));
     Button2 = new PushButton(p, 184, 56, 57, 25, QStringLiteral("Calc u,d"));
     RadioGroup1 = new RadioGroup(p, 344, 0, 129, 105, QStringLiteral("Display"),
-                                  {QStringLiteral("Share price"), QStringLiteral("Option price"),
-                                   QStringLiteral("Hedge portfolio"), QStringLiteral("P measure"),
-                                   QStringLiteral("Q measure"), QStringLiteral("dQ/dP")});
+                                 {QStringLiteral("Share price"), QStringLiteral("Option price"),
+                                  QStringLiteral("Hedge portfolio"), QStringLiteral("P measure"),
+                                  QStringLiteral("Q measure"), QStringLiteral("dQ/dP")});
     RadioGroup2 =
         new RadioGroup(p, 480, 0, 121, 89, QStringLiteral("Option type"),
-                        {QStringLiteral("Call"), QStringLiteral("Put"),
-                         QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")});
+                       {QStringLiteral("Call"), QStringLiteral("Put"),
+                        QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")});
     Label6 = new Label(p, 616, 8, QStringLiteral("K"));
     Edit5 = new EditBox(p, 632, 8, 57, QStringLiteral("100"));
     Label9 = new Label(p, 616, 32, QStringLiteral("K2"));
@@ -81,6 +81,13 @@ TBinomialForm::TBinomialForm()
     RadioGroup3 = new RadioGroup(
         p, 696, 0, 121, 81, QStringLiteral("Scroll type"),
         {QStringLiteral("Both axes"), QStringLiteral("x - axis"), QStringLiteral("y - axis")}, 0);
+    // In the free corner under "log scale", beside the option's strikes.
+    CheckBox3 = new CheckBox(p, 608, 84, QStringLiteral("American"), 81);
+    CheckBox3->setToolTip(
+        QStringLiteral("Exercise at any node where that pays more than holding on; the nodes "
+                       "where it does are drawn in cyan. A binary then pays 1 at the first node "
+                       "in its range."));
+    axes_font_ = canvas().font;
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
@@ -89,6 +96,7 @@ TBinomialForm::TBinomialForm()
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
+    CheckBox3->OnClick = [this] { CheckBox3Click(); };
     add_plot_export(*this, QStringLiteral("binomial_lattice"), [this] { return numbers_table(); });
     theory_line();
 }
@@ -111,6 +119,9 @@ void TBinomialForm::FormCreate() {
 }
 
 void TBinomialForm::FormPaint() {
+    // The canvas keeps the 12-point bold face of the last node label; the axes are written in
+    // the canvas's own.
+    canvas().font = axes_font_;
     theory_line().begin();
     draw_standard_axes();
     refresh_screen();
@@ -139,8 +150,11 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
         }
         y_ = form_.integery(node.S);
         form_.draw_node_box(x_, y_);
-        if (!has_predecessors_)
+        if (!has_predecessors_) {
+            if (node.exercise)
+                form_.draw_exercise_box(x_, y_);
             return;
+        }
         int up_y = 0;
         if (node.j <= node.i - 1) {
             up_y = form_.integery(predecessor(node.i - 1 - node.j, node.j));
@@ -149,6 +163,9 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
         if (node.j >= 1)
             form_.draw_branch(x_before_, previous_up_y_, x_, y_);
         previous_up_y_ = up_y;
+        // Over the node's own branches, which would otherwise cross its colour.
+        if (node.exercise)
+            form_.draw_exercise_box(x_, y_);
     }
 
     void terminal(int j, double S, double P, double Q) override {
@@ -230,6 +247,21 @@ void TBinomialForm::draw_node_box(int x, int y) {
     c.rectangle(x - 2, y - 2, x + 2, y + 2);
 }
 
+int TBinomialForm::exercise_colour() {
+    return rgb(0, 255, 255);
+}
+
+// A cyan square 9 pixels wide centred on the node: larger than a node's box, so that its left
+// part shows beside the node's label, which starts at the node.
+void TBinomialForm::draw_exercise_box(int x, int y) {
+    Canvas& c = canvas();
+    c.pen.color = exercise_colour();
+    c.pen.width = 1;
+    c.brush.color = exercise_colour();
+    c.brush.style = BrushStyle::Solid;
+    c.rectangle(x - 4, y - 4, x + 5, y + 5);
+}
+
 // A branch two pixels wide: the one-pixel line from (x0, y0) to (x1, y1) and its neighbour one
 // pixel below (a flat branch) or to the right (a steep one), both without their end point. Two
 // thin lines cost a fraction of one wide stroke, and a lattice of 100 steps has 9900 branches.
@@ -269,6 +301,7 @@ void TBinomialForm::refresh_screen() {
     p.K = str_to_float(Edit5->text());
     p.L = str_to_float(Edit7->text());
     p.option = option_type_of(RadioGroup2->item_index());
+    p.american = CheckBox3->checked();
 
     draw_growth_curve(p, dt);
     moveto(0, p.K);
@@ -367,5 +400,10 @@ void TBinomialForm::SpinEdit1Change() {
 
 void TBinomialForm::CheckBox1Click() {
     log_y = CheckBox1->checked();
+    repaint_now();
+}
+
+// Only the option's values and hedge ratios change: the distribution window stays as it is.
+void TBinomialForm::CheckBox3Click() {
     repaint_now();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/binomial/lattice.h"
+#include "platform/canvas.h"
 #include "plot/abstract_form.h"
 
 #include <memory>
@@ -38,24 +39,25 @@ class TBinomialForm : public TAbstractForm {
     Label* Label5;
     EditBox* Edit4; // S0
     Label* Label7;
-    EditBox* Edit6;    // r
+    EditBox* Edit6; // r
     Label* Label10; // terminal mean
     Label* Label11; // terminal standard deviation
     Label* Label12;
     EditBox* Edit8; // drift m
     Label* Label13;
-    EditBox* Edit9;             // volatility s
+    EditBox* Edit9;          // volatility s
     CheckBox* CheckBox2;     // "Auto adjust"
-    PushButton* Button1;         // "Refresh"
-    PushButton* Button2;         // "Calc u,d"
+    PushButton* Button1;     // "Refresh"
+    PushButton* Button2;     // "Calc u,d"
     RadioGroup* RadioGroup1; // "Display"
     RadioGroup* RadioGroup2; // "Option type"
     Label* Label6;
     EditBox* Edit5; // K
     Label* Label9;
-    EditBox* Edit7;             // L
+    EditBox* Edit7;          // L
     CheckBox* CheckBox1;     // "log scale"
     RadioGroup* RadioGroup3; // "Scroll type"
+    CheckBox* CheckBox3;     // "American"
 
     // Nodes of the column being processed by the current evaluation.
     int node_count = 0;
@@ -71,6 +73,10 @@ class TBinomialForm : public TAbstractForm {
     void RadioGroup3Click();
     void SpinEdit1Change();
     void CheckBox1Click();
+    void CheckBox3Click();
+
+    // The fill of a node where an American option is exercised early.
+    static int exercise_colour();
 
     // Every node of the last lattice drawn to its end, for "Save numbers".
     CsvTable numbers_table() const;
@@ -85,11 +91,14 @@ class TBinomialForm : public TAbstractForm {
     class NodePainter;
     void draw_growth_curve(const LatticeParameters& p, double dt);
     void draw_node_box(int x, int y);
+    void draw_exercise_box(int x, int y);
     void draw_branch(int x0, int y0, int x1, int y1);
     void show_statistics(int display_mode);
     void repaint_distribution();
 
     std::unique_ptr<Lattice> lattice_;
+    // The canvas's font before any node label set its own: the axes are written in it.
+    CanvasFont axes_font_;
     // The parameters of the last evaluation that ran to its end; none while one is under way or
     // after one stopped by an error.
     std::optional<LatticeParameters> drawn_parameters_;

@@ -35,9 +35,11 @@ std::optional<double> lattice_sigma(const LatticeParameters& p) {
 
 QString binomial_theory_text(const LatticeParameters& p, const QString& sigma_text, bool hedge,
                              const std::optional<LatticeNode>& root) {
-    const QString head = QStringLiteral("Black\u2013Scholes ");
     if (p.option == OptionType::none)
-        return head + QStringLiteral("value: choose an option type");
+        return QStringLiteral("Black\u2013Scholes value: choose an option type");
+    // Black-Scholes values only the European option: an American one is set beside it.
+    const QString head = p.american ? QStringLiteral("Black\u2013Scholes European ")
+                                    : QStringLiteral("Black\u2013Scholes ");
     const QString name = QString::fromUtf8(option_name(black_scholes_option(p.option))) +
                          (hedge ? QStringLiteral(" \u0394") : QString());
     double sigma = 0;
@@ -75,7 +77,12 @@ QString binomial_theory_text(const LatticeParameters& p, const QString& sigma_te
     if (!root)
         return text + dot + QStringLiteral("no lattice");
     const double estimate = hedge ? root->H : root->V;
-    return text + dot + QStringLiteral("lattice ") +
-           (hedge ? QStringLiteral("\u0394 = ") : QString()) + theory_number(estimate) + dot +
-           QStringLiteral("difference ") + theory_number(estimate - theory, 4);
+    text += dot + QStringLiteral("lattice ") +
+            (p.american ? QStringLiteral("American ") : QString()) +
+            (hedge ? QStringLiteral("\u0394 = ") : QString()) + theory_number(estimate);
+    // What the right to exercise early adds to the lattice's own European value.
+    if (p.american)
+        return text + dot + QStringLiteral("early-exercise premium ") +
+               theory_number(root->V - root->european);
+    return text + dot + QStringLiteral("difference ") + theory_number(estimate - theory, 4);
 }

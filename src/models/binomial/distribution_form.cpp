@@ -39,6 +39,7 @@ TDistributionForm::TDistributionForm()
     Label1 = new Label(p, 248, 8, QStringLiteral("Label1"));
     Label2 = new Label(p, 248, 32, QStringLiteral("Label2"));
     Button1->OnClick = [this] { Button1Click(); };
+    CheckBox1->OnClick = [this] { CheckBox1Click(); };
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     add_plot_export(*this, QStringLiteral("terminal_distribution"),
                     [this] { return numbers_table(); });
@@ -124,6 +125,11 @@ CsvTable TDistributionForm::numbers_table() const {
     if (!has_probability_mass(terminal_p, terminal_q, n))
         throw Exception("There are no numbers to save: the lattice has not been evaluated yet");
     return terminal_distribution_csv(terminal_price, terminal_p, terminal_q, n);
+}
+
+// The points move to the logarithm of the price and back, and the means with them.
+void TDistributionForm::CheckBox1Click() {
+    repaint_now();
 }
 
 void TDistributionForm::RadioGroup3Click() {

@@ -20,7 +20,7 @@ class TDistributionForm : public TAbstractForm {
     TDistributionForm();
 
     Panel* TopPanel;
-    PushButton* Button1;         // "Fit axes to graph"
+    PushButton* Button1;     // "Fit axes to graph"
     CheckBox* CheckBox1;     // "Logarithmic"
     RadioGroup* RadioGroup3; // "Scroll type"
     Label* Label1;           // mean under P
@@ -37,6 +37,7 @@ class TDistributionForm : public TAbstractForm {
     void FormCreate() override;
     void FormPaint() override;
     void Button1Click();
+    void CheckBox1Click();
     void RadioGroup3Click();
 
     // The terminal prices and probabilities the window shows, for "Save numbers".

@@ -5,6 +5,8 @@
 #include "numeric/fp_checks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 // base^k for a whole k; the status of power_checked is not needed here, since the lattice
@@ -82,41 +84,64 @@ extended Lattice::probability_q(int i, int j) const {
     return binomial_coefficient(i, j) * q_power_[i - j] * q_complement_power_[j];
 }
 
-void Lattice::set_payoff(const LatticeParameters& p, int j) {
-    const extended S = share_price[n_][j];
-    extended V = 0;
+namespace {
+// What the option pays when exercised at share price S.
+extended payoff(const LatticeParameters& p, extended S) {
     switch (p.option) {
     case OptionType::call:
-        V = max_real(0, S - p.K);
-        break;
+        return max_real(0, S - p.K);
     case OptionType::put:
-        V = max_real(0, p.K - S);
-        break;
+        return max_real(0, p.K - S);
     case OptionType::binary_above:
-        V = S >= p.K ? 1 : 0;
-        break;
+        return S >= p.K ? 1 : 0;
     case OptionType::binary_band:
-        V = (p.K <= S && S <= p.L) ? 1 : 0;
-        break;
+        return (p.K <= S && S <= p.L) ? 1 : 0;
     case OptionType::none:
-        // No option chosen: nothing to value, so the lattice carries zeros.
-        V = 0;
         break;
     }
+    // No option chosen: nothing to value, so the lattice carries zeros.
+    return 0;
+}
+
+// Exercising pays more than holding on by more than rounding. Where the two agree in exact
+// arithmetic (a call deep in the money at r = 0: holding is worth S - K too) the holder keeps
+// the option, so such a tie neither marks the node nor moves its value off the European one.
+// The values come from the double tables, so rounding is measured in doubles' epsilons, on the
+// scale of the payoff or the share price.
+bool exercise_pays_more(extended now, extended hold, extended S) {
+    const extended rounding = 1024 * static_cast<extended>(std::numeric_limits<double>::epsilon());
+    return now - hold > rounding * std::max(std::fabs(now), std::fabs(S));
+}
+} // namespace
+
+void Lattice::set_payoff(const LatticeParameters& p, int j) {
+    const extended V = payoff(p, share_price[n_][j]);
     // Holding one share (short one for the put) replicates the payoff over its last step
     // whenever the payoff is positive.
     const extended held = p.option == OptionType::put ? -1 : 1;
     option_value[n_][j] = checked_double(V);
+    european_value[n_][j] = option_value[n_][j];
     hedge_ratio[n_][j] = V > 0 ? static_cast<double>(held) : 0.0;
 }
 
-void Lattice::roll_back(extended discount, int i, int j) {
+bool Lattice::roll_back(const LatticeParameters& p, extended discount, int i, int j) {
     const extended v_up = option_value[i + 1][j];
     const extended v_down = option_value[i + 1][j + 1];
     const extended s_up = share_price[i + 1][j];
     const extended s_down = share_price[i + 1][j + 1];
     hedge_ratio[i][j] = checked_double(checked_div(v_up - v_down, s_up - s_down));
-    option_value[i][j] = checked_double(discount * (q_ * v_up + (1 - q_) * v_down));
+    const extended hold = discount * (q_ * v_up + (1 - q_) * v_down);
+    if (!p.american) {
+        option_value[i][j] = checked_double(hold);
+        european_value[i][j] = option_value[i][j];
+        return false;
+    }
+    const extended now = payoff(p, share_price[i][j]);
+    const bool exercise = exercise_pays_more(now, hold, share_price[i][j]);
+    option_value[i][j] = checked_double(exercise ? now : hold);
+    european_value[i][j] = checked_double(
+        discount * (q_ * european_value[i + 1][j] + (1 - q_) * european_value[i + 1][j + 1]));
+    return exercise;
 }
 
 void Lattice::evaluate(const LatticeParameters& p, LatticeVisitor& visitor) {
@@ -136,10 +161,11 @@ void Lattice::evaluate(const LatticeParameters& p, LatticeVisitor& visitor) {
         for (int j = 0; j <= i; ++j) {
             const extended d_j = down_power_[j] * p.S0;
             share_price[i][j] = checked_double(d_j * up_power_[i - j]);
+            bool exercise = false;
             if (terminal)
                 set_payoff(p, j);
             else
-                roll_back(discount, i, j);
+                exercise = roll_back(p, discount, i, j);
 
             LatticeNode node;
             node.i = i;
@@ -148,6 +174,8 @@ void Lattice::evaluate(const LatticeParameters& p, LatticeVisitor& visitor) {
             node.S = share_price[i][j];
             node.V = option_value[i][j];
             node.H = hedge_ratio[i][j];
+            node.european = european_value[i][j];
+            node.exercise = exercise;
             visitor.node(node);
 
             const extended P = probability_p(i, j);

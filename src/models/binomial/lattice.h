@@ -18,6 +18,14 @@
 // Probabilities of reaching a node, with C(i, j) = i! / (j! (i-j)!):
 //   P(i, j) = C(i, j) 0.5^i            (up and down equally likely)
 //   Q(i, j) = C(i, j) q^(i-j) (1-q)^j  (risk neutral),   R = Q / P = dQ/dP.
+//
+// An American option may be exercised at any node. Its holder compares, before expiry, the
+// value of holding on (the discounted risk-neutral mean above) with the payoff of exercising
+// now, the payoff function applied to the node's price, and takes the larger:
+//   V(i, j) = max(e^(-r dt) (q V(i+1, j) + (1 - q) V(i+1, j+1)),  payoff(S(i, j))).
+// A binary then pays 1 at the first node whose price lies in its range (with r >= 0 holding on
+// can never be worth more than 1 paid now). The European value is carried along beside it, so
+// that the early-exercise premium V - V_European is known at every node.
 
 inline constexpr int max_lattice_steps = 100;
 
@@ -36,6 +44,7 @@ struct LatticeParameters {
     double K = 100;  // strike
     double L = 101;  // upper strike of the binary band option
     OptionType option = OptionType::none;
+    bool american = false; // exercise allowed at every node, not only at expiry
 };
 
 // The step count as the lattice uses it: brought into 1..max_lattice_steps.
@@ -55,6 +64,9 @@ struct LatticeNode {
     double S = 0;
     double V = 0;
     double H = 0;
+    double european = 0; // the European option's value at the node (V itself unless American)
+    // American: exercising at this node, before expiry, is worth more than holding on.
+    bool exercise = false;
     double P = 0;
     double Q = 0;
     double R = 0;
@@ -110,11 +122,14 @@ class Lattice {
     double share_price[size][size] = {};
     double option_value[size][size] = {};
     double hedge_ratio[size][size] = {};
+    // The European option's values; the same as option_value unless the option is American.
+    double european_value[size][size] = {};
 
   private:
     void prepare_powers(const LatticeParameters& p);
     void set_payoff(const LatticeParameters& p, int j);
-    void roll_back(extended discount, int i, int j);
+    // Returns whether the holder exercises at the node (never for a European option).
+    bool roll_back(const LatticeParameters& p, extended discount, int i, int j);
 
     // Whole powers 0..n of u, d, q and 1 - q, each taken once per evaluation with power_checked
     // rather than once per node: the lattice raises only these four bases.

@@ -64,3 +64,56 @@ TEST(LatticeCsv, NoOptionLeavesValueAndHedgeEmpty) {
         EXPECT_NE(row.at("dQ/dP"), "");
     }
 }
+
+// The American put at the defaults exercises at the down node at t = 1 only (13.51 discounted
+// and weighted is 5.06 < 100 - 93 = 7); every row says whether the option was American, and
+// the expiry column, where nothing is left to hold, has no exercise field.
+TEST(LatticeCsv, AmericanFlagInEveryRowAndExerciseFlagPerNode) {
+    struct Case {
+        OptionType option;
+        bool american;
+        const char* flag;
+        const char* exercise_at_down_node; // node (1, 1)
+    };
+    const Case cases[] = {
+        {OptionType::put, true, "1", "1"},
+        {OptionType::put, false, "0", "0"},
+        {OptionType::call, true, "1", "0"},
+        {OptionType::none, true, "1", ""}, // nothing to exercise
+    };
+    for (const Case& c : cases) {
+        LatticeParameters p;
+        p.option = c.option;
+        p.american = c.american;
+        const CsvRows t = read_csv_with_header(lattice_csv(p).csv());
+        ASSERT_EQ(t.rows.size(), 6u);
+        for (const auto& row : t.rows) {
+            const int i = std::stoi(row.at("i"));
+            const int j = std::stoi(row.at("j"));
+            SCOPED_TRACE(testing::Message()
+                         << int(c.option) << " " << c.american << " node " << i << "," << j);
+            EXPECT_EQ(row.at("american"), c.flag);
+            const char* exercise = c.option == OptionType::none ? "" : "0";
+            if (i == 2)
+                exercise = "";
+            else if (i == 1 && j == 1)
+                exercise = c.exercise_at_down_node;
+            EXPECT_EQ(row.at("exercise"), exercise);
+        }
+    }
+}
+
+// Times are step coordinates i T / n written to 15 digits: over T = 0.3 in three steps they read
+// 0, 0.1, 0.2 and 0.3, not the 0.10000000000000002 and 2.8e-17 that counting 0.3 down by 0.3 / 3
+// gives, nor the 0.19999999999999998 of 2 (0.3 / 3) in full.
+TEST(LatticeCsv, TimesAreCleanStepCoordinates) {
+    LatticeParameters p;
+    p.T = 0.3;
+    p.n = 3;
+    p.option = OptionType::call;
+    const CsvRows t = read_csv_with_header(lattice_csv(p).csv());
+    const char* expected[4] = {"0", "0.1", "0.2", "0.3"};
+    ASSERT_EQ(t.rows.size(), 10u);
+    for (const auto& row : t.rows)
+        EXPECT_EQ(row.at("t"), expected[std::stoi(row.at("i"))]);
+}

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 class BinomialTheory : public ::testing::Test {
   protected:
@@ -112,5 +114,46 @@ TEST_F(BinomialTheory, ABadSigmaBoxIsSaidInTheLineAndStopsNothing) {
     form->Edit1->set_text(QStringLiteral("-1"));
     form->repaint_now();
     EXPECT_TRUE(theory().contains(QStringLiteral("no value"))) << theory().toStdString();
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+// American: the European Black-Scholes value beside the lattice's American value and the
+// early-exercise premium, the American minus the European lattice value. The put at the
+// defaults by hand: American 2.621124 (exercised at the down node), European 1.894237, premium
+// 0.7268867; its hedge (0 - 7) / (113 - 93) = -0.35 against Black-Scholes N(d1) - 1 =
+// -0.310309. A call without dividends is never exercised early: premium 0.
+TEST_F(BinomialTheory, AmericanGivesTheEuropeanValueAndTheEarlyExercisePremium) {
+    form->CheckBox3->set_checked(true);
+    struct Case {
+        int option;
+        int display;
+        std::vector<const char*> parts;
+    };
+    const Case cases[] = {
+        {1,
+         1,
+         {"Black\u2013Scholes European put = 6.610522", "lattice American 2.621124",
+          "early-exercise premium 0.7268867"}},
+        {1,
+         2,
+         {"European put \u0394 = -0.310309", "lattice American \u0394 = -0.35",
+          "early-exercise premium 0.7268867"}},
+        {0,
+         1,
+         {"Black\u2013Scholes European call = 16.12678", "lattice American 11.4105",
+          "early-exercise premium 0"}},
+    };
+    for (const Case& c : cases) {
+        form->RadioGroup2->set_item_index(c.option);
+        form->RadioGroup1->set_item_index(c.display);
+        const QString text = theory();
+        for (const char* part : c.parts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("difference"))) << text.toStdString();
+    }
+    // The call's premium is exactly 0: nothing follows the 0.
+    EXPECT_TRUE(theory().endsWith(QStringLiteral("premium 0"))) << theory().toStdString();
+    form->CheckBox3->set_checked(false);
+    EXPECT_FALSE(theory().contains(QStringLiteral("American"))) << theory().toStdString();
     EXPECT_TRUE(recorded_errors().empty());
 }

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,4 +324,117 @@ TEST_F(BinomialWindows, DistributionBeforeAnyEvaluation) {
     EXPECT_EQ(dist->view_left, left);
     EXPECT_EQ(dist->view_top, top);
     EXPECT_TRUE(recorded_errors().empty());
+}
+
+// "American" sits in free space on the panel: inside it and clear of every other control,
+// hidden ones ("K2" and its box) included. It starts unchecked.
+TEST_F(BinomialWindows, AmericanCheckBoxSitsClearOfTheOtherControls) {
+    CheckBox* american = form->CheckBox3;
+    EXPECT_EQ(american->caption(), "American");
+    EXPECT_FALSE(american->checked());
+    EXPECT_FALSE(american->toolTip().isEmpty());
+    ASSERT_EQ(american->parentWidget(), form->TopPanel);
+    EXPECT_TRUE(form->TopPanel->rect().contains(american->geometry()));
+    for (QObject* child : form->TopPanel->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w == nullptr || w == american)
+            continue;
+        EXPECT_FALSE(w->geometry().intersects(american->geometry()))
+            << w->metaObject()->className() << " at " << w->x() << "," << w->y();
+    }
+}
+
+// The American put at the defaults exercises at the down node at t = 1 (100 - 93 = 7 against
+// 5.059 for holding on): that node is drawn as a cyan square, the values and hedge ratios
+// follow the American values, and the probabilities and the distribution window do not move.
+TEST_F(BinomialWindows, AmericanPutMarksItsExerciseNodeAndFollowsInTheLabels) {
+    const int cyan = TBinomialForm::exercise_colour();
+    form->RadioGroup2->set_item_index(1);
+    form->Button1->press();
+    const double terminal_q[3] = {dist->terminal_q[0], dist->terminal_q[1], dist->terminal_q[2]};
+    EXPECT_EQ(count_pixels(*form, cyan), 0);
+
+    form->CheckBox3->set_checked(true); // repaints at once
+    // No labels: the whole 9 x 9 square shows, centred on (1, 93).
+    EXPECT_EQ(count_pixels(*form, cyan), 81);
+    EXPECT_EQ(count_near(*form, 1, 93, cyan), 25);
+
+    struct Case {
+        int mode;
+        std::vector<std::string> labels;
+    };
+    // Values: 0, 0, 13.51 at expiry; 0 and max(5.059, 7) = 7; e^-0.05 (1 - q) 7 = 2.621.
+    // Hedges: 0, 0, -1; 0 and (0 - 13.51) / 18.6 = -0.726; (0 - 7) / (113 - 93) = -0.35.
+    const Case cases[] = {
+        {1, {"0.000", "0.000", "13.510", "0.000", "7.000", "2.621"}},
+        {2, {"0.000", "0.000", "-1.000", "0.000", "-0.726", "-0.350"}},
+        {3, {"0.250", "0.500", "0.250", "0.500", "0.500", "1.000"}},
+        {4, {"0.368", "0.477", "0.155", "0.606", "0.394", "1.000"}},
+    };
+    for (const Case& c : cases) {
+        form->labels.clear();
+        form->RadioGroup1->set_item_index(c.mode);
+        EXPECT_EQ(form->labels, c.labels) << "mode " << c.mode;
+        // The label starts at the node and covers the square's right part; its left part shows.
+        EXPECT_NE(pixel_at(1, 93), cyan);
+        EXPECT_EQ(form->canvas().pixel(form->integerx(1) - 2, form->integery(93)), cyan);
+    }
+    form->Button1->press();
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(dist->terminal_q[j], terminal_q[j]) << j;
+
+    // A call on a share without dividends is never exercised early.
+    form->RadioGroup2->set_item_index(0);
+    EXPECT_EQ(count_pixels(*form, cyan), 0);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+// Every radio group and check box that changes the picture repaints at once: after the change
+// the window shows what a fresh repaint shows, and that differs from before. "Auto adjust"
+// only arms the next step change and leaves the picture alone. ("Scroll type" sets the zoom
+// axes only.)
+TEST_F(BinomialWindows, PictureChangingControlsRepaintAtOnce) {
+    form->Button1->press(); // both windows painted once
+    struct Case {
+        const char* name;
+        TAbstractForm* window;
+        std::function<void()> change;
+        bool changes_picture;
+    };
+    const Case cases[] = {
+        {"Display", form, [&] { form->RadioGroup1->set_item_index(1); }, true},
+        {"Option type", form, [&] { form->RadioGroup2->set_item_index(1); }, true},
+        {"American", form, [&] { form->CheckBox3->set_checked(true); }, true},
+        {"log scale", form, [&] { form->CheckBox1->set_checked(true); }, true},
+        {"Auto adjust", form, [&] { form->CheckBox2->set_checked(true); }, false},
+        {"Logarithmic", dist, [&] { dist->CheckBox1->set_checked(true); }, true},
+    };
+    for (const Case& c : cases) {
+        const QImage before = c.window->canvas().image();
+        c.change();
+        const QImage after = c.window->canvas().image();
+        c.window->repaint_now();
+        EXPECT_TRUE(after == c.window->canvas().image()) << c.name;
+        EXPECT_EQ(after != before, c.changes_picture) << c.name;
+    }
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+// Node labels are written in 12-point bold; the axes keep their own face, so a repaint after a
+// labelled paint (here "Calc u,d" and "Refresh" and back) draws the very same picture.
+TEST_F(BinomialWindows, AxesKeepTheirFaceAfterLabelledPaints) {
+    form->RadioGroup1->set_item_index(0);
+    const QImage first = form->canvas().image();
+    form->Button2->press();
+    form->Button1->press();
+    form->Edit2->set_text("1.13");
+    form->Edit3->set_text("0.93");
+    form->Button1->press();
+    EXPECT_TRUE(form->canvas().image() == first);
+    // The axes' face is also the one they have before any label was drawn.
+    form->RadioGroup1->set_item_index(-1);
+    const QImage unlabelled = form->canvas().image();
+    const std::unique_ptr<TBinomialForm> fresh(create_form<TBinomialForm>());
+    fresh->repaint_now();
+    EXPECT_TRUE(fresh->canvas().image() == unlabelled);
 }

@@ -304,3 +304,105 @@ TEST(Lattice, StepCountIsKeptInRange) {
     EXPECT_EQ(clamp_step_count(57), 57);
     EXPECT_EQ(clamp_step_count(1000), 100);
 }
+
+// The American put at the defaults, by hand. dt = 1, q = (e^0.05 - 0.93) / 0.2 = 0.6063555,
+// e^-0.05 = 0.9512294. Payoffs at expiry max(0, 100 - S): 0, 0, 13.51.
+//   (1, 0), S = 113: holding is worth e^-0.05 (q 0 + (1 - q) 0) = 0, exercising 0: hold.
+//   (1, 1), S = 93:  holding is worth e^-0.05 (1 - q) 13.51 = 5.058769 (the European value),
+//                    exercising 100 - 93 = 7 > 5.058769: exercise, V = 7.
+//   (0, 0), S = 100: holding is worth e^-0.05 (1 - q) 7 = 2.621124, exercising 0: hold.
+// European root 1.894237, so the early-exercise premium is 2.621124 - 1.894237 = 0.726887.
+// The hedge follows the American values: H(0, 0) = (0 - 7) / (113 - 93) = -0.35, while
+// H(1, 1) = (0 - 13.51) / (105.09 - 86.49) = -0.726344 as for the European put.
+TEST(AmericanLattice, PutAtTheDefaultsExercisesAtTheDownNode) {
+    LatticeParameters p = defaults(OptionType::put);
+    p.american = true;
+    Recorder rec;
+    auto lattice = evaluated(p, rec);
+    EXPECT_EQ(lattice->option_value[1][0], 0.0);
+    EXPECT_NEAR(lattice->option_value[1][1], 7, 1e-12);
+    EXPECT_NEAR(lattice->european_value[1][1], 5.058769, tol6);
+    EXPECT_NEAR(lattice->option_value[0][0], 2.621124, tol6);
+    EXPECT_NEAR(lattice->european_value[0][0], 1.894237, tol6);
+    EXPECT_NEAR(lattice->hedge_ratio[0][0], -0.35, 1e-12);
+    EXPECT_NEAR(lattice->hedge_ratio[1][1], -0.726344, tol6);
+    // Only the down node at t = 1 is exercised; the visitor sees V and the European value.
+    for (const LatticeNode& n : rec.nodes) {
+        EXPECT_EQ(n.exercise, n.i == 1 && n.j == 1) << n.i << "," << n.j;
+        EXPECT_EQ(n.V, lattice->option_value[n.i][n.j]);
+        EXPECT_EQ(n.european, lattice->european_value[n.i][n.j]);
+    }
+    EXPECT_NEAR(rec.nodes.back().V - rec.nodes.back().european, 0.726887, tol6);
+}
+
+// Binaries pay 1 at the first node in their range: at the defaults S0 = K = 100 is already in
+// [100, infinity) and in [100, 101], so both pay 1 at once (European values 0.764627 and 0).
+TEST(AmericanLattice, BinariesPayAtTheFirstNodeInRange) {
+    for (const OptionType option : {OptionType::binary_above, OptionType::binary_band}) {
+        LatticeParameters p = defaults(option);
+        p.american = true;
+        Recorder rec;
+        auto lattice = evaluated(p, rec);
+        EXPECT_EQ(lattice->option_value[0][0], 1.0);
+        EXPECT_TRUE(rec.nodes.back().exercise);
+    }
+    // Above K = 110 only 113 and 127.69 lie: the up node at t = 1 pays 1 there and then.
+    LatticeParameters p = defaults(OptionType::binary_above);
+    p.american = true;
+    p.K = 110;
+    auto lattice = evaluated(p);
+    EXPECT_EQ(lattice->option_value[1][0], 1.0);
+    const double q = (std::exp(0.05) - 0.93) / 0.2;
+    EXPECT_NEAR(lattice->option_value[0][0], std::exp(-0.05) * q, 1e-12);
+}
+
+// Across lattices: an American option is never worth less than its European twin nor than
+// exercising at once, at any node; a call on a share without dividends is never exercised
+// early (at r > 0 holding is worth at least S - K e^(-r tau) > S - K), so its premium is
+// exactly 0. The put on a deep CRR lattice (S0 = 100, K = 110, T = 1, r = 0.05, sigma = 0.2,
+// n = 50) against an independent 40-digit backward induction: American 11.98282891,
+// European 10.69593259.
+TEST(AmericanLattice, NeverBelowEuropeanOrExerciseAndCallsHoldOn) {
+    const double u50 = std::exp(0.2 * std::sqrt(1.0 / 50));
+    const LatticeParameters lattices[] = {
+        defaults(),
+        {1, 50, 100, u50, 1 / u50, 0.05, 110, 0},
+        {2, 7, 80, 1.2, 0.8, 0.03, 90, 95},
+        {3, 100, 100, 1.02, 0.985, 0.01, 100, 104},
+    };
+    for (const LatticeParameters& base : lattices) {
+        for (const OptionType option : {OptionType::call, OptionType::put, OptionType::binary_above,
+                                        OptionType::binary_band}) {
+            SCOPED_TRACE(testing::Message() << "n " << base.n << " option " << int(option));
+            LatticeParameters p = base;
+            p.option = option;
+            auto european = evaluated(p);
+            p.american = true;
+            Recorder rec;
+            auto american = evaluated(p, rec);
+            int exercised = 0;
+            for (const LatticeNode& n : rec.nodes) {
+                EXPECT_EQ(n.european, european->option_value[n.i][n.j]);
+                EXPECT_GE(n.V, n.european);
+                exercised += n.exercise;
+                // Exercising at once is always open to the holder.
+                double now = 0;
+                if (option == OptionType::call)
+                    now = std::max(0.0, n.S - p.K);
+                else if (option == OptionType::put)
+                    now = std::max(0.0, p.K - n.S);
+                EXPECT_GE(n.V, now - 1e-12 * n.S);
+                if (option == OptionType::call) {
+                    EXPECT_EQ(n.V, n.european);
+                }
+            }
+            if (option == OptionType::call) {
+                EXPECT_EQ(exercised, 0);
+            }
+            if (option == OptionType::put && p.n == 50) {
+                EXPECT_NEAR(american->option_value[0][0], 11.98282891, 1e-8);
+                EXPECT_NEAR(european->option_value[0][0], 10.69593259, 1e-8);
+            }
+        }
+    }
+}
