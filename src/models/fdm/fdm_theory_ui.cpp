@@ -103,12 +103,12 @@ QString fdm_theory_text(const FdmParameters& p, int display, const std::optional
         return text + dot + grid_name(p) + QStringLiteral(" ") + theory_number(estimate) + dot +
                QStringLiteral("difference ") + theory_number(estimate - theory, 4);
 
-    QString american = text + dot + QStringLiteral("American ") + grid_name(p) +
+    QString american = text + dot + grid_name(p) + QStringLiteral(": American") +
                        quantity_name(display) + QStringLiteral(" ") + theory_number(estimate);
     if (!extras.european_root)
         return american;
     const FdmNode& european = *extras.european_root;
-    return american + dot + QStringLiteral("European ") + grid_name(p) + quantity_name(display) +
+    return american + dot + QStringLiteral("European") + quantity_name(display) +
            QStringLiteral(" ") + theory_number(shown(european, display)) + dot +
            QStringLiteral("early-exercise premium ") +
            theory_number(root->value - european.value, 4);
