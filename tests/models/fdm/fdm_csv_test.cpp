@@ -54,9 +54,9 @@ TEST(FdmCsv, EveryChoiceAndPerNodeResultIsSaved) {
         p.american = c.american;
         const auto rows = records(fdm_grid_csv(p));
         ASSERT_EQ(rows.size(), 122u);
-        EXPECT_EQ(rows[0], (std::vector<std::string>{"k", "j", "t", "S", "value", "delta",
-                                                     "gamma", "std_error", "exercise", "method",
-                                                     "theta", "runs", "american"}));
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"k", "j", "t", "S", "value", "delta", "gamma",
+                                                     "std_error", "exercise", "method", "theta",
+                                                     "runs", "american"}));
         int exercised = 0;
         for (size_t n = 1; n < rows.size(); ++n) {
             const auto& r = rows[n];

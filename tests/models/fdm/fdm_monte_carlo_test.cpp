@@ -54,8 +54,8 @@ TEST(FdmMonteCarlo, WithinThreeStandardErrorsOfBlackScholesAtSeveralNodes) {
     const std::pair<int, int> chosen[] = {{0, 0}, {5, -3}, {5, 4}, {9, -2}};
     int count = 0;
     double largest = 0;
-    for (FdmOptionType type : {FdmOptionType::Call, FdmOptionType::Put,
-                               FdmOptionType::BinaryAbove, FdmOptionType::BinaryRange}) {
+    for (FdmOptionType type : {FdmOptionType::Call, FdmOptionType::Put, FdmOptionType::BinaryAbove,
+                               FdmOptionType::BinaryRange}) {
         FdmParameters p = monte_carlo(type);
         p.L = 110;
         std::map<std::pair<int, int>, FdmNode> grid;

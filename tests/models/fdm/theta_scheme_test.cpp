@@ -43,7 +43,10 @@ double crr_put(double S, double K, double T, double r, double sigma, int n, bool
     const double d = 1 / u;
     const double q = (std::exp(r * dt) - d) / (u - d);
     const double discount = std::exp(-r * dt);
-    auto price = [&](int k, int i) { return S * std::pow(u, 2 * i - k); };
+    std::vector<double> power(2 * n + 1); // u^(m - n)
+    for (int m = 0; m <= 2 * n; ++m)
+        power[m] = std::pow(u, m - n);
+    auto price = [&](int k, int i) { return S * power[2 * i - k + n]; };
     std::vector<double> v(n + 1);
     for (int i = 0; i <= n; ++i)
         v[i] = std::max(K - price(n, i), 0.0);
@@ -215,8 +218,10 @@ TEST(ThetaScheme, RefusalsBeforeAnyNode) {
         {1.5, FdmOptionType::Call, false, "\u03b8 must lie between 0 and 1"},
         {-0.1, FdmOptionType::Call, false, "\u03b8 must lie between 0 and 1"},
         {NAN, FdmOptionType::Call, false, "\u03b8 must lie between 0 and 1"},
-        {1, FdmOptionType::BinaryAbove, true, "American exercise is valued for calls and puts only"},
-        {1, FdmOptionType::BinaryRange, true, "American exercise is valued for calls and puts only"},
+        {1, FdmOptionType::BinaryAbove, true,
+         "American exercise is valued for calls and puts only"},
+        {1, FdmOptionType::BinaryRange, true,
+         "American exercise is valued for calls and puts only"},
     };
     for (const Case& c : cases) {
         FdmParameters p = theta_grid(c.theta, 5, 10);
