@@ -1,6 +1,7 @@
 #include "models/fdm/fdm_form.h"
 
 #include "models/fdm/fdm_csv.h"
+#include "models/fdm/fdm_monte_carlo.h"
 #include "models/fdm/fdm_theory_ui.h"
 
 #include "numeric/colour.h"
@@ -16,8 +17,10 @@ TFDMform* FDMform = nullptr;
 
 namespace {
 enum Display { OptionPrice = 0, Delta = 1, Gamma = 2 };
-constexpr int explicit_method = 0;
+enum MethodItem { explicit_method = 0, implicit_method = 1, monte_carlo_method = 2 };
 constexpr int range_binary_item = 3;
+const int exercise_colour = rgb(255, 64, 64); // red
+const int boundary_colour = rgb(255, 160, 0); // orange
 } // namespace
 
 TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
@@ -43,31 +46,44 @@ TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     // Widened (and the controls to its right moved along) so that every item fits its caption in
     // the interface face.
     RadioGroup4 = new RadioGroup(p, 248, 0, 146, 89, QStringLiteral("Valuation method"),
-                                  {QStringLiteral("Explicit finite difference"),
-                                   QStringLiteral("Implicit finite difference"),
-                                   QStringLiteral("Monte carlo")},
-                                  explicit_method);
-    RadioGroup4->setEnabled(false);
+                                 {QStringLiteral("Explicit finite difference"),
+                                  QStringLiteral("Implicit finite difference"),
+                                  QStringLiteral("Monte carlo")},
+                                 explicit_method);
+    // theta beside the method group, under sigma; shown for the implicit method only.
+    Label10 = new Label(p, 184, 32, QStringLiteral("θ"));
+    Edit9 = new EditBox(p, 192, 32, 41, QStringLiteral("1"));
+    Edit9->set_hint(QStringLiteral("θ of the θ-scheme, 0 to 1: 1 fully implicit, 0.5 "
+                                   "Crank–Nicolson, 0 the explicit scheme"));
     RadioGroup1 = new RadioGroup(
         p, 401, 0, 93, 89, QStringLiteral("Display"),
         {QStringLiteral("Option price"), QStringLiteral("Delta"), QStringLiteral("Gamma")}, 0);
     RadioGroup2 =
         new RadioGroup(p, 501, 0, 121, 89, QStringLiteral("Option type"),
-                        {QStringLiteral("Call"), QStringLiteral("Put"),
-                         QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")},
-                        0);
+                       {QStringLiteral("Call"), QStringLiteral("Put"),
+                        QStringLiteral("Binary [K, infinity]"), QStringLiteral("Binary [K, L]")},
+                       0);
     Label6 = new Label(p, 629, 8, QStringLiteral("K"));
     Edit5 = new EditBox(p, 645, 8, 57, QStringLiteral("100"));
     Label9 = new Label(p, 629, 32, QStringLiteral("K2"));
     Edit7 = new EditBox(p, 645, 32, 57, QStringLiteral("101"));
     Label9->hide();
     Edit7->hide();
+    // Under the strikes: the runs box for Monte Carlo, the American check box for the grids.
+    Label11 = new Label(p, 629, 56, QStringLiteral("runs"));
+    Edit10 = new EditBox(p, 657, 56, 57, QStringLiteral("10000"));
+    Edit10->set_hint(QStringLiteral("Monte Carlo samples per time column, 2 to 100000"));
+    CheckBox1 = new CheckBox(p, 629, 58, QStringLiteral("American"), 85);
     RadioGroup3 = new RadioGroup(
         p, 720, 0, 121, 81, QStringLiteral("Scroll type"),
         {QStringLiteral("Both axes"), QStringLiteral("x - axis"), QStringLiteral("y - axis")}, 0);
 
     Button1->OnClick = [this] { Button1Click(); };
+    RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
     RadioGroup2->OnClick = [this] { RadioGroup2Click(); };
+    RadioGroup4->OnClick = [this] { RadioGroup4Click(); };
+    CheckBox1->OnClick = [this] { CheckBox1Click(); };
+    show_method_controls();
     add_plot_export(*this, QStringLiteral("finite_difference"), [this] { return numbers_table(); });
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     theory_line();
@@ -118,31 +134,84 @@ FdmParameters TFDMform::read_parameters() const {
     default:
         p.type = FdmOptionType::Call;
     }
+    switch (RadioGroup4->item_index()) {
+    case implicit_method:
+        p.method = FdmMethod::Implicit;
+        p.theta = str_to_float(Edit9->text());
+        break;
+    case monte_carlo_method:
+        p.method = FdmMethod::MonteCarlo;
+        p.runs = str_to_int(Edit10->text());
+        break;
+    default:
+        p.method = FdmMethod::Explicit;
+    }
+    p.american = CheckBox1->checked() && american_offered();
     return p;
+}
+
+bool TFDMform::american_offered() const {
+    const int type = RadioGroup2->item_index();
+    return RadioGroup4->item_index() != monte_carlo_method && (type == 0 || type == 1);
+}
+
+void TFDMform::show_method_controls() {
+    const int method = RadioGroup4->item_index();
+    Label10->setVisible(method == implicit_method);
+    Edit9->setVisible(method == implicit_method);
+    Label11->setVisible(method == monte_carlo_method);
+    Edit10->setVisible(method == monte_carlo_method);
+    CheckBox1->setVisible(method != monte_carlo_method);
+    CheckBox1->setEnabled(american_offered());
+    CheckBox1->setToolTip(
+        american_offered()
+            ? QStringLiteral("Exercise at any node: the larger of holding and exercising")
+            : QStringLiteral("American exercise is valued for calls and puts only: exercising a "
+                             "binary early would pay at the first touch of its strike, a "
+                             "different option"));
 }
 
 void TFDMform::refresh_screen() {
     drawn_parameters_.reset();
     const FdmParameters p = read_parameters();
-    // The method group is disabled on the explicit scheme; the other methods draw nothing.
-    if (RadioGroup4->item_index() != explicit_method)
-        return;
     const int display = RadioGroup1->item_index();
     std::optional<FdmNode> root;
-    solve_explicit(p, [&](const FdmNode& node) {
+    for (BoundaryColumn& column : boundary_)
+        column = BoundaryColumn{};
+    previous_node_.reset();
+    solve_grid(p, [&](const FdmNode& node) {
         draw_node(node, display);
+        if (p.american)
+            note_boundary(node);
         if (node.k == 0)
             root = node;
     });
+    if (p.american)
+        draw_boundary();
     drawn_parameters_ = p;
-    theory_line().show(fdm_theory_text(p, display, root));
+
+    FdmTheoryExtras extras;
+    if (p.american) {
+        FdmParameters european = p;
+        european.american = false;
+        solve_grid(european, [&](const FdmNode& node) {
+            if (node.k == 0)
+                extras.european_root = node;
+        });
+    }
+    if (p.method == FdmMethod::MonteCarlo)
+        extras.monte_carlo = monte_carlo_root(p);
+    theory_line().show(fdm_theory_text(p, display, root, extras));
 }
 
-// A yellow box at the node and, from its centre column, the chosen quantity with 2 decimals in
-// black on white. The expiry column has no delta or gamma: its boxes stay unlabelled in those
-// modes.
+// A yellow box at the node (red where exercising beats holding) and, from its centre column,
+// the chosen quantity with 2 decimals in black on white. The expiry column has no delta or
+// gamma: its boxes stay unlabelled in those modes.
 void TFDMform::draw_node(const FdmNode& node, int display) {
-    drawbox(rgb(255, 255, 0), rgb(0, 0, 0), node.t, node.S, 2);
+    if (node.exercised)
+        drawbox(exercise_colour, exercise_colour, node.t, node.S, 2);
+    else
+        drawbox(rgb(255, 255, 0), rgb(0, 0, 0), node.t, node.S, 2);
     double shown = node.value;
     if (display == Delta || display == Gamma) {
         if (!node.has_greeks)
@@ -150,6 +219,34 @@ void TFDMform::draw_node(const FdmNode& node, int display) {
         shown = display == Delta ? node.delta : node.gamma;
     }
     draw_label(node.t, node.S, shown);
+}
+
+void TFDMform::note_boundary(const FdmNode& node) {
+    // The nodes of a column arrive from the highest price down.
+    if (previous_node_ && previous_node_->k == node.k &&
+        previous_node_->exercised != node.exercised) {
+        // Exercised below a held node: a region below the boundary (a put's).
+        const int edge = node.exercised ? 0 : 1;
+        BoundaryColumn& column = boundary_[node.k];
+        if (!column.found[edge]) {
+            column.t = node.t;
+            column.S[edge] = (previous_node_->S + node.S) / 2;
+            column.found[edge] = true;
+        }
+    }
+    previous_node_ = node;
+}
+
+// Joins the boundary points of neighbouring columns; a column where the shown nodes are all
+// exercised or all held breaks the line.
+void TFDMform::draw_boundary() {
+    for (int k = 0; k < fdm_max_steps; ++k)
+        for (int edge = 0; edge < 2; ++edge) {
+            const BoundaryColumn& a = boundary_[k];
+            const BoundaryColumn& b = boundary_[k + 1];
+            if (a.found[edge] && b.found[edge])
+                drawline(boundary_colour, 2, a.t, a.S[edge], b.t, b.S[edge]);
+        }
 }
 
 CsvTable TFDMform::numbers_table() const {
@@ -168,10 +265,24 @@ void TFDMform::Button1Click() {
     repaint_now();
 }
 
+void TFDMform::RadioGroup1Click() {
+    repaint_now();
+}
+
 void TFDMform::RadioGroup2Click() {
     const bool range = RadioGroup2->item_index() == range_binary_item;
     Label9->setVisible(range);
     Edit7->setVisible(range);
+    show_method_controls();
+    repaint_now();
+}
+
+void TFDMform::RadioGroup4Click() {
+    show_method_controls();
+    repaint_now();
+}
+
+void TFDMform::CheckBox1Click() {
     repaint_now();
 }
 

@@ -1,5 +1,8 @@
 #include "models/fdm/fdm_solver.h"
 
+#include "models/fdm/fdm_monte_carlo.h"
+#include "models/fdm/theta_scheme.h"
+
 #include "numeric/checked_math.h"
 #include "numeric/fp_checks.h"
 #include "numeric/rounding.h"
@@ -32,6 +35,44 @@ extended fdm_payoff(FdmOptionType type, extended S, extended K, extended L) {
     return 0;
 }
 
+void check_american(const FdmParameters& p) {
+    if (!p.american)
+        return;
+    if (p.type != FdmOptionType::Call && p.type != FdmOptionType::Put)
+        throw Exception("American exercise is valued for calls and puts only");
+    if (p.method == FdmMethod::MonteCarlo)
+        throw Exception("American exercise needs a grid: Monte Carlo samples the price at expiry");
+}
+
+extended exercise_or_hold(extended hold, extended payoff, bool& exercised) {
+    exercised = payoff > hold && payoff > 0;
+    return payoff > hold ? payoff : hold;
+}
+
+void solve_grid(const FdmParameters& p, const FdmVisitor& visit) {
+    switch (p.method) {
+    case FdmMethod::Implicit:
+        solve_theta(p, visit);
+        return;
+    case FdmMethod::MonteCarlo:
+        solve_monte_carlo(p, visit);
+        return;
+    default:
+        solve_explicit(p, visit);
+    }
+}
+
+const char* method_name(FdmMethod method) {
+    switch (method) {
+    case FdmMethod::Implicit:
+        return "Implicit finite difference";
+    case FdmMethod::MonteCarlo:
+        return "Monte carlo";
+    default:
+        return "Explicit finite difference";
+    }
+}
+
 namespace {
 constexpr int columns = 2 * fdm_max_steps + 1;
 
@@ -43,6 +84,7 @@ struct ValueGrid {
 } // namespace
 
 void solve_explicit(const FdmParameters& p, const FdmVisitor& visit) {
+    check_american(p);
     const extended r = continuous_rate(p.i);
     const int N = time_step_count(p.T, p.dt);
     if (N > fdm_max_steps)
@@ -69,8 +111,10 @@ void solve_explicit(const FdmParameters& p, const FdmVisitor& visit) {
                 const extended D = checked_div(up - down, 2 * dS);
                 const extended G = checked_div(up - 2 * mid + down, dS * dS);
                 // dt != 0 here: T / dt has been formed.
-                const extended V =
+                extended V =
                     checked_div(S * S * half_variance * G + (mid / dt + r * S * D), 1 / dt + r);
+                if (p.american)
+                    V = exercise_or_hold(V, fdm_payoff(p.type, S, p.K, p.L), node.exercised);
                 node.has_greeks = true;
                 node.delta = checked_double(D);
                 node.gamma = checked_double(G);

@@ -22,6 +22,14 @@
 // triangle |j| <= k and no boundary condition is needed: V(0, 0) is the value at S0 today.
 // No stability condition is imposed; for large sigma^2 S^2 dt / dS^2 the values oscillate.
 
+// How the grid's values are found: the explicit scheme below, the theta-scheme (theta_scheme.h)
+// or Monte Carlo sampling of the terminal price (fdm_monte_carlo.h).
+enum class FdmMethod {
+    Explicit,
+    Implicit,
+    MonteCarlo,
+};
+
 enum class FdmOptionType {
     Call,        // max(S - K, 0)
     Put,         // max(K - S, 0)
@@ -40,6 +48,10 @@ struct FdmParameters {
     double K = 100;     // strike
     double L = 101;     // upper strike of the range binary
     FdmOptionType type = FdmOptionType::Call;
+    FdmMethod method = FdmMethod::Explicit;
+    double theta = 1;      // weight of the unknown, earlier time step (theta_scheme.h)
+    int runs = 10000;      // samples per time column; Monte Carlo only
+    bool american = false; // exercise at any node (calls and puts, grid methods only)
 };
 
 // One node as soon as its value is known.
@@ -53,6 +65,11 @@ struct FdmNode {
     bool has_greeks;
     double delta;
     double gamma;
+    // Monte Carlo only: the standard error of `value`.
+    bool has_std_error = false;
+    double std_error = 0;
+    // American exercise only: exercising here, before expiry, is worth more than holding.
+    bool exercised = false;
 };
 
 using FdmVisitor = std::function<void(const FdmNode&)>;
@@ -81,4 +98,22 @@ extended fdm_payoff(FdmOptionType type, extended S, extended K, extended L);
 // expiry node at S0. N > fdm_max_steps throws ETooManySteps before any node is visited.
 // A floating-point fault (for example dS = 0, which makes the first delta 0 / 0) throws the
 // matching error after the nodes visited so far.
+// With p.american the value at every node before expiry is the larger of holding (the scheme's
+// value) and exercising (the payoff), and the nodes where exercising is larger are marked.
 void solve_explicit(const FdmParameters& p, const FdmVisitor& visit);
+
+// The American refusals shared by every method: American exercise is valued for calls and puts
+// on a grid. Throws Exception with the reason.
+void check_american(const FdmParameters& p);
+
+// The value at a node before expiry once exercise is allowed: the payoff when it beats the
+// holding value `hold` (then `exercised` is set), `hold` otherwise. A payoff of 0 never counts as
+// exercising, even where rounding leaves `hold` a hair below 0.
+extended exercise_or_hold(extended hold, extended payoff, bool& exercised);
+
+// Evaluates the grid by p.method (solve_explicit, solve_theta or solve_monte_carlo); the same
+// nodes in the same order whatever the method.
+void solve_grid(const FdmParameters& p, const FdmVisitor& visit);
+
+// The method's name as the window's "Valuation method" group shows it.
+const char* method_name(FdmMethod method);

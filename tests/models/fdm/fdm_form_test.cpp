@@ -1,5 +1,6 @@
 #include "models/fdm/fdm_form.h"
 
+#include "models/fdm/fdm_solver.h"
 #include "numeric/colour.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -113,9 +114,19 @@ TEST_F(FdmFormTest, CreationSetsTheFrameViewAndControls) {
     EXPECT_EQ(form->tick_spacing, 40);
     EXPECT_EQ(form->label_font_size, 0);
     EXPECT_FALSE(form->label_bold);
-    EXPECT_FALSE(form->RadioGroup4->isEnabled());
+    EXPECT_TRUE(form->RadioGroup4->isEnabled());
     EXPECT_EQ(form->RadioGroup4->item_index(), 0);
     EXPECT_EQ(form->RadioGroup4->item(0), "Explicit finite difference");
+    EXPECT_EQ(form->RadioGroup4->item(1), "Implicit finite difference");
+    EXPECT_EQ(form->RadioGroup4->item(2), "Monte carlo");
+    // The method's own boxes appear with their method; American exercise is offered, unchecked.
+    EXPECT_TRUE(form->Edit9->isHidden());
+    EXPECT_EQ(form->Edit9->text(), "1");
+    EXPECT_TRUE(form->Edit10->isHidden());
+    EXPECT_EQ(form->Edit10->text(), "10000");
+    EXPECT_FALSE(form->CheckBox1->isHidden());
+    EXPECT_TRUE(form->CheckBox1->isEnabled());
+    EXPECT_FALSE(form->CheckBox1->checked());
     EXPECT_TRUE(form->Label9->isHidden());
     EXPECT_TRUE(form->Edit7->isHidden());
     EXPECT_EQ(form->Label8->caption(), "r = 0.04879");
@@ -187,13 +198,118 @@ TEST_F(FdmFormTest, DisplayModesAndOptionTypesLabelTheRoot) {
     }
 }
 
-TEST_F(FdmFormTest, DisplayChangeWaitsForTheNextRepaint) {
+TEST_F(FdmFormTest, DisplayChangeRepaintsAtOnce) {
     spread_view();
     form->repaint_now();
     form->RadioGroup1->click_item(1); // "Delta"
-    EXPECT_TRUE(label_reads(0, 100, "4.52"));
-    form->repaint_now();
     EXPECT_TRUE(label_reads(0, 100, "0.56"));
+    form->RadioGroup1->click_item(2); // "Gamma"
+    EXPECT_TRUE(label_reads(0, 100, "0.04"));
+    form->RadioGroup1->click_item(0);
+    EXPECT_TRUE(label_reads(0, 100, "4.52"));
+}
+
+// The root's value as the solver gives it for the window's defaults with `change` applied.
+template <class Change> QString root_label(Change change) {
+    FdmParameters p;
+    change(p);
+    double root = 0;
+    solve_grid(p, [&](const FdmNode& n) { root = n.value; });
+    return float_to_fixed(root, 5, 2);
+}
+
+TEST_F(FdmFormTest, MethodChangeRepaintsAtOnceWithItsOwnBox) {
+    spread_view();
+    form->repaint_now();
+    form->Edit2->set_text("1"); // dS = 1: ten times the explicit scheme's stable dt
+    form->RadioGroup4->click_item(1);
+    EXPECT_TRUE(recorded_errors().empty());
+    EXPECT_FALSE(form->Edit9->isHidden());
+    EXPECT_TRUE(form->Edit10->isHidden());
+    const QString implicit = root_label([](FdmParameters& p) {
+        p.dS = 1;
+        p.method = FdmMethod::Implicit;
+    });
+    EXPECT_EQ(implicit, "4.54"); // Black-Scholes 4.599, the theta-scheme's first-order lag
+    EXPECT_TRUE(label_reads(0, 100, implicit));
+
+    // theta is read at the next repaint, as the other boxes are.
+    form->Edit9->set_text("0.5");
+    form->Button1->press();
+    EXPECT_TRUE(label_reads(0, 100, root_label([](FdmParameters& p) {
+                                p.dS = 1;
+                                p.method = FdmMethod::Implicit;
+                                p.theta = 0.5;
+                            })));
+
+    form->RadioGroup4->click_item(2);
+    EXPECT_TRUE(form->Edit9->isHidden());
+    EXPECT_FALSE(form->Edit10->isHidden());
+    EXPECT_TRUE(form->CheckBox1->isHidden()); // the runs box takes its place
+    EXPECT_TRUE(label_reads(0, 100, root_label([](FdmParameters& p) {
+                                p.dS = 1;
+                                p.method = FdmMethod::MonteCarlo;
+                            })));
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+TEST_F(FdmFormTest, AmericanPutShowsItsExerciseRegionAndBoundaryAtOnce) {
+    const int exercise = rgb(255, 64, 64), boundary = rgb(255, 160, 0);
+    spread_view();
+    form->RadioGroup2->click_item(1); // "Put"
+    EXPECT_EQ(count_pixels(*form, exercise), 0);
+    form->CheckBox1->set_checked(true);
+    EXPECT_TRUE(recorded_errors().empty());
+    EXPECT_GT(count_pixels(*form, exercise), 0);
+    EXPECT_GT(count_pixels(*form, boundary), 0);
+    // Deep in the money before expiry the put is exercised: (0.225, 75) is red, (0.225, 100)
+    // is not.
+    EXPECT_EQ(form->canvas().pixel(form->integerx(0.225) - 2, form->integery(75)), exercise);
+    EXPECT_EQ(form->canvas().pixel(form->integerx(0.225) - 2, form->integery(100)),
+              rgb(255, 255, 0));
+    EXPECT_TRUE(label_reads(0, 100, root_label([](FdmParameters& p) {
+                                p.type = FdmOptionType::Put;
+                                p.american = true;
+                            })));
+
+    // Binaries: not offered, with the reason in the tooltip; the grid is the European one.
+    form->RadioGroup2->click_item(2);
+    EXPECT_FALSE(form->CheckBox1->isEnabled());
+    EXPECT_TRUE(form->CheckBox1->toolTip().contains("calls and puts only"));
+    EXPECT_EQ(count_pixels(*form, exercise), 0);
+    EXPECT_TRUE(label_reads(0, 100, "0.62"));
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+TEST_F(FdmFormTest, ThetaAndRunsTextsAreChecked) {
+    struct Case {
+        int method;
+        QString theta, runs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "abc", "10000", "'abc' is not a valid floating point value"},
+        {1, "1.5", "10000", "\u03b8 must lie between 0 and 1"},
+        {2, "1", "1e4", "'1e4' is not a valid integer value"},
+        {2, "1", "1", "runs must be a whole number from 2 to 100000"},
+        {2, "1", "100001", "runs must be a whole number from 2 to 100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        form->Edit9->set_text(c.theta);
+        form->Edit10->set_text(c.runs);
+        form->RadioGroup4->set_item_index(c.method);
+        clear_recorded_errors();
+        form->repaint_now();
+        ASSERT_EQ(recorded_errors().size(), 1u);
+        EXPECT_EQ(recorded_errors()[0], c.message);
+        EXPECT_EQ(yellow_boxes().size(), 0u);
+    }
+    // A bad theta does not stop the other methods, which do not read it.
+    form->RadioGroup4->set_item_index(0);
+    clear_recorded_errors();
+    form->repaint_now();
+    EXPECT_TRUE(recorded_errors().empty());
 }
 
 TEST_F(FdmFormTest, OptionTypeShowsTheUpperStrikeOnlyForTheRangeBinaryAndRepaints) {

@@ -95,3 +95,49 @@ TEST_F(FdmTheory, WithoutGreeksOrValueTheLineSaysSo) {
     EXPECT_TRUE(theory().contains(QStringLiteral("no value"))) << theory().toStdString();
     EXPECT_TRUE(recorded_errors().empty());
 }
+
+TEST_F(FdmTheory, EachMethodStatesItsOwnError) {
+    // theta-scheme: the grid and its difference from Black-Scholes, named by theta.
+    form->RadioGroup4->set_item_index(1);
+    form->repaint_now();
+    EXPECT_TRUE(theory().contains(QStringLiteral("call = 4.599185"))) << theory().toStdString();
+    EXPECT_TRUE(theory().contains(QStringLiteral("\u03b8 = 1 grid"))) << theory().toStdString();
+    // dS = 5 is coarse: the second-order space error alone is about 0.13 (halving dS quarters it).
+    EXPECT_LT(std::fabs(difference()), 0.25);
+    // Monte Carlo: the estimate with its standard error, in every display mode.
+    form->RadioGroup4->set_item_index(2);
+    for (int display : {0, 1, 2}) {
+        form->RadioGroup1->set_item_index(display);
+        const auto match =
+            QRegularExpression(
+                QStringLiteral("Monte Carlo.* (\\S+) \u00b1 (\\S+) \\(standard error\\)"))
+                .match(theory());
+        ASSERT_TRUE(match.hasMatch()) << theory().toStdString();
+        EXPECT_GT(str_to_float(match.captured(2)), 0);
+        // Within 3 standard errors of Black-Scholes at the root.
+        EXPECT_LT(std::fabs(difference()), 3 * str_to_float(match.captured(2)))
+            << theory().toStdString();
+    }
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+TEST_F(FdmTheory, AmericanGivesTheEuropeanValueAndThePremium) {
+    auto premium = [&] {
+        const auto match =
+            QRegularExpression(QStringLiteral("early-exercise premium (\\S+)")).match(theory());
+        EXPECT_TRUE(match.hasMatch()) << theory().toStdString();
+        return str_to_float(match.captured(1));
+    };
+    form->CheckBox1->set_checked(true);
+    // A call on a share without dividends: never exercised early.
+    EXPECT_TRUE(theory().contains(QStringLiteral("Black\u2013Scholes European call = 4.599185")))
+        << theory().toStdString();
+    EXPECT_EQ(premium(), 0);
+    // The put: worth more than its European twin on the same grid (3.3092, the explicit root).
+    form->RadioGroup2->set_item_index(1);
+    EXPECT_TRUE(theory().contains(QStringLiteral("European put = 3.386839")))
+        << theory().toStdString();
+    EXPECT_TRUE(theory().contains(QStringLiteral("European 3.309"))) << theory().toStdString();
+    EXPECT_GT(premium(), 0.05);
+    EXPECT_TRUE(recorded_errors().empty());
+}
