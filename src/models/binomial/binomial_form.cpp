@@ -83,10 +83,7 @@ TBinomialForm::TBinomialForm()
         {QStringLiteral("Both axes"), QStringLiteral("x - axis"), QStringLiteral("y - axis")}, 0);
     // In the free corner under "log scale", beside the option's strikes.
     CheckBox3 = new CheckBox(p, 608, 84, QStringLiteral("American"), 81);
-    CheckBox3->setToolTip(
-        QStringLiteral("Exercise at any node where that pays more than holding on; the nodes "
-                       "where it does are drawn in cyan. A binary then pays 1 at the first node "
-                       "in its range."));
+    show_american_choice();
     axes_font_ = canvas().font;
 
     Button1->OnClick = [this] { Button1Click(); };
@@ -301,7 +298,7 @@ void TBinomialForm::refresh_screen() {
     p.K = str_to_float(Edit5->text());
     p.L = str_to_float(Edit7->text());
     p.option = option_type_of(RadioGroup2->item_index());
-    p.american = CheckBox3->checked();
+    p.american = CheckBox3->checked() && american_offered();
 
     draw_growth_curve(p, dt);
     moveto(0, p.K);
@@ -384,7 +381,26 @@ void TBinomialForm::RadioGroup2Click() {
     const bool band = RadioGroup2->item_index() == static_cast<int>(OptionType::binary_band);
     Label9->setVisible(band);
     Edit7->setVisible(band);
+    show_american_choice();
     repaint_now();
+}
+
+bool TBinomialForm::american_offered() const {
+    const OptionType type = option_type_of(RadioGroup2->item_index());
+    return type == OptionType::call || type == OptionType::put;
+}
+
+// Early exercise is offered for calls and puts, as in the finite-difference window: a binary
+// exercised early would pay at the first touch of its range, another option altogether.
+void TBinomialForm::show_american_choice() {
+    CheckBox3->setEnabled(american_offered());
+    CheckBox3->setToolTip(
+        american_offered()
+            ? QStringLiteral("Exercise at any node where that pays more than holding on; the "
+                             "nodes where it does are drawn in cyan")
+            : QStringLiteral("American exercise is valued for calls and puts only: exercising a "
+                             "binary early would pay at the first touch of its strike, a "
+                             "different option"));
 }
 
 void TBinomialForm::RadioGroup3Click() {

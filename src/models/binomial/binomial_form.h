@@ -73,6 +73,9 @@ class TBinomialForm : public TAbstractForm {
     void RadioGroup3Click();
     void SpinEdit1Change();
     void CheckBox1Click();
+    // "American" is offered for calls and puts only.
+    bool american_offered() const;
+    void show_american_choice();
     void CheckBox3Click();
 
     // The fill of a node where an American option is exercised early.

@@ -153,6 +153,12 @@ TEST_F(BinomialTheory, AmericanGivesTheEuropeanValueAndTheEarlyExercisePremium) 
     }
     // The call's premium is exactly 0: nothing follows the 0.
     EXPECT_TRUE(theory().endsWith(QStringLiteral("premium 0"))) << theory().toStdString();
+    // Binaries are European only: the box is greyed and its tick no longer counts.
+    form->RadioGroup2->set_item_index(2);
+    EXPECT_FALSE(form->CheckBox3->isEnabled());
+    EXPECT_FALSE(theory().contains(QStringLiteral("American"))) << theory().toStdString();
+    form->RadioGroup2->set_item_index(1);
+    EXPECT_TRUE(form->CheckBox3->isEnabled());
     form->CheckBox3->set_checked(false);
     EXPECT_FALSE(theory().contains(QStringLiteral("American"))) << theory().toStdString();
     EXPECT_TRUE(recorded_errors().empty());
