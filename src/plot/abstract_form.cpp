@@ -57,6 +57,12 @@ TAbstractForm::TAbstractForm(const QString& caption, int outer_width, int outer_
     // keys.
     client()->setFocusPolicy(Qt::StrongFocus);
     client()->installEventFilter(this);
+    client()->setToolTip(view_keys_hint());
+}
+
+QString view_keys_hint() {
+    return QStringLiteral(
+        "Home fit view \u00b7 + / - zoom \u00b7 arrow keys pan \u00b7 wheel zoom \u00b7 drag pan");
 }
 
 double min_view_span(double a, double b) {
@@ -105,14 +111,42 @@ double TAbstractForm::pixel_width() const {
     return (view_right - view_left) / (frame_right - frame_left);
 }
 
+void TAbstractForm::note_axis_point(double x, double y, PixelReach reach) {
+    drawn_.add(x, y, reach);
+}
+
+void TAbstractForm::note_drawn(double x, double y, PixelReach reach) {
+    note_axis_point(static_cast<double>(axis_value(log_x, x)),
+                    static_cast<double>(axis_value(log_y, y)), reach);
+}
+
+void TAbstractForm::note_line_to(double x, double y, int width) {
+    // A wide pen reaches half its width either side of the line.
+    const int half = std::max(width, 1) / 2;
+    const PixelReach reach{half, half, half, half};
+    const double ax = static_cast<double>(axis_value(log_x, x));
+    const double ay = static_cast<double>(axis_value(log_y, y));
+    if (pen_placed_)
+        note_axis_point(pen_x_, pen_y_, reach);
+    note_axis_point(ax, ay, reach);
+    pen_placed_ = true;
+    pen_x_ = ax;
+    pen_y_ = ay;
+}
+
 void TAbstractForm::moveto(double x, double y) {
     canvas().move_to(integerx(x), integery(y));
+    // Nothing is drawn yet: the point counts once a line starts from it.
+    pen_placed_ = true;
+    pen_x_ = static_cast<double>(axis_value(log_x, x));
+    pen_y_ = static_cast<double>(axis_value(log_y, y));
 }
 
 void TAbstractForm::lineto(int colour, int width, double x, double y) {
     canvas().pen.color = colour;
     canvas().pen.width = width;
     canvas().line_to(integerx(x), integery(y));
+    note_line_to(x, y, width);
 }
 
 void TAbstractForm::drawline(int colour, int width, double x1, double y1, double x2, double y2) {
@@ -120,6 +154,7 @@ void TAbstractForm::drawline(int colour, int width, double x1, double y1, double
     canvas().pen.width = width;
     moveto(x1, y1);
     canvas().line_to(integerx(x2), integery(y2));
+    note_line_to(x2, y2, width);
 }
 
 void TAbstractForm::drawcross(int colour, int half, double x, double y) {
@@ -132,6 +167,7 @@ void TAbstractForm::drawcross(int colour, int half, double x, double y) {
     c.line_to(X + half + 1, Y + half + 1);
     c.move_to(X + half, Y - half);
     c.line_to(X - half - 1, Y + half + 1);
+    note_drawn(x, y, PixelReach{half, half, half, half});
 }
 
 void TAbstractForm::drawbox(int pen_colour, int fill_colour, double x, double y, int half) {
@@ -142,16 +178,32 @@ void TAbstractForm::drawbox(int pen_colour, int fill_colour, double x, double y,
     const int X = integerx(x);
     const int Y = integery(y);
     c.rectangle(X - half, Y - half, X + half, Y + half);
+    // The rectangle covers X - half .. X + half - 1.
+    const int after = std::max(half - 1, 0);
+    note_drawn(x, y, PixelReach{half, after, half, after});
 }
 
 void TAbstractForm::string_box(int colour, const QString& text, double x, double y,
                                bool coloured_text, int line, bool centre_across, bool centre_down) {
-    label_at(colour, text, integerx(x), integery(y), coloured_text, line, centre_across,
-             centre_down);
+    const PixelReach reach = write_label(colour, text, integerx(x), integery(y), coloured_text,
+                                         line, centre_across, centre_down);
+    note_drawn(x, y, reach);
 }
 
+// The label's point is known here only as a pixel: the drawn extent gets the axis values at
+// that pixel.
 void TAbstractForm::label_at(int colour, const QString& text, int X, int Y, bool coloured_text,
                              int line, bool centre_across, bool centre_down) {
+    const PixelReach reach =
+        write_label(colour, text, X, Y, coloured_text, line, centre_across, centre_down);
+    note_axis_point(realx(X), realy(Y), reach);
+}
+
+PixelReach TAbstractForm::write_label(int colour, const QString& text, int X, int Y,
+                                      bool coloured_text, int line, bool centre_across,
+                                      bool centre_down) {
+    const int point_x = X;
+    const int point_y = Y;
     Canvas& c = canvas();
     c.font.size = label_font_size != 0 ? label_font_size : CanvasFont{}.size;
     c.font.bold = label_bold;
@@ -171,7 +223,12 @@ void TAbstractForm::label_at(int colour, const QString& text, int X, int Y, bool
     if (centre_down)
         Y -= h / 2;
     c.brush.style = BrushStyle::Solid;
-    c.text_out(X, Y + line * h, text);
+    const int top = Y + line * h;
+    c.text_out(X, top, text);
+    // The text covers X .. X + w - 1 and top .. top + h - 1; a label wholly beside its point
+    // reaches no way back past it.
+    return PixelReach{std::max(point_x - X, 0), std::max(X + w - 1 - point_x, 0),
+                      std::max(point_y - top, 0), std::max(top + h - 1 - point_y, 0)};
 }
 
 void TAbstractForm::number_box(int colour, bool coloured_text, double x, double y, double value,
@@ -196,6 +253,9 @@ const QString& TAbstractForm::fixed_text(double value, int decimals) {
 }
 
 void TAbstractForm::draw_standard_axes() {
+    // A paint starts here: the record of what it draws starts afresh.
+    drawn_.clear();
+    pen_placed_ = false;
     draw_axes(true, canvas(), frame_left, view_left, view_right, frame_right, integery(0),
               tick_spacing, axis_line_colour(), axis_label_colour());
     draw_axes(false, canvas(), frame_top, view_top, view_bottom, frame_bottom, integerx(0),
@@ -214,6 +274,44 @@ void TAbstractForm::FormCreate() {
     log_x = false;
     label_font_size = 12;
     label_bold = false;
+}
+
+void TAbstractForm::fit_view() {
+    if (drawn_.empty())
+        return;
+    PixelReach reach = drawn_.reach();
+    // A theory line drawn in the upper half of the plot keeps its strip: the drawing is fitted
+    // below it.
+    if (theory_line_ && theory_line_->shown()) {
+        const QRect line = theory_line_->box();
+        if (!line.isEmpty() && frame_top < frame_bottom &&
+            line.top() < (frame_top + frame_bottom) / 2)
+            reach.up += std::max(line.bottom() + 1 - frame_top, 0);
+    }
+    bool changed = false;
+    if (zoom_x) {
+        const auto x = fit_axis(drawn_.x_low(), drawn_.x_high(),
+                                AxisFrame{view_left, view_right, frame_left, frame_right},
+                                reach.left, reach.right, true);
+        if (x) {
+            view_left = x->first;
+            view_right = x->second;
+            changed = true;
+        }
+    }
+    if (zoom_y) {
+        // Rows grow downwards: world y usually falls as the row grows.
+        const auto y = fit_axis(drawn_.y_low(), drawn_.y_high(),
+                                AxisFrame{view_top, view_bottom, frame_top, frame_bottom}, reach.up,
+                                reach.down, false);
+        if (y) {
+            view_top = y->first;
+            view_bottom = y->second;
+            changed = true;
+        }
+    }
+    if (changed)
+        repaint_now();
 }
 
 void TAbstractForm::FormResize() {
@@ -336,6 +434,10 @@ void TAbstractForm::showEvent(QShowEvent* event) {
             QWidget::setTabOrder(last, client());
     }
     Form::showEvent(event);
+    if (fit_when_shown_) {
+        fit_when_shown_ = false;
+        dispatch([this] { fit_view(); });
+    }
 }
 
 void TAbstractForm::deliver_wheel_steps() {
@@ -359,8 +461,8 @@ void TAbstractForm::deliver_wheel_steps() {
 }
 
 // + (or the = key it shares) zooms in and - zooms out about the middle of the frame, as a
-// wheel notch there; an arrow shows what lies that way, as a drag the other way. Keys held
-// with Ctrl, Alt or Meta are left to the window's shortcuts.
+// wheel notch there; an arrow shows what lies that way, as a drag the other way; Home fits the
+// view to the drawing. Keys held with Ctrl, Alt or Meta are left to the window's shortcuts.
 bool TAbstractForm::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -368,6 +470,9 @@ bool TAbstractForm::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
     int dx = 0;
     int dy = 0;
     switch (key) {
+    case Qt::Key_Home:
+        dispatch([this] { fit_view(); });
+        return true;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         notch = 120;

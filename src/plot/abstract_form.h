@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
+#include "plot/drawn_extent.h"
 
 #include <QString>
 
@@ -18,7 +19,14 @@ class TheoryLine;
 // frame_top..frame_bottom), maps between world and pixels, offers drawing primitives in world
 // coordinates, and gives every plot window wheel zoom about the mouse, drag pan and following
 // the window's size. With the keyboard focus, + and - zoom about the middle of the frame as a
-// wheel notch does, and the arrow keys pan as a 16-pixel drag does.
+// wheel notch does, the arrow keys pan as a 16-pixel drag does, and Home fits the view to what
+// the window has drawn (fit_view).
+//
+// Each paint keeps a record of what it draws (drawn_extent): the primitives below add the
+// points they draw, with the reach of their marks and labels in pixels, and a window that
+// draws on the canvas itself adds its points with note_drawn. The record starts afresh when
+// the paint draws the standard axes, which every plot window's paint does first; the axes are
+// not part of it.
 //
 // Wheel events already queued for a window are taken together: each is handed to
 // FormMouseWheel in turn and the view follows every one of them, but the window is repainted
@@ -89,6 +97,21 @@ class TAbstractForm : public Form {
     // Sets zoom_x and zoom_y from a "Scroll type" item: 0 both axes, 1 x only, 2 y only.
     void set_scroll_type(int item_index);
 
+    // What has been drawn since the standard axes of the last paint, in axis values.
+    const DrawnExtent& drawn_extent() const { return drawn_; }
+    // A point (world coordinates) that the window drew on the canvas itself, with how far its
+    // mark reaches beyond it in pixels: fit_view frames it as it frames the primitives.
+    void note_drawn(double x, double y, PixelReach reach = {});
+    // "Fit view" (the Home key): the view of each axis the wheel zooms (zoom_x, zoom_y) becomes
+    // the drawn extent with fit_margin of its span free on each side and room for the marks
+    // and labels (and below a theory line at the top), then the window repaints. A window that has
+    // drawn nothing keeps its view and is not repainted. A window whose axes follow rules of their
+    // own overrides it to match.
+    virtual void fit_view();
+    // The window opens on the fit of its first picture: the first time it is shown, its view is
+    // fitted once after the paint.
+    void fit_view_when_first_shown() { fit_when_shown_ = true; }
+
     void FormCreate() override;
     void FormResize() override;
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
@@ -125,6 +148,21 @@ class TAbstractForm : public Form {
     void deliver_wheel_steps();
     bool key_pressed(int key, Qt::KeyboardModifiers modifiers);
     void repaint_after_zoom();
+    // Adds a point in axis values to the drawn extent.
+    void note_axis_point(double x, double y, PixelReach reach);
+    // Adds the end of a line and, when a moveto or an earlier line placed the pen, its start.
+    void note_line_to(double x, double y, int width);
+    // Writes a label with its top-left corner placed from the pixel (X, Y) as string_box does;
+    // the result is how far the label reaches beyond that pixel.
+    PixelReach write_label(int colour, const QString& text, int X, int Y, bool coloured_text,
+                           int line, bool centre_across, bool centre_down);
+
+    DrawnExtent drawn_;
+    // Where the pen stands in axis values, when a primitive placed it.
+    bool pen_placed_ = false;
+    double pen_x_ = 0;
+    double pen_y_ = 0;
+    bool fit_when_shown_ = false;
 
     std::vector<WheelStep> pending_wheel_;
     bool hold_repaint_ = false; // a queued run of wheel steps repaints after its last
@@ -139,6 +177,9 @@ class TAbstractForm : public Form {
     std::unordered_map<std::pair<std::uint64_t, int>, QString, KeyHash> fixed_texts_;
     std::unique_ptr<TheoryLine> theory_line_;
 };
+
+// The plot's tooltip line that names the view keys.
+QString view_keys_hint();
 
 // The narrowest span a zoom leaves between two view ends a and b: 256 units in the last place
 // of the larger end (at least the centre's). One notch out widens a span by 2.4 %, so from
