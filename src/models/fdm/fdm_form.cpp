@@ -103,6 +103,7 @@ void TFDMform::FormCreate() {
     zoom_x = true;
     zoom_y = true;
     tick_spacing = 40;
+    fit_view_when_first_shown(); // the default grid fills the plot when the window opens
 }
 
 void TFDMform::FormPaint() {
