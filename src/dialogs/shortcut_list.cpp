@@ -12,6 +12,7 @@ const std::vector<ShortcutEntry>& program_shortcuts() {
         {"Ctrl+T", "Plot windows with a theory line", "Show or hide the theory line"},
         {"+ / -", "A plot with keyboard focus", "Zoom in / out, as one wheel notch"},
         {"Arrow keys", "A plot with keyboard focus", "Pan by 16 pixels"},
+        {"Home", "A plot with keyboard focus", "Fit view"},
         {"Mouse wheel", "A plot", "Zoom about the pointer"},
         {"Drag", "A plot", "Pan"},
     };
