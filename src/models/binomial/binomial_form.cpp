@@ -147,6 +147,7 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
         }
         y_ = form_.integery(node.S);
         form_.draw_node_box(x_, y_);
+        form_.note_drawn(node.t, node.S); // for "Fit view": boxes are drawn by pixels
         if (!has_predecessors_) {
             if (node.exercise)
                 form_.draw_exercise_box(x_, y_);
