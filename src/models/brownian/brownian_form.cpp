@@ -10,6 +10,18 @@
 
 TBrownianForm* BrownianForm = nullptr;
 
+namespace {
+// Pale yellow.
+const int path_colour = rgb(255, 255, 150);
+
+// A text the program writes into a box is shown from its start, as typed text is read: after
+// "halve" the dx box shows 0.7071067... rather than the end of its digits.
+void write_box(EditBox* box, const QString& text) {
+    box->set_text(text);
+    box->setCursorPosition(0);
+}
+} // namespace
+
 TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 767, 422) {
     TopPanel = new Panel(client(), 0, 0, client_width(), 65);
     align_top(TopPanel);
@@ -53,12 +65,42 @@ void TBrownianForm::FormCreate() {
 
 void TBrownianForm::FormPaint() {
     draw_standard_axes();
-    draw_path();
+    if (redraw_last_path_)
+        redraw_path();
+    else
+        draw_path();
+}
+
+// Home frames the path on the screen, so the repaint that shows the fitted view draws that
+// path again instead of a new one.
+void TBrownianForm::fit_view() {
+    redraw_last_path_ = !drawn_path_.levels.empty();
+    TAbstractForm::fit_view();
+    redraw_last_path_ = false;
+}
+
+void TBrownianForm::draw_point(const PathPoint& point) {
+    Canvas& c = canvas();
+    if (point.step == 0)
+        c.move_to(integerx(point.t), integery(point.y));
+    else
+        c.line_to(integerx(point.t), integery(point.y));
+    note_drawn(point.t, point.y);
+}
+
+void TBrownianForm::redraw_path() {
+    canvas().pen.color = path_colour;
+    // The times as the walk made them, by repeated addition.
+    double t = 0;
+    for (std::size_t k = 0; k < drawn_path_.levels.size(); ++k) {
+        if (k > 0)
+            t = next_time(t, drawn_path_.dt);
+        draw_point(PathPoint{static_cast<std::int64_t>(k), t, drawn_path_.levels[k]});
+    }
 }
 
 void TBrownianForm::draw_path() {
-    Canvas& c = canvas();
-    c.pen.color = rgb(255, 255, 150);
+    canvas().pen.color = path_colour;
     PathParams p;
     p.dt = str_to_float(Edit1->text());
     p.dx = str_to_float(Edit2->text());
@@ -70,10 +112,7 @@ void TBrownianForm::draw_path() {
     drawn_path_.levels.clear();
     walk_path(p, view_right, [&](const PathPoint& point) {
         drawn_path_.levels.push_back(point.y);
-        if (point.step == 0)
-            c.move_to(integerx(point.t), integery(point.y));
-        else
-            c.line_to(integerx(point.t), integery(point.y));
+        draw_point(point);
     });
 }
 
@@ -84,9 +123,9 @@ template <class Rescale> void TBrownianForm::rescale_and_repaint(Rescale rescale
     s.dx = str_to_float(Edit2->text());
     s.drift = str_to_float(Edit3->text());
     const StepScale r = rescale(s);
-    Edit1->set_text(float_to_general(r.dt, 15));
-    Edit2->set_text(float_to_general(r.dx, 15));
-    Edit3->set_text(float_to_general(r.drift, 15));
+    write_box(Edit1, float_to_general(r.dt, 15));
+    write_box(Edit2, float_to_general(r.dx, 15));
+    write_box(Edit3, float_to_general(r.drift, 15));
     repaint_now();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/brownian/brownian_csv.h"
+#include "models/brownian/brownian_path.h"
 #include "plot/abstract_form.h"
 
 class PushButton;
@@ -29,7 +30,7 @@ class TBrownianForm : public TAbstractForm {
     Label* Label3;
     EditBox* Edit3; // drift per step
     Label* Label4;
-    EditBox* Edit4;     // So, the starting level
+    EditBox* Edit4;      // So, the starting level
     PushButton* Button1; // "Refresh"
     PushButton* Button2; // "halve"
     PushButton* Button3; // "double"
@@ -39,6 +40,10 @@ class TBrownianForm : public TAbstractForm {
 
     // Draws one new path from (0, So) to the first time beyond the right edge of the view.
     void draw_path();
+    // Draws the path last drawn again, at the view's present scale.
+    void redraw_path();
+    // Home: the view fits the path on the screen, which is drawn again in it.
+    void fit_view() override;
 
     void Button1Click();
     void Button2Click();
@@ -50,6 +55,11 @@ class TBrownianForm : public TAbstractForm {
   private:
     // The path as far as the last repaint drew it.
     PathRecord drawn_path_;
+    // The next paint draws drawn_path_ again rather than a new path.
+    bool redraw_last_path_ = false;
+    // A point of the path on the canvas: the pen moves to the start and draws to each later
+    // point.
+    void draw_point(const PathPoint& point);
     // Reads dt, dx and drift, applies `rescale` and writes the results back, then repaints.
     template <class Rescale> void rescale_and_repaint(Rescale rescale);
 };

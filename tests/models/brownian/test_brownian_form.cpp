@@ -8,6 +8,7 @@
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "shell/start_form.h"
+#include "strict_csv.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -263,4 +264,65 @@ TEST_F(BrownianFormTest, OpensFromTheLauncher) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_GT(count_pixels(*form, path_colour), 0);
     delete start;
+}
+
+// Home frames the path on the screen and draws that same path again in the new view (no new
+// random draws): every path pixel then lies inside the frame, and the path fills it but for the
+// 5 % margins. A second Home frames the same path the same way.
+TEST_F(BrownianFormTest, HomeFramesThePathOnTheScreen) {
+    form->RadioGroup1->set_item_index(1); // Gaussian: levels of every size
+    form->Button1->press();
+    const std::string before_csv = form->numbers_table().csv();
+    const std::uint32_t seed = random_seed();
+    send_key(*form->client(), Qt::Key_Home);
+    EXPECT_EQ(random_seed(), seed);
+    EXPECT_EQ(form->numbers_table().csv(), before_csv);
+    EXPECT_LT(form->view_left, 0);
+    EXPECT_GT(form->view_right, 51); // the path ends at t = 51, beyond the old right edge 50
+
+    const Canvas& c = form->canvas();
+    QRect box;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (c.pixel(x, y) == path_colour)
+                box |= QRect(x, y, 1, 1);
+    const QRect frame(QPoint(form->frame_left, form->frame_top),
+                      QPoint(form->frame_right - 1, form->frame_bottom - 1));
+    EXPECT_TRUE(frame.contains(box));
+    EXPECT_GT(box.width(), 0.85 * frame.width());
+    EXPECT_GT(box.height(), 0.85 * frame.height());
+
+    const double left = form->view_left, top = form->view_top;
+    send_key(*form->client(), Qt::Key_Home);
+    EXPECT_NEAR(form->view_left, left, 1e-12);
+    EXPECT_NEAR(form->view_top, top, 1e-12);
+    // The next repaint draws a new path again.
+    EXPECT_GT(draws_of_repaint(), 0u);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+// After "halve" or "double" each rewritten box shows the start of its text, where its number
+// begins, not the end of its digits.
+TEST_F(BrownianFormTest, RewrittenBoxesShowTheStartOfTheirText) {
+    for (PushButton* button : {form->Button2, form->Button3}) {
+        button->press();
+        for (EditBox* box : {form->Edit1, form->Edit2, form->Edit3})
+            EXPECT_EQ(box->cursorPosition(), 0) << box->text().toStdString();
+    }
+}
+
+// The saved times are the grid k dt written to 15 significant digits: with dt = 0.1 the walk's
+// sums drift from the grid (0.1 + 0.1 + 0.1 = 0.30000000000000004), the saved times do not.
+// Step k is at the decimal k / 10: its integer part, then its tenths unless they are 0.
+TEST_F(BrownianFormTest, SavedTimesAreGridCoordinates) {
+    form->Edit1->set_text("0.1");
+    form->Button1->press();
+    const CsvRows t = read_csv_with_header(form->numbers_table().csv());
+    ASSERT_GT(t.rows.size(), 500u); // past t = 50
+    for (std::size_t k = 0; k < t.rows.size(); ++k) {
+        std::string expected = std::to_string(k / 10);
+        if (k % 10 != 0)
+            expected += "." + std::to_string(k % 10);
+        ASSERT_EQ(t.rows[k].at("t"), expected) << k;
+    }
 }
