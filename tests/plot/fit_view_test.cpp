@@ -104,6 +104,14 @@ class DrawingWindow : public PlotTestWindow {
 
     double Y(double v) const { return log_y ? std::exp(10 * v) : v; }
 
+    // A frame inside the canvas on every side, so that a mark beyond it would still show.
+    void FormCreate() override {
+        PlotTestWindow::FormCreate();
+        frame_left = 40;
+        frame_right = 800;
+        frame_bottom = 500;
+    }
+
     void FormPaint() override {
         ++paints;
         draw_standard_axes();
@@ -115,8 +123,11 @@ class DrawingWindow : public PlotTestWindow {
             lineto(colour(1), 1, 4, Y(0.3));
             drawcross(colour(2), 3, 6, Y(0));
             drawbox(colour(3), colour(3), 5, Y(0.25), 2);
-            string_box(colour(4), QStringLiteral("label"), 7, Y(0.15), false, 0, false, true);
-            number_box(colour(5), false, 1.5, Y(-0.05), 12.25, 1, true, false, 2);
+            // Labels reaching further than the margins: one to the right of the rightmost
+            // point, one two lines below the lowest.
+            string_box(colour(4), QStringLiteral("a label wider than the margin"), 7, Y(0.15),
+                       false, 0, false, true);
+            number_box(colour(5), false, 1.5, Y(-0.1), 12.25, 2, true, false, 2);
             Canvas& c = canvas();
             c.pen.color = colour(6);
             c.pen.width = 1;
@@ -147,7 +158,7 @@ class FitView : public ::testing::Test {
     }
 };
 
-// Home on a line from (0, 0) to (10, 1) on a frame 0..892 x 60..570: the view becomes
+// Home on a line from (0, 0) to (10, 1) on a frame 40..800 x 60..500: the view becomes
 // -0.5..10.5 across and 1.05..-0.05 down, and the window repaints once.
 TEST_F(FitView, HomeFramesTheDrawingWithItsMargin) {
     w->drawing = DrawingWindow::Drawing::OneLine;

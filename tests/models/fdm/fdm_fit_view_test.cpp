@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -46,6 +47,20 @@ class FdmFitView : public ::testing::Test {
         EXPECT_GE(form->frame_bottom - bottom, 0.05 * (bottom - top) - 1);
         EXPECT_GT(right - left, 0.75 * (form->frame_right - form->frame_left));
         EXPECT_GT(bottom - top, 0.75 * (form->frame_bottom - form->frame_top));
+        // The frame reaches the window's right edge, where a label would be cut off unseen:
+        // the labels of the last column, white boxes from the node to the right, end inside.
+        const Canvas& c = form->canvas();
+        for (double S : {lo, (lo + hi) / 2, hi}) {
+            // The rightmost white pixel on the rows about the node (the box's edge is white
+            // where the text is not).
+            int end = -1;
+            for (int y = form->integery(S) - 3; y <= form->integery(S) + 3; ++y)
+                for (int x = right; x < c.width(); ++x)
+                    if (c.pixel(x, y) == rgb(255, 255, 255))
+                        end = std::max(end, x);
+            EXPECT_GT(end, right + 10) << S; // a label is there
+            EXPECT_LT(end, std::min(c.width(), form->frame_right) - 1) << S;
+        }
         const QRect box = grid_box();
         EXPECT_FALSE(box.isEmpty());
         EXPECT_TRUE(frame().contains(box))
