@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/brownian/brownian_csv.h"
-#include "models/brownian/brownian_path.h"
 #include "plot/abstract_form.h"
 
+struct PathPoint;
 class PushButton;
 class CheckBox;
 class EditBox;
