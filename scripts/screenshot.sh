@@ -197,15 +197,7 @@ take_finite_difference_method() {
   local form
   form=$(window FDMform)
   place "$form" 0 0
-  click "$form" 740 44 # "Scroll type": "x - axis"
-  # 100 wheel notches in (each narrows the view by 2.4 %) about t = 0, then a drag that moves
-  # t = 0 to the right so that the price axis's labels show.
-  local x0
-  x0=$(pixel 0 -0.1 3.5 0 846)
-  xdotool mousemove --window "$form" "$x0" 340 click --repeat 100 --delay 5 4
-  sleep 2
-  xdotool mousemove --window "$form" 100 340 mousedown 1 mousemove --window "$form" 130 340 \
-    mousemove --window "$form" 160 340 mouseup 1
+  # The window opens with its view fitted to the grid.
   shoot finite-difference-method "$form"
 }
 
