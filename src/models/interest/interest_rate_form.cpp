@@ -457,3 +457,7 @@ void TInterestRateForm::Button6Click() {
     Edit8->set_text(float_to_fixed(x2, 8, 6));
     Button5Click();
 }
+
+void TInterestRateForm::fit_view() {
+    fit_value_axis(*this, store(), false);
+}

@@ -78,6 +78,7 @@ class TInterestRateForm : public TAbstractForm {
     void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
     // The arrow keys pan the value axis only, as a drag does.
     void pan_by(int dx, int dy) override;
+    void fit_view() override;
     void FormMouseWheel(ShiftState shift, int wheel_delta, QPoint screen_pos,
                         bool& handled) override;
 

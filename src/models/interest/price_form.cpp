@@ -163,3 +163,9 @@ void TPriceForm::FormResize() {
         },
         Qt::QueuedConnection);
 }
+
+void TPriceForm::fit_view() {
+    if (!InterestRateForm)
+        return;
+    fit_value_axis(*this, InterestRateForm->store(), true);
+}

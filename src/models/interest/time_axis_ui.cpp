@@ -1,5 +1,9 @@
 #include "models/interest/time_axis_ui.h"
 
+#include "models/interest/rate_store.h"
+
+#include <cmath>
+
 void keep_time_axis(TAbstractForm& form) {
     form.view_left = -1;
     form.view_right = 11;
@@ -18,6 +22,29 @@ void zoom_value_axis(TAbstractForm& form, ShiftState shift, int wheel_delta, QPo
     const bool zoom_time = form.zoom_x;
     form.zoom_x = false;
     form.TAbstractForm::FormMouseWheel(shift, wheel_delta, screen_pos, handled);
+    form.zoom_x = zoom_time;
+    keep_time_axis(form);
+}
+
+void fit_value_axis(TAbstractForm& form, const RateStore& store, bool prices) {
+    for (int k = 1; k <= store.sim_count; ++k) {
+        const RateRow& row = prices ? store.prices(k) : store.rates(k);
+        const ColumnRange range = store.grid(k).columns;
+        double low = INFINITY, high = -INFINITY;
+        for (int c = range.first; c <= range.last; ++c)
+            if (std::isfinite(row[c])) {
+                low = std::min(low, row[c]);
+                high = std::max(high, row[c]);
+            }
+        if (low <= high) {
+            const double t = store.grid(k).time(range.first);
+            form.note_drawn(t, low);
+            form.note_drawn(t, high);
+        }
+    }
+    const bool zoom_time = form.zoom_x;
+    form.zoom_x = false;
+    form.TAbstractForm::fit_view();
     form.zoom_x = zoom_time;
     keep_time_axis(form);
 }

@@ -234,6 +234,39 @@ TEST_F(InterestWindows, FreehandTendencyAndRateOnlyZoomAndPan) {
     EXPECT_EQ(rates->view_right, 11.0);
 }
 
+// Home frames the stored rates and the price curves on the value axis only: every stored value
+// lies between the view's bottom and top afterwards, and the time axis stays at -1..11.
+TEST_F(InterestWindows, HomeFramesTheStoredValuesOnTheValueAxis) {
+    simulate(20);
+    ASSERT_EQ(rates->sim_count(), 20);
+    rates->RadioGroup2->set_item_index(1); // "Discount back": every curve priced
+    for (TAbstractForm* form :
+         {static_cast<TAbstractForm*>(rates), static_cast<TAbstractForm*>(prices)}) {
+        const bool price = form == prices;
+        double low = INFINITY, high = -INFINITY;
+        for (int k = 1; k <= rates->sim_count(); ++k) {
+            const RateRow& row = price ? rates->store().prices(k) : rates->store().rates(k);
+            const ColumnRange range = rates->store().grid(k).columns;
+            for (int c = range.first; c <= range.last; ++c) {
+                low = std::min(low, row[c]);
+                high = std::max(high, row[c]);
+            }
+        }
+        form->view_top = high * 50 + 100; // far off, so that Home must move it
+        form->view_bottom = low - 1000;
+        send_key(*form->client(), Qt::Key_Home);
+        EXPECT_GE(form->view_top, high) << price;
+        EXPECT_LE(form->view_bottom, low) << price;
+        // Within a modest margin of the values (the axis pair counts too, so 0 may be framed).
+        EXPECT_LT(form->view_top - form->view_bottom,
+                  2 * (std::max(high, 0.0) - std::min(low, 0.0)) + 1)
+            << price;
+        EXPECT_EQ(form->view_left, -1.0);
+        EXPECT_EQ(form->view_right, 11.0);
+    }
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
 TEST_F(InterestWindows, PriceWindowFollowsTheRateWindowAcross) {
     rates->Button3->press();
     EXPECT_TRUE(prices->isVisible());
