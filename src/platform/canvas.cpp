@@ -339,18 +339,24 @@ int Canvas::pixel_height_of(int points) {
     return (points * 96 + 36) / 72;
 }
 
-// Text is drawn without antialiasing, so a text in a given font is exactly a fixed set of ink
-// pixels within its box. Each distinct text is rasterised once and its ink kept as runs; drawing
-// it again only fills its box and sets those pixels. Windows that relabel thousands of nodes at
-// every zoom step draw the same few hundred texts over and over.
+// Text is laid out and rasterised by Qt as widget text is: the window's font at the device's
+// resolution, with grayscale antialiasing. Each distinct text is rasterised once, its coverage
+// kept as runs of alpha values; drawing it again fills its box and blends the ink over what is
+// there. Windows that relabel thousands of nodes at every zoom step draw the same few hundred
+// texts over and over.
 namespace {
 struct InkRun {
     int y, x0, x1; // device columns x0..x1-1 of device row y, from the text's top-left corner
+    int alpha;     // index of the coverage of column x0 in Glyphs::alpha
 };
 
 struct Glyphs {
     int width = 0; // logical pixels
     std::vector<InkRun> ink;
+    std::vector<unsigned char> alpha; // coverage 1..255 of each inked device pixel
+    std::size_t bytes() const {
+        return sizeof(Glyphs) + ink.size() * sizeof(InkRun) + alpha.size();
+    }
 };
 
 struct FontEntry {
@@ -374,6 +380,15 @@ std::unordered_map<QString, std::unique_ptr<FontEntry>>& font_entries() {
     return entries;
 }
 
+// The bytes the rasterised texts of every font take; past the budget the caches start afresh.
+// A text is about 1 kB at scale 1 and four times that at scale 2, so the budget holds the labels
+// of the largest grid several times over.
+std::size_t& cached_bytes() {
+    static std::size_t bytes = 0;
+    return bytes;
+}
+constexpr std::size_t cache_budget = std::size_t{48} << 20;
+
 FontEntry& entry_of(const CanvasFont& f, double ratio) {
     static const FontEntry* last = nullptr;
     static CanvasFont last_font;
@@ -389,7 +404,9 @@ FontEntry& entry_of(const CanvasFont& f, double ratio) {
         slot->font.setBold(f.bold);
         slot->font.setItalic(f.italic);
         slot->font.setUnderline(f.underline);
-        slot->font.setStyleStrategy(QFont::NoAntialias);
+        // Grayscale coverage whatever the desktop's subpixel order: the ink is blended in the
+        // font's colour over any background.
+        slot->font.setStyleStrategy(QFont::NoSubpixelAntialias);
         slot->metrics = std::make_unique<QFontMetrics>(slot->font);
         slot->height = slot->metrics->height();
         slot->ascent = slot->metrics->ascent();
@@ -400,39 +417,32 @@ FontEntry& entry_of(const CanvasFont& f, double ratio) {
     return *slot;
 }
 
-const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
-    auto found = entry.texts.find(text);
-    if (found != entry.texts.end())
-        return found->second;
-    // Distinct texts kept per font at most (about 1 kB each; twice the labels of the largest
-    // grid); past it the cache starts afresh.
-    constexpr std::size_t capacity = 20000;
-    if (entry.texts.size() >= capacity)
-        entry.texts.clear();
+void forget_all_texts() {
+    for (auto& [key, entry] : font_entries())
+        entry->texts.clear();
+    cached_bytes() = 0;
+}
+
+// The text's coverage at device resolution, its top-left corner at (0, 0).
+Glyphs rasterise(const FontEntry& entry, const QString& text) {
     Glyphs g;
     g.width = entry.metrics->horizontalAdvance(text);
     // Glyphs may overhang their advance box; render with a margin on every side, a whole
-    // number of device pixels, at device resolution.
-    const int margin = entry.height;
+    // number of device pixels.
     const double ratio = entry.ratio;
-    const int device_margin = static_cast<int>(std::ceil(margin * ratio));
-    QImage scratch(static_cast<int>(std::ceil(g.width * ratio)) + 2 * device_margin,
-                   static_cast<int>(std::ceil(entry.height * ratio)) + 2 * device_margin,
-                   QImage::Format_ARGB32);
+    const int margin = static_cast<int>(std::ceil(entry.height * ratio));
+    QImage scratch(static_cast<int>(std::ceil(g.width * ratio)) + 2 * margin,
+                   static_cast<int>(std::ceil(entry.height * ratio)) + 2 * margin,
+                   QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::transparent);
+    // Painted in logical pixels on an image of the device's resolution, as a widget paints.
+    scratch.setDevicePixelRatio(ratio);
     {
         QPainter painter(&scratch);
         painter.setFont(entry.font);
         painter.setPen(Qt::black);
-        if (ratio == 1.0) {
-            painter.drawText(margin, margin + entry.ascent, text);
-        } else {
-            painter.scale(ratio, ratio);
-            painter.drawText(QPointF(device_margin / ratio, device_margin / ratio + entry.ascent),
-                             text);
-        }
+        painter.drawText(QPointF(margin / ratio, margin / ratio + entry.ascent), text);
     }
-    const int margin_px = ratio == 1.0 ? margin : device_margin;
     for (int y = 0; y < scratch.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
         for (int x = 0; x < scratch.width();) {
@@ -441,12 +451,31 @@ const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
                 continue;
             }
             const int start = x;
-            while (x < scratch.width() && qAlpha(row[x]) != 0)
-                ++x;
-            g.ink.push_back({y - margin_px, start - margin_px, x - margin_px});
+            const int first_alpha = static_cast<int>(g.alpha.size());
+            for (; x < scratch.width() && qAlpha(row[x]) != 0; ++x)
+                g.alpha.push_back(static_cast<unsigned char>(qAlpha(row[x])));
+            g.ink.push_back({y - margin, start - margin, x - margin, first_alpha});
         }
     }
+    return g;
+}
+
+const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
+    auto found = entry.texts.find(text);
+    if (found != entry.texts.end())
+        return found->second;
+    Glyphs g = rasterise(entry, text);
+    if (cached_bytes() + g.bytes() > cache_budget)
+        forget_all_texts();
+    cached_bytes() += g.bytes();
     return entry.texts.emplace(text, std::move(g)).first->second;
+}
+
+// `ink` over `under` at coverage a / 255, channel by channel.
+inline QRgb blend(QRgb ink, QRgb under, int a) {
+    const auto mix = [a](int i, int u) { return (i * a + u * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(ink), qRed(under)), mix(qGreen(ink), qGreen(under)),
+                mix(qBlue(ink), qBlue(under)));
 }
 } // namespace
 
@@ -480,8 +509,11 @@ void Canvas::text_out(int x, int y, const QString& text) {
         const int from = std::max(0, device_x + run.x0);
         const int to = std::min(width_, device_x + run.x1);
         QRgb* line = bits_ + row * stride_;
-        for (int column = from; column < to; ++column)
-            line[column] = ink;
+        const unsigned char* alpha = g.alpha.data() + run.alpha - (device_x + run.x0);
+        for (int column = from; column < to; ++column) {
+            const int a = alpha[column];
+            line[column] = a == 255 ? ink : blend(ink, line[column], a);
+        }
     }
 }
 
