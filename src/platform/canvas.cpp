@@ -344,28 +344,28 @@ int Canvas::pixel_height_of(int points) {
 // kept as runs of alpha values; drawing it again fills its box and blends the ink over what is
 // there. Windows that relabel thousands of nodes at every zoom step draw the same few hundred
 // texts over and over.
-namespace {
-struct InkRun {
+struct TextInkRun {
     int y, x0, x1; // device columns x0..x1-1 of device row y, from the text's top-left corner
-    int alpha;     // index of the coverage of column x0 in Glyphs::alpha
+    int alpha;     // index of the coverage of column x0 in TextGlyphs::alpha
 };
 
-struct Glyphs {
+struct TextGlyphs {
     int width = 0; // logical pixels
-    std::vector<InkRun> ink;
+    std::vector<TextInkRun> ink;
     std::vector<unsigned char> alpha; // coverage 1..255 of each inked device pixel
     std::size_t bytes() const {
-        return sizeof(Glyphs) + ink.size() * sizeof(InkRun) + alpha.size();
+        return sizeof(TextGlyphs) + ink.size() * sizeof(TextInkRun) + alpha.size();
     }
 };
 
+namespace {
 struct FontEntry {
     double ratio = 1.0; // device pixels per logical pixel of the ink
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
     int height = 0;
     int ascent = 0;
-    std::unordered_map<QString, Glyphs> texts;
+    std::unordered_map<QString, TextGlyphs> texts;
 };
 
 QString font_key(const CanvasFont& f, double ratio) {
@@ -381,13 +381,13 @@ std::unordered_map<QString, std::unique_ptr<FontEntry>>& font_entries() {
 }
 
 // The bytes the rasterised texts of every font take; past the budget the caches start afresh.
-// A text is about 1 kB at scale 1 and four times that at scale 2, so the budget holds the labels
+// A label is about 1 kB at scale 1 and four times that at scale 2, so the budget holds the labels
 // of the largest grid several times over.
 std::size_t& cached_bytes() {
     static std::size_t bytes = 0;
     return bytes;
 }
-constexpr std::size_t cache_budget = std::size_t{48} << 20;
+constexpr std::size_t cache_budget = std::size_t{32} << 20;
 
 FontEntry& entry_of(const CanvasFont& f, double ratio) {
     static const FontEntry* last = nullptr;
@@ -424,10 +424,10 @@ void forget_all_texts() {
 }
 
 // The text's coverage at device resolution, its top-left corner at (0, 0).
-Glyphs rasterise(const FontEntry& entry, const QString& text) {
-    Glyphs g;
+TextGlyphs rasterise(const FontEntry& entry, const QString& text) {
+    TextGlyphs g;
     g.width = entry.metrics->horizontalAdvance(text);
-    // Glyphs may overhang their advance box; render with a margin on every side, a whole
+    // TextGlyphs may overhang their advance box; render with a margin on every side, a whole
     // number of device pixels.
     const double ratio = entry.ratio;
     const int margin = static_cast<int>(std::ceil(entry.height * ratio));
@@ -460,11 +460,11 @@ Glyphs rasterise(const FontEntry& entry, const QString& text) {
     return g;
 }
 
-const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
+const TextGlyphs& glyphs_of(FontEntry& entry, const QString& text) {
     auto found = entry.texts.find(text);
     if (found != entry.texts.end())
         return found->second;
-    Glyphs g = rasterise(entry, text);
+    TextGlyphs g = rasterise(entry, text);
     if (cached_bytes() + g.bytes() > cache_budget)
         forget_all_texts();
     cached_bytes() += g.bytes();
@@ -480,7 +480,10 @@ inline QRgb blend(QRgb ink, QRgb under, int a) {
 } // namespace
 
 int Canvas::text_width(const QString& text) {
-    return glyphs_of(entry_of(font, ratio_), text).width;
+    FontEntry& entry = entry_of(font, ratio_);
+    const auto found = entry.texts.find(text);
+    return found != entry.texts.end() ? found->second.width
+                                      : entry.metrics->horizontalAdvance(text);
 }
 
 int Canvas::text_height(const QString&) {
@@ -489,9 +492,16 @@ int Canvas::text_height(const QString&) {
 
 void Canvas::text_out(int x, int y, const QString& text) {
     FontEntry& entry = entry_of(font, ratio_);
-    const Glyphs& g = glyphs_of(entry, text);
+    draw_glyphs(x, y, glyphs_of(entry, text), entry.height);
+}
+
+void Canvas::text_out_once(int x, int y, const QString& text) {
+    const FontEntry& entry = entry_of(font, ratio_);
+    draw_glyphs(x, y, rasterise(entry, text), entry.height);
+}
+
+void Canvas::draw_glyphs(int x, int y, const TextGlyphs& g, int h) {
     const int w = g.width;
-    const int h = entry.height;
     pen_pos_ = QPoint(x + w, y);
     if (x - h >= logical_width_ || y - h >= logical_height_ || x + w + h < 0 || y + 2 * h < 0)
         return;
@@ -502,7 +512,7 @@ void Canvas::text_out(int x, int y, const QString& text) {
     const QRgb ink = to_qrgb(font.color);
     const int device_x = to_device(x);
     const int device_y = to_device(y);
-    for (const InkRun& run : g.ink) {
+    for (const TextInkRun& run : g.ink) {
         const int row = device_y + run.y;
         if (row < 0 || row >= height_)
             continue;

@@ -13,6 +13,7 @@
 
 class QFontMetrics;
 class QPainter;
+struct TextGlyphs;
 
 // Colours on a canvas are ints red + 256 green + 65536 blue.
 enum class PenStyle { Solid, Dash, Dot, Clear };
@@ -86,6 +87,9 @@ class Canvas {
     // Text with its top-left corner at (x, y); its box, text_width x text_height, is filled in
     // the brush colour unless the brush is clear. The pen moves to the end of the text.
     void text_out(int x, int y, const QString& text);
+    // The same for a text drawn once, such as a line that changes with every paint: its glyphs
+    // are not kept for another drawing.
+    void text_out_once(int x, int y, const QString& text);
     // The text's advance and the font's line height in logical pixels, as Qt measures them.
     int text_width(const QString& text);
     int text_height(const QString& text);
@@ -103,6 +107,8 @@ class Canvas {
     void refresh_bits();
     void thin_line(int x0, int y0, int x1, int y1);
     void wide_line(int x0, int y0, int x1, int y1);
+    // Fills the text's box in the brush unless clear and blends its ink in the font's colour.
+    void draw_glyphs(int x, int y, const TextGlyphs& glyphs, int height);
     // The device column (row) where logical column (row) v begins: floor(v r).
     int to_device(int v) const;
     // Sets the device block of logical pixel (x, y), which lies on the canvas.

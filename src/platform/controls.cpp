@@ -81,27 +81,27 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
 }
 
 BitmapButton::BitmapButton(QWidget* parent, int left, int top, int width, int height,
-                           BitBtnKind kind, const QString& caption)
+                           ButtonGlyph glyph, const QString& caption)
     : PushButton(parent, left, top, width, height, caption) {
-    QStyle::StandardPixmap glyph = QStyle::SP_DialogOkButton;
+    QStyle::StandardPixmap pixmap = QStyle::SP_DialogOkButton;
     QString standard_caption;
-    switch (kind) {
-    case BitBtnKind::Ok:
+    switch (glyph) {
+    case ButtonGlyph::Ok:
         standard_caption = QStringLiteral("OK");
         break;
-    case BitBtnKind::Cancel:
-        glyph = QStyle::SP_DialogCancelButton;
+    case ButtonGlyph::Cancel:
+        pixmap = QStyle::SP_DialogCancelButton;
         standard_caption = QStringLiteral("Cancel");
         break;
-    case BitBtnKind::Help:
-        glyph = QStyle::SP_DialogHelpButton;
+    case ButtonGlyph::Help:
+        pixmap = QStyle::SP_DialogHelpButton;
         standard_caption = QStringLiteral("Help");
         break;
-    case BitBtnKind::Custom:
+    case ButtonGlyph::None:
         break;
     }
-    if (kind != BitBtnKind::Custom)
-        setIcon(style()->standardIcon(glyph));
+    if (glyph != ButtonGlyph::None)
+        setIcon(style()->standardIcon(pixmap));
     setText(caption.isEmpty() ? standard_caption : caption);
 }
 
@@ -303,7 +303,7 @@ void Panel::paintEvent(QPaintEvent* event) {
     // The controls on the panel hide the caption behind them.
     QRegion behind(rect());
     for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible())
+        if (!child->isHidden())
             behind -= child->geometry();
     QPainter painter(this);
     painter.setClipRegion(behind);

@@ -65,11 +65,12 @@ class PushButton : public QPushButton {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A button with one of the platform's standard glyphs.
-enum class BitBtnKind { Ok, Cancel, Help, Custom };
+// A push button with one of the platform's standard glyphs and its standard caption (None: no
+// glyph, the caption given).
+enum class ButtonGlyph { Ok, Cancel, Help, None };
 class BitmapButton : public PushButton {
   public:
-    BitmapButton(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
+    BitmapButton(QWidget* parent, int left, int top, int width, int height, ButtonGlyph glyph,
                  const QString& caption = {});
 };
 

@@ -47,11 +47,13 @@ namespace {
 int depth = 0;
 
 // Takes the user to the box that held a text that is not a number: its window to the front,
-// the focus in the box and its text selected, ready to be typed over.
+// the focus in the box and its text selected, ready to be typed over. In a hidden window the box
+// gets the focus when the window is shown.
 void show_bad_box(EditBox* box) {
-    if (box == nullptr || !box->isVisible() || !box->isEnabled())
+    if (box == nullptr || !box->isEnabled())
         return;
-    box->activateWindow();
+    if (box->isVisible())
+        box->activateWindow();
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
 }

@@ -97,7 +97,8 @@ void TheoryLine::draw_text(const QString& text) {
     const CanvasFont saved_font = c.font;
     c.font = line_font();
     c.brush.style = BrushStyle::Clear;
-    c.text_out(box_.left() + pad_x, box_.top() + pad_y, text);
+    // Each estimate gives a new text: drawn without filling the canvas's store of label texts.
+    c.text_out_once(box_.left() + pad_x, box_.top() + pad_y, text);
     c.font = saved_font;
 }
 
