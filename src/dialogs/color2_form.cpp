@@ -24,12 +24,12 @@ TColor2Form::TColor2Form() : Form(QStringLiteral("Color2Form"), 514, 275) {
     Image1->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
         Image1MouseUp(b, s, x, y);
     };
-    BitBtn1 = new BitmapButton(c, 422, 208, 75, 25, BitBtnKind::Ok);
+    BitBtn1 = new BitmapButton(c, 422, 208, 75, 25, ButtonGlyph::Ok);
     BitBtn1->OnClick = [this] {
         accepted_ = true;
         close();
     };
-    BitBtn2 = new BitmapButton(c, 8, 208, 75, 25, BitBtnKind::Cancel);
+    BitBtn2 = new BitmapButton(c, 8, 208, 75, 25, ButtonGlyph::Cancel);
     BitBtn2->OnClick = [this] {
         accepted_ = false;
         close();

@@ -23,7 +23,7 @@ class TColor2Form : public Form {
     Image* Image1;
     BitmapButton* BitBtn1; // "OK"
     BitmapButton* BitBtn2; // "Cancel"
-    PushButton* Button1; // "Wipe"
+    PushButton* Button1;   // "Wipe"
     Panel* Panel1;
     SpinEdit* SpinEdit1; // red
     SpinEdit* SpinEdit2; // green

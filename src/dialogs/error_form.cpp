@@ -4,6 +4,8 @@
 #include "dialogs/modal_ui.h"
 #include "platform/controls.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -23,6 +25,12 @@ constexpr int memo_inset = 18;
 constexpr int memo_top = 112;
 constexpr int memo_bottom_margin = 8;
 
+// Window managers draw the caption between a window icon and up to three buttons, whatever
+// buttons the window asks for, each about as wide as the caption bar is high.
+constexpr int caption_bar_items = 4;
+constexpr int caption_bar_padding = 8; // between an item and the caption bar's text or edge
+constexpr int caption_side_room = 16;  // the caption bar's margins at its two ends
+
 const QString more_info = QStringLiteral("More Info");
 const QString hide_info = QStringLiteral("Hide Info");
 } // namespace
@@ -37,9 +45,9 @@ Terror_form::Terror_form() : Form(QStringLiteral("Quillon Information"), 242, 26
     Label1->set_font_color(0);
     Label2 = new Label(c, 8, 32, QStringLiteral("Label2"));
     CheckBox1 = new CheckBox(c, 8, 52, QStringLiteral("CheckBox1"), 213);
-    BitBtn1 = new BitmapButton(c, 8, 80, 75, 25, BitBtnKind::Ok);
+    BitBtn1 = new BitmapButton(c, 8, 80, 75, 25, ButtonGlyph::Ok);
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
-    BitBtn2 = new BitmapButton(c, 88, 80, 75, 25, BitBtnKind::Help, more_info);
+    BitBtn2 = new BitmapButton(c, 88, 80, 75, 25, ButtonGlyph::Help, more_info);
     BitBtn2->OnClick = [this] { BitBtn2Click(); };
     Memo1 = new Memo(c, 8, memo_top, 209, 109, QStringLiteral("Memo1"));
     // The details are for reading: Enter in them confirms the dialog, long texts scroll.
@@ -54,14 +62,24 @@ void Terror_form::set_height(int height) {
     setFixedSize(size());
 }
 
+int Terror_form::caption_width() const {
+    // In the desktop's title font, bold as most window managers draw captions.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int item = metrics.height() + caption_bar_padding;
+    return metrics.horizontalAdvance(windowTitle()) + caption_bar_items * item +
+           2 * caption_side_room;
+}
+
 void Terror_form::FormShow() {
     // Wide enough for the check box when it is visible and at least as wide as the message,
-    // for the message otherwise.
+    // for the message otherwise; and for the whole caption in the caption bar.
     const bool fit_check_box = !CheckBox1->isHidden() && CheckBox1->width() >= Label2->width();
     const int width = (fit_check_box ? CheckBox1->width() : Label2->width()) + side_room;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    set_outer_width(std::max(width, min_width));
+    set_outer_width(std::max({width, min_width, caption_width()}));
     BitBtn2->set_caption(more_info);
     Memo1->hide();
     Memo1->clear();

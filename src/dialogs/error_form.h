@@ -9,19 +9,20 @@ class Memo;
 
 // A message window: a bold title line, a message line, an optional check box and "OK", with
 // "More Info" folding out a text box of details. Every showing starts folded (height 142);
-// unfolded it is 254 high. The width follows the message or the check box, at least 237.
+// unfolded it is 254 high. The width follows the message or the check box, at least 237, and
+// wide enough to show the whole caption in the window manager's caption bar.
 class Terror_form : public Form {
     Q_OBJECT
 
   public:
     Terror_form();
 
-    Label* Label1;       // title line, bold
-    Label* Label2;       // message line
-    CheckBox* CheckBox1; // an option, set or hidden by the caller
-    BitmapButton* BitBtn1;     // "OK"
-    BitmapButton* BitBtn2;     // "More Info" / "Hide Info"
-    Memo* Memo1;         // the details, shown when unfolded
+    Label* Label1;         // title line, bold
+    Label* Label2;         // message line
+    CheckBox* CheckBox1;   // an option, set or hidden by the caller
+    BitmapButton* BitBtn1; // "OK"
+    BitmapButton* BitBtn2; // "More Info" / "Hide Info"
+    Memo* Memo1;           // the details, shown when unfolded
 
     // The details shown by "More Info"; the single text "-" means there are none.
     QString details_text = QStringLiteral("-");
@@ -36,6 +37,9 @@ class Terror_form : public Form {
     // Shows the window filled in by set_message and waits until "OK" closes it. Returns the
     // check box's state.
     bool execute();
+
+    // The outer width that shows the whole caption in a caption bar.
+    int caption_width() const;
 
   protected:
     // Enter closes the window as "OK" does, unless a focused button takes it for itself.

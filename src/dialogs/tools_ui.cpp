@@ -83,7 +83,8 @@ void mix_colour(Form& launcher) {
 }
 
 void show_about(Form& launcher) {
-    inform(launcher, QStringLiteral("Quillon"),
+    // The version is the build's project version.
+    inform(launcher, QStringLiteral("Quillon " QUILLON_VERSION),
            QStringLiteral("A teaching tool for quantitative finance."), about_details);
 }
 

@@ -9,7 +9,8 @@ class QToolButton;
 //                              dialog, with the typing rules under "More Info"
 //   "Colour Mixer..."  Ctrl+M  the colour mixer; after "OK" the information dialog shows the
 //                              chosen colour
-//   "About Quillon..." Ctrl+I  the information dialog with a short description
+//   "About Quillon..." Ctrl+I  the information dialog with the program's version and a short
+//                              description
 //   "Keyboard shortcuts..."    every shortcut of the program, in a window that stays open
 // The dialogs are shown modal and placed beside the launcher.
 QToolButton* add_dialog_tools(Form& launcher);

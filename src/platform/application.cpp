@@ -3,13 +3,13 @@
 #include "platform/atomic_file.h"
 #include "platform/convert.h"
 #include "platform/interface_face.h"
+#include "platform/runtime_folder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 
 #if defined(__linux__)
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -18,13 +18,12 @@ void prepare_platform_environment() {
     // designed sizes in logical pixels and the canvases draw at the device pixel ratio.
 #if defined(__linux__)
     // Qt on Linux wants a private runtime folder; a session without one (a bare X server, a
-    // test run) gets one in the temporary folder instead of a warning at every start.
+    // test run) gets one of its own for this run instead of a warning at every start. The folder
+    // goes again when the program ends.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray dir = QDir::tempPath().toUtf8() + "/quillon-runtime-" +
-                               QByteArray::number(static_cast<qlonglong>(getuid()));
-        mkdir(dir.constData(), 0700);
-        chmod(dir.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", dir);
+        static RuntimeFolder folder;
+        if (folder.create(QDir::tempPath().toStdString()))
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder.path()));
     }
 #endif
 }

@@ -339,27 +339,33 @@ int Canvas::pixel_height_of(int points) {
     return (points * 96 + 36) / 72;
 }
 
-// Text is drawn without antialiasing, so a text in a given font is exactly a fixed set of ink
-// pixels within its box. Each distinct text is rasterised once and its ink kept as runs; drawing
-// it again only fills its box and sets those pixels. Windows that relabel thousands of nodes at
-// every zoom step draw the same few hundred texts over and over.
-namespace {
-struct InkRun {
+// Text is laid out and rasterised by Qt as widget text is: the window's font at the device's
+// resolution, with grayscale antialiasing. Each distinct text is rasterised once, its coverage
+// kept as runs of alpha values; drawing it again fills its box and blends the ink over what is
+// there. Windows that relabel thousands of nodes at every zoom step draw the same few hundred
+// texts over and over.
+struct TextInkRun {
     int y, x0, x1; // device columns x0..x1-1 of device row y, from the text's top-left corner
+    int alpha;     // index of the coverage of column x0 in TextGlyphs::alpha
 };
 
-struct Glyphs {
+struct TextGlyphs {
     int width = 0; // logical pixels
-    std::vector<InkRun> ink;
+    std::vector<TextInkRun> ink;
+    std::vector<unsigned char> alpha; // coverage 1..255 of each inked device pixel
+    std::size_t bytes() const {
+        return sizeof(TextGlyphs) + ink.size() * sizeof(TextInkRun) + alpha.size();
+    }
 };
 
+namespace {
 struct FontEntry {
     double ratio = 1.0; // device pixels per logical pixel of the ink
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
     int height = 0;
     int ascent = 0;
-    std::unordered_map<QString, Glyphs> texts;
+    std::unordered_map<QString, TextGlyphs> texts;
 };
 
 QString font_key(const CanvasFont& f, double ratio) {
@@ -373,6 +379,15 @@ std::unordered_map<QString, std::unique_ptr<FontEntry>>& font_entries() {
     static std::unordered_map<QString, std::unique_ptr<FontEntry>> entries;
     return entries;
 }
+
+// The bytes the rasterised texts of every font take; past the budget the caches start afresh.
+// A label is about 1 kB at scale 1 and four times that at scale 2, so the budget holds the labels
+// of the largest grid several times over.
+std::size_t& cached_bytes() {
+    static std::size_t bytes = 0;
+    return bytes;
+}
+constexpr std::size_t cache_budget = std::size_t{32} << 20;
 
 FontEntry& entry_of(const CanvasFont& f, double ratio) {
     static const FontEntry* last = nullptr;
@@ -389,7 +404,9 @@ FontEntry& entry_of(const CanvasFont& f, double ratio) {
         slot->font.setBold(f.bold);
         slot->font.setItalic(f.italic);
         slot->font.setUnderline(f.underline);
-        slot->font.setStyleStrategy(QFont::NoAntialias);
+        // Grayscale coverage whatever the desktop's subpixel order: the ink is blended in the
+        // font's colour over any background.
+        slot->font.setStyleStrategy(QFont::NoSubpixelAntialias);
         slot->metrics = std::make_unique<QFontMetrics>(slot->font);
         slot->height = slot->metrics->height();
         slot->ascent = slot->metrics->ascent();
@@ -400,39 +417,32 @@ FontEntry& entry_of(const CanvasFont& f, double ratio) {
     return *slot;
 }
 
-const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
-    auto found = entry.texts.find(text);
-    if (found != entry.texts.end())
-        return found->second;
-    // Distinct texts kept per font at most (about 1 kB each; twice the labels of the largest
-    // grid); past it the cache starts afresh.
-    constexpr std::size_t capacity = 20000;
-    if (entry.texts.size() >= capacity)
-        entry.texts.clear();
-    Glyphs g;
+void forget_all_texts() {
+    for (auto& [key, entry] : font_entries())
+        entry->texts.clear();
+    cached_bytes() = 0;
+}
+
+// The text's coverage at device resolution, its top-left corner at (0, 0).
+TextGlyphs rasterise(const FontEntry& entry, const QString& text) {
+    TextGlyphs g;
     g.width = entry.metrics->horizontalAdvance(text);
-    // Glyphs may overhang their advance box; render with a margin on every side, a whole
-    // number of device pixels, at device resolution.
-    const int margin = entry.height;
+    // TextGlyphs may overhang their advance box; render with a margin on every side, a whole
+    // number of device pixels.
     const double ratio = entry.ratio;
-    const int device_margin = static_cast<int>(std::ceil(margin * ratio));
-    QImage scratch(static_cast<int>(std::ceil(g.width * ratio)) + 2 * device_margin,
-                   static_cast<int>(std::ceil(entry.height * ratio)) + 2 * device_margin,
-                   QImage::Format_ARGB32);
+    const int margin = static_cast<int>(std::ceil(entry.height * ratio));
+    QImage scratch(static_cast<int>(std::ceil(g.width * ratio)) + 2 * margin,
+                   static_cast<int>(std::ceil(entry.height * ratio)) + 2 * margin,
+                   QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::transparent);
+    // Painted in logical pixels on an image of the device's resolution, as a widget paints.
+    scratch.setDevicePixelRatio(ratio);
     {
         QPainter painter(&scratch);
         painter.setFont(entry.font);
         painter.setPen(Qt::black);
-        if (ratio == 1.0) {
-            painter.drawText(margin, margin + entry.ascent, text);
-        } else {
-            painter.scale(ratio, ratio);
-            painter.drawText(QPointF(device_margin / ratio, device_margin / ratio + entry.ascent),
-                             text);
-        }
+        painter.drawText(QPointF(margin / ratio, margin / ratio + entry.ascent), text);
     }
-    const int margin_px = ratio == 1.0 ? margin : device_margin;
     for (int y = 0; y < scratch.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
         for (int x = 0; x < scratch.width();) {
@@ -441,17 +451,39 @@ const Glyphs& glyphs_of(FontEntry& entry, const QString& text) {
                 continue;
             }
             const int start = x;
-            while (x < scratch.width() && qAlpha(row[x]) != 0)
-                ++x;
-            g.ink.push_back({y - margin_px, start - margin_px, x - margin_px});
+            const int first_alpha = static_cast<int>(g.alpha.size());
+            for (; x < scratch.width() && qAlpha(row[x]) != 0; ++x)
+                g.alpha.push_back(static_cast<unsigned char>(qAlpha(row[x])));
+            g.ink.push_back({y - margin, start - margin, x - margin, first_alpha});
         }
     }
+    return g;
+}
+
+const TextGlyphs& glyphs_of(FontEntry& entry, const QString& text) {
+    auto found = entry.texts.find(text);
+    if (found != entry.texts.end())
+        return found->second;
+    TextGlyphs g = rasterise(entry, text);
+    if (cached_bytes() + g.bytes() > cache_budget)
+        forget_all_texts();
+    cached_bytes() += g.bytes();
     return entry.texts.emplace(text, std::move(g)).first->second;
+}
+
+// `ink` over `under` at coverage a / 255, channel by channel.
+inline QRgb blend(QRgb ink, QRgb under, int a) {
+    const auto mix = [a](int i, int u) { return (i * a + u * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(ink), qRed(under)), mix(qGreen(ink), qGreen(under)),
+                mix(qBlue(ink), qBlue(under)));
 }
 } // namespace
 
 int Canvas::text_width(const QString& text) {
-    return glyphs_of(entry_of(font, ratio_), text).width;
+    FontEntry& entry = entry_of(font, ratio_);
+    const auto found = entry.texts.find(text);
+    return found != entry.texts.end() ? found->second.width
+                                      : entry.metrics->horizontalAdvance(text);
 }
 
 int Canvas::text_height(const QString&) {
@@ -460,9 +492,16 @@ int Canvas::text_height(const QString&) {
 
 void Canvas::text_out(int x, int y, const QString& text) {
     FontEntry& entry = entry_of(font, ratio_);
-    const Glyphs& g = glyphs_of(entry, text);
+    draw_glyphs(x, y, glyphs_of(entry, text), entry.height);
+}
+
+void Canvas::text_out_once(int x, int y, const QString& text) {
+    const FontEntry& entry = entry_of(font, ratio_);
+    draw_glyphs(x, y, rasterise(entry, text), entry.height);
+}
+
+void Canvas::draw_glyphs(int x, int y, const TextGlyphs& g, int h) {
     const int w = g.width;
-    const int h = entry.height;
     pen_pos_ = QPoint(x + w, y);
     if (x - h >= logical_width_ || y - h >= logical_height_ || x + w + h < 0 || y + 2 * h < 0)
         return;
@@ -473,15 +512,18 @@ void Canvas::text_out(int x, int y, const QString& text) {
     const QRgb ink = to_qrgb(font.color);
     const int device_x = to_device(x);
     const int device_y = to_device(y);
-    for (const InkRun& run : g.ink) {
+    for (const TextInkRun& run : g.ink) {
         const int row = device_y + run.y;
         if (row < 0 || row >= height_)
             continue;
         const int from = std::max(0, device_x + run.x0);
         const int to = std::min(width_, device_x + run.x1);
         QRgb* line = bits_ + row * stride_;
-        for (int column = from; column < to; ++column)
-            line[column] = ink;
+        const unsigned char* alpha = g.alpha.data() + run.alpha - (device_x + run.x0);
+        for (int column = from; column < to; ++column) {
+            const int a = alpha[column];
+            line[column] = a == 255 ? ink : blend(ink, line[column], a);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 class QFontMetrics;
 class QPainter;
+struct TextGlyphs;
 
 // Colours on a canvas are ints red + 256 green + 65536 blue.
 enum class PenStyle { Solid, Dash, Dot, Clear };
@@ -38,15 +39,16 @@ struct CanvasFont {
     bool underline = false;
 };
 
-// A drawing surface backed by an image: exact colours, no antialiasing. One-pixel lines are
-// rasterised here (Bresenham) with the end point left out; rectangles leave out their right and
-// bottom edges. Coordinates outside the image are clipped. Drawing is legal at any time.
+// A drawing surface backed by an image. Lines, rectangles and pixels are exact: no
+// antialiasing, exact colours. One-pixel lines are rasterised here (Bresenham) with the end point
+// left out; rectangles leave out their right and bottom edges. Coordinates outside the image are
+// clipped. Text is laid out by Qt as widget text is, at the device's resolution with grayscale
+// antialiasing, its ink blended in the font's colour. Drawing is legal at any time.
 //
 // Every coordinate and size is in logical pixels. The image holds device pixels: at a device
 // pixel ratio r, logical column x covers device columns floor(x r) .. floor((x + 1) r) - 1 (and
 // rows alike), so a one-pixel line covers one logical pixel, r device pixels across, without
-// seams or gaps at a fractional r. Text is rendered at device resolution. At r = 1 the two
-// grids coincide.
+// seams or gaps at a fractional r. At r = 1 the two grids coincide.
 class Canvas {
   public:
     Canvas(int width, int height, int background = 0, double device_pixel_ratio = 1.0);
@@ -82,9 +84,13 @@ class Canvas {
     void rectangle(int x1, int y1, int x2, int y2);
     // The brush's colour over x1..x2-1, y1..y2-1, no outline.
     void fill_rect(int x1, int y1, int x2, int y2);
-    // Text with its top-left corner at (x, y); its box is filled in the brush colour unless the
-    // brush is clear. The pen moves to the end of the text.
+    // Text with its top-left corner at (x, y); its box, text_width x text_height, is filled in
+    // the brush colour unless the brush is clear. The pen moves to the end of the text.
     void text_out(int x, int y, const QString& text);
+    // The same for a text drawn once, such as a line that changes with every paint: its glyphs
+    // are not kept for another drawing.
+    void text_out_once(int x, int y, const QString& text);
+    // The text's advance and the font's line height in logical pixels, as Qt measures them.
     int text_width(const QString& text);
     int text_height(const QString& text);
 
@@ -101,6 +107,8 @@ class Canvas {
     void refresh_bits();
     void thin_line(int x0, int y0, int x1, int y1);
     void wide_line(int x0, int y0, int x1, int y1);
+    // Fills the text's box in the brush unless clear and blends its ink in the font's colour.
+    void draw_glyphs(int x, int y, const TextGlyphs& glyphs, int height);
     // The device column (row) where logical column (row) v begins: floor(v r).
     int to_device(int v) const;
     // Sets the device block of logical pixel (x, y), which lies on the canvas.

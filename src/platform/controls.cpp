@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/bad_text.h"
 #include "platform/dispatch.h"
 
 #include <QButtonGroup>
@@ -7,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegion>
 #include <QStyle>
 
 #include <climits>
@@ -47,7 +49,14 @@ EditBox::EditBox(QWidget* parent, int left, int top, int width, const QString& t
     connect(this, &QLineEdit::textChanged, this, [this] { run(OnChange); });
 }
 
-PushButton::PushButton(QWidget* parent, int left, int top, int width, int height, const QString& caption)
+QString EditBox::text() const {
+    QString typed = QLineEdit::text();
+    note_edit_read(const_cast<EditBox*>(this), typed);
+    return typed;
+}
+
+PushButton::PushButton(QWidget* parent, int left, int top, int width, int height,
+                       const QString& caption)
     : QPushButton(caption, parent) {
     setGeometry(left, top, width, height);
     setAutoDefault(false);
@@ -71,28 +80,28 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
     click();
 }
 
-BitmapButton::BitmapButton(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
-                 const QString& caption)
+BitmapButton::BitmapButton(QWidget* parent, int left, int top, int width, int height,
+                           ButtonGlyph glyph, const QString& caption)
     : PushButton(parent, left, top, width, height, caption) {
-    QStyle::StandardPixmap glyph = QStyle::SP_DialogOkButton;
+    QStyle::StandardPixmap pixmap = QStyle::SP_DialogOkButton;
     QString standard_caption;
-    switch (kind) {
-    case BitBtnKind::Ok:
+    switch (glyph) {
+    case ButtonGlyph::Ok:
         standard_caption = QStringLiteral("OK");
         break;
-    case BitBtnKind::Cancel:
-        glyph = QStyle::SP_DialogCancelButton;
+    case ButtonGlyph::Cancel:
+        pixmap = QStyle::SP_DialogCancelButton;
         standard_caption = QStringLiteral("Cancel");
         break;
-    case BitBtnKind::Help:
-        glyph = QStyle::SP_DialogHelpButton;
+    case ButtonGlyph::Help:
+        pixmap = QStyle::SP_DialogHelpButton;
         standard_caption = QStringLiteral("Help");
         break;
-    case BitBtnKind::Custom:
+    case ButtonGlyph::None:
         break;
     }
-    if (kind != BitBtnKind::Custom)
-        setIcon(style()->standardIcon(glyph));
+    if (glyph != ButtonGlyph::None)
+        setIcon(style()->standardIcon(pixmap));
     setText(caption.isEmpty() ? standard_caption : caption);
 }
 
@@ -104,15 +113,15 @@ SpeedButton::SpeedButton(QWidget* parent, int left, int top, int width, int heig
 }
 
 CheckBox::CheckBox(QWidget* parent, int left, int top, const QString& caption, int width,
-                     int height)
+                   int height)
     : QCheckBox(caption, parent) {
     setGeometry(left, top, width, height);
     connect(this, &QCheckBox::toggled, this, [this] { run(OnClick); });
 }
 
 RadioGroup::RadioGroup(QWidget* parent, int left, int top, int width, int height,
-                         const QString& caption, const QStringList& items, int item_index,
-                         int columns)
+                       const QString& caption, const QStringList& items, int item_index,
+                       int columns)
     : QGroupBox(caption, parent), columns_(std::max(1, columns)) {
     setGeometry(left, top, width, height);
     for (int i = 0; i < items.size(); ++i) {
@@ -125,6 +134,7 @@ RadioGroup::RadioGroup(QWidget* parent, int left, int top, int width, int height
                 item_checked(i);
         });
     }
+    grow_to_hold_items();
     place_buttons();
     set_item_index(item_index);
 }
@@ -167,20 +177,45 @@ void RadioGroup::click_item(int index) {
         buttons_[index]->click();
 }
 
+int RadioGroup::item_height() const {
+    // An item shows its indicator and one line of text side by side.
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
+    return std::max(indicator, fontMetrics().height());
+}
+
+void RadioGroup::grow_to_hold_items() {
+    const int rows = (count() + columns_ - 1) / columns_;
+    const QMargins frame = contentsMargins();
+    const int needed = frame.top() + rows * item_height() + frame.bottom();
+    if (height() >= needed)
+        return;
+    const int old_bottom = y() + height();
+    resize(width(), needed);
+    if (auto* panel = dynamic_cast<Panel*>(parentWidget()))
+        panel->grow_to_hold(old_bottom, y() + height());
+}
+
 void RadioGroup::place_buttons() {
     const int n = count();
     if (n == 0)
         return;
+    // The items share the room inside the frame: rows of equal height, one or two pixels more
+    // for the upper rows where the room does not divide evenly, each item centred in its row.
+    const QRect inside = contentsRect();
     const int rows = (n + columns_ - 1) / columns_;
-    const int top = 15;
-    const int inner_height = std::max(1, height() - top - 4);
-    const int row_height = inner_height / rows;
-    const int column_width = std::max(1, (width() - 10) / columns_);
+    const int left = inside.left() + item_indent;
+    const int column_width = std::max(1, (inside.right() + 1 - left) / columns_);
+    const int tall = item_height();
+    const int row_room = inside.height() / rows;
+    const int spare = inside.height() % rows;
     for (int i = 0; i < n; ++i) {
         const int column = i / rows;
         const int row = i % rows;
-        const int y = top + row * row_height + std::max(0, (row_height - 17) / 2);
-        buttons_[i]->setGeometry(8 + column * column_width, y, column_width - 4, 17);
+        const int row_top = inside.top() + row * row_room + std::min(row, spare);
+        const int row_height = row_room + (row < spare ? 1 : 0);
+        const int h = std::min(tall, row_height);
+        buttons_[i]->setGeometry(left + column * column_width, row_top + (row_height - h) / 2,
+                                 column_width, h);
     }
 }
 
@@ -190,7 +225,7 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
 }
 
 SpinEdit::SpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value,
-                     int max_value, int increment, int height)
+                   int max_value, int increment, int height)
     : QSpinBox(parent), min_value_(min_value), max_value_(max_value) {
     setGeometry(left, top, width, height);
     if (min_value == 0 && max_value == 0)
@@ -202,8 +237,8 @@ SpinEdit::SpinEdit(QWidget* parent, int left, int top, int width, int value, int
     connect(this, &QSpinBox::valueChanged, this, [this] { run(OnChange); });
 }
 
-TrackBar::TrackBar(QWidget* parent, int left, int top, int width, int height, int position,
-                     int min, int max)
+TrackBar::TrackBar(QWidget* parent, int left, int top, int width, int height, int position, int min,
+                   int max)
     : QSlider(Qt::Vertical, parent) {
     setGeometry(left, top, width, height);
     // A vertical slider has its minimum at the bottom; our track bars count from the top.
@@ -250,6 +285,12 @@ Panel::Panel(QWidget* parent, int left, int top, int width, int height, const QS
     setPalette(p);
 }
 
+void Panel::grow_to_hold(int old_bottom, int new_bottom) {
+    const int limit = std::max(height(), old_bottom);
+    if (new_bottom > limit)
+        resize(width(), height() + new_bottom - limit);
+}
+
 void Panel::set_caption(const QString& caption) {
     caption_ = caption;
     update();
@@ -259,7 +300,13 @@ void Panel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (caption_.isEmpty())
         return;
+    // The controls on the panel hide the caption behind them.
+    QRegion behind(rect());
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            behind -= child->geometry();
     QPainter painter(this);
+    painter.setClipRegion(behind);
     painter.drawText(rect(), Qt::AlignCenter, caption_);
 }
 
@@ -321,8 +368,7 @@ void Image::mouseReleaseEvent(QMouseEvent* e) {
         });
 }
 
-DatePicker::DatePicker(QWidget* parent, int left, int top, int width, int height,
-                                 QDate date)
+DatePicker::DatePicker(QWidget* parent, int left, int top, int width, int height, QDate date)
     : QDateEdit(date, parent) {
     setGeometry(left, top, width, height);
     setCalendarPopup(true);

@@ -40,7 +40,11 @@ class Label : public QLabel {
 
 class EditBox : public QLineEdit {
   public:
-    EditBox(QWidget* parent, int left, int top, int width, const QString& text = {}, int height = 21);
+    EditBox(QWidget* parent, int left, int top, int width, const QString& text = {},
+            int height = 21);
+    // The text as typed. Each read is noted, so that a conversion error in the handler that read
+    // it can take the user back to this box.
+    QString text() const;
     void set_text(const QString& text) { setText(text); }
     void set_hint(const QString& hint) { setToolTip(hint); }
     Handler OnChange;
@@ -61,12 +65,13 @@ class PushButton : public QPushButton {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A button with one of the platform's standard glyphs.
-enum class BitBtnKind { Ok, Cancel, Help, Custom };
+// A push button with one of the platform's standard glyphs and its standard caption (None: no
+// glyph, the caption given).
+enum class ButtonGlyph { Ok, Cancel, Help, None };
 class BitmapButton : public PushButton {
   public:
-    BitmapButton(QWidget* parent, int left, int top, int width, int height, BitBtnKind kind,
-            const QString& caption = {});
+    BitmapButton(QWidget* parent, int left, int top, int width, int height, ButtonGlyph glyph,
+                 const QString& caption = {});
 };
 
 // A toggle button that stays down until pressed again.
@@ -82,7 +87,7 @@ class SpeedButton : public QToolButton {
 class CheckBox : public QCheckBox {
   public:
     CheckBox(QWidget* parent, int left, int top, const QString& caption, int width = 97,
-              int height = 17);
+             int height = 17);
     bool checked() const { return isChecked(); }
     // Every change of the state runs OnClick once, from code as from the user: the windows
     // react to the state, not to the click.
@@ -92,13 +97,15 @@ class CheckBox : public QCheckBox {
     Handler OnClick;
 };
 
-// A framed group of exclusive radio buttons laid out in columns. item_index is -1 when none is
-// selected. OnClick runs once whenever the selected item changes, whatever changed it: a click,
-// the keyboard, an accessibility tool, or set_item_index from code.
+// A framed group of exclusive radio buttons laid out in columns, the items spread over the room
+// inside the frame. A group too low for its items at its designed size grows by what they lack,
+// and so does the panel it sits on where the group then reaches past the panel's bottom.
+// item_index is -1 when none is selected. OnClick runs once whenever the selected item changes,
+// whatever changed it: a click, the keyboard, an accessibility tool, or set_item_index from code.
 class RadioGroup : public QGroupBox {
   public:
     RadioGroup(QWidget* parent, int left, int top, int width, int height, const QString& caption,
-                const QStringList& items, int item_index = -1, int columns = 1);
+               const QStringList& items, int item_index = -1, int columns = 1);
     int item_index() const { return item_index_; }
     void set_item_index(int index);
     int count() const { return static_cast<int>(buttons_.size()); }
@@ -111,8 +118,13 @@ class RadioGroup : public QGroupBox {
   private:
     // Item `index` has become the checked one (-1: none); runs OnClick when that is a change.
     void item_checked(int index);
+    // The height one item needs: its indicator or a line of text, whichever is taller.
+    int item_height() const;
+    void grow_to_hold_items();
     void place_buttons();
     void resizeEvent(QResizeEvent* event) override;
+    // The items' indent from the left of the room inside the frame.
+    static constexpr int item_indent = 5;
     std::vector<QRadioButton*> buttons_;
     int item_index_ = -1;
     int columns_ = 1;
@@ -122,7 +134,7 @@ class RadioGroup : public QGroupBox {
 class SpinEdit : public QSpinBox {
   public:
     SpinEdit(QWidget* parent, int left, int top, int width, int value, int min_value = 0,
-              int max_value = 0, int increment = 1, int height = 22);
+             int max_value = 0, int increment = 1, int height = 22);
     int value() const { return QSpinBox::value(); }
     void set_value(int value) { setValue(value); }
     int min_value() const { return min_value_; }
@@ -141,7 +153,7 @@ class SpinEdit : public QSpinBox {
 class TrackBar : public QSlider {
   public:
     TrackBar(QWidget* parent, int left, int top, int width, int height, int position, int min = 0,
-              int max = 10);
+             int max = 10);
     int position() const { return QSlider::value(); }
     void set_position(int position);
     int min() const { return minimum(); }
@@ -155,12 +167,15 @@ class TrackBar : public QSlider {
     bool silent_ = false;
 };
 
-// A raised panel; its caption is drawn in its middle, behind its controls.
+// A raised panel; its caption is drawn in its middle, hidden behind its controls.
 class Panel : public QFrame {
   public:
     Panel(QWidget* parent, int left, int top, int width, int height, const QString& caption = {});
     QString caption() const { return caption_; }
     void set_caption(const QString& caption);
+    // A control on the panel whose bottom edge moved from old_bottom down to new_bottom: the
+    // panel grows by what the control now reaches past both its old bottom and the panel's.
+    void grow_to_hold(int old_bottom, int new_bottom);
 
   private:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,8 @@
 #include "platform/convert.h"
 
+#include "numeric/errors.h"
 #include "numeric/number_text.h"
+#include "platform/bad_text.h"
 
 #include <QLocale>
 
@@ -11,10 +13,20 @@ void init_number_separators() {
 }
 
 double str_to_float(const QString& text) {
-    return str_to_float(text.toStdString());
+    try {
+        return str_to_float(text.toStdString());
+    } catch (const EConvertError&) {
+        note_failed_conversion(text);
+        throw;
+    }
 }
 int str_to_int(const QString& text) {
-    return str_to_int(text.toStdString());
+    try {
+        return str_to_int(text.toStdString());
+    } catch (const EConvertError&) {
+        note_failed_conversion(text);
+        throw;
+    }
 }
 
 QString float_to_fixed(extended value, int precision, int decimals) {

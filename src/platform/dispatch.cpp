@@ -1,9 +1,13 @@
 #include "platform/dispatch.h"
 
+#include "numeric/errors.h"
+#include "platform/bad_text.h"
+#include "platform/controls.h"
 #include "platform/form.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -37,9 +41,35 @@ void show_drawing_so_far() {
 }
 } // namespace
 
+namespace {
+// Handlers run inside handlers (a group's click handler run by setting its item from another
+// handler); the notes of edit box reads cover the outermost one.
+int depth = 0;
+
+// Takes the user to the box that held a text that is not a number: its window to the front,
+// the focus in the box and its text selected, ready to be typed over. In a hidden window the box
+// gets the focus when the window is shown.
+void show_bad_box(EditBox* box) {
+    if (box == nullptr || !box->isEnabled())
+        return;
+    if (box->isVisible())
+        box->activateWindow();
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+} // namespace
+
 void dispatch(const std::function<void()>& handler) {
+    if (depth == 0)
+        forget_edit_reads();
+    ++depth;
     try {
         handler();
+    } catch (const EConvertError& error) {
+        const QPointer<EditBox> box = source_of_failed_text(error.what());
+        show_drawing_so_far();
+        show_error(error.what());
+        show_bad_box(box);
     } catch (const std::exception& error) {
         show_drawing_so_far();
         show_error(error.what());
@@ -47,4 +77,5 @@ void dispatch(const std::function<void()>& handler) {
         show_drawing_so_far();
         show_error("Unknown error");
     }
+    --depth;
 }

@@ -6,9 +6,7 @@
 #include "plot/axes.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QKeySequence>
-#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -23,12 +21,6 @@ constexpr int pad_y = 1;
 } // namespace
 
 TheoryLine::TheoryLine(TAbstractForm& form) : form_(form) {
-    // The face and height of the canvas's default text, without antialiasing, as plot text is.
-    const CanvasFont face;
-    font_ = QFont(face.name);
-    font_.setPixelSize(std::max(1, Canvas::pixel_height_of(face.size)));
-    font_.setStyleStrategy(QFont::NoAntialias);
-    metrics_ = std::make_unique<QFontMetrics>(font_);
     action_ = new QAction(QStringLiteral("Theory line"), &form);
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     action_->setShortcutContext(Qt::WindowShortcut);
@@ -99,29 +91,21 @@ void TheoryLine::show(const QString& text) {
     c.brush = saved_brush;
 }
 
-// The line's text changes with every estimate, so it is rendered here rather than through the
-// canvas, whose text cache keeps every distinct text it has drawn: the texts of a long session
-// would fill it. The glyphs are drawn without antialiasing and copied as exact pixels.
+// In the canvas's default face and size, on the black box already drawn.
 void TheoryLine::draw_text(const QString& text) {
-    if (text != rendered_text_) {
-        rendered_ = QImage(box_.size(), QImage::Format_ARGB32);
-        rendered_.fill(Qt::transparent);
-        QPainter painter(&rendered_);
-        painter.setFont(font_);
-        painter.setPen(Qt::black);
-        painter.drawText(pad_x, pad_y + metrics_->ascent(), text);
-        rendered_text_ = text;
-    }
     Canvas& c = form_.canvas();
-    const int ink = colour();
-    const int rows = std::min(rendered_.height(), box_.height());
-    const int columns = std::min(rendered_.width(), box_.width());
-    for (int y = 0; y < rows; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(rendered_.constScanLine(y));
-        for (int x = 0; x < columns; ++x)
-            if (qAlpha(row[x]) != 0)
-                c.set_pixel(box_.left() + x, box_.top() + y, ink);
-    }
+    const CanvasFont saved_font = c.font;
+    c.font = line_font();
+    c.brush.style = BrushStyle::Clear;
+    // Each estimate gives a new text: drawn without filling the canvas's store of label texts.
+    c.text_out_once(box_.left() + pad_x, box_.top() + pad_y, text);
+    c.font = saved_font;
+}
+
+CanvasFont TheoryLine::line_font() {
+    CanvasFont font;
+    font.color = colour();
+    return font;
 }
 
 void TheoryLine::keep_clear(const QRect& area) {
@@ -129,7 +113,12 @@ void TheoryLine::keep_clear(const QRect& area) {
 }
 
 QSize TheoryLine::box_size(const QString& text) const {
-    return {metrics_->horizontalAdvance(text) + 2 * pad_x, metrics_->height() + 2 * pad_y};
+    Canvas& c = form_.canvas();
+    const CanvasFont saved_font = c.font;
+    c.font = line_font();
+    const QSize size(c.text_width(text) + 2 * pad_x, c.text_height(text) + 2 * pad_y);
+    c.font = saved_font;
+    return size;
 }
 
 void TheoryLine::set_description(const QString& text) {

@@ -3,16 +3,12 @@
 #include "numeric/extended.h"
 #include "platform/canvas.h"
 
-#include <QFont>
-#include <QImage>
 #include <QRect>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 class QAction;
-class QFontMetrics;
 class TAbstractForm;
 
 // One line of text in the top-right corner of a plot that says what theory gives for the
@@ -62,6 +58,8 @@ class TheoryLine {
     QSize box_size(const QString& text) const;
     // The text in the line's colour inside box_.
     void draw_text(const QString& text);
+    // The canvas's default face and size in the line's colour.
+    static CanvasFont line_font();
     void set_description(const QString& text);
 
     TAbstractForm& form_;
@@ -71,11 +69,6 @@ class TheoryLine {
     QRect box_;
     CanvasFont axes_font_;
     std::vector<QRect> keep_clear_;
-    QFont font_;
-    std::unique_ptr<QFontMetrics> metrics_;
-    // The last text drawn, as ink on a transparent image of its box.
-    QString rendered_text_;
-    QImage rendered_;
 };
 
 // A number as theory lines write it: at most `significant` significant digits, no trailing

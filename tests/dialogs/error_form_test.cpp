@@ -4,10 +4,13 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,20 +31,21 @@ const QString wide_message = QStringLiteral(
 } // namespace
 
 // The window is 30 pixels wider than the message, or than a visible check box that is at least
-// as wide as the message, and never narrower than 237.
+// as wide as the message, and never narrower than 237 nor than its caption needs.
 TEST_F(InformationDialog, TakesItsWidthFromTheMessageOrTheCheckBox) {
     show_with(wide_message, {}, QStringLiteral("-"));
     ASSERT_GT(form->Label2->width(), 213);
+    ASSERT_GT(form->Label2->width() + 30, form->caption_width());
     EXPECT_EQ(form->outer_width(), form->Label2->width() + 30);
 
     show_with(narrow_message, {}, QStringLiteral("-"));
     ASSERT_LT(form->Label2->width(), 207);
-    EXPECT_EQ(form->outer_width(), 237);
+    EXPECT_EQ(form->outer_width(), std::max(237, form->caption_width()));
 
     // The check box keeps its design width of 213: 213 + 30 = 243.
     show_with(narrow_message, QStringLiteral("Do not show again"), QStringLiteral("-"));
     EXPECT_EQ(form->CheckBox1->width(), 213);
-    EXPECT_EQ(form->outer_width(), 243);
+    EXPECT_EQ(form->outer_width(), std::max(243, form->caption_width()));
 
     show_with(wide_message, QStringLiteral("Do not show again"), QStringLiteral("-"));
     EXPECT_EQ(form->outer_width(), form->Label2->width() + 30);
@@ -61,7 +65,7 @@ TEST_F(InformationDialog, MoreInfoFoldsTheDetailsOutAndBack) {
     EXPECT_EQ(form->outer_height(), 254);
     EXPECT_TRUE(form->Memo1->isVisible());
     EXPECT_EQ(form->Memo1->text(), details);
-    EXPECT_EQ(form->Memo1->width(), 237 - 18);
+    EXPECT_EQ(form->Memo1->width(), form->outer_width() - 18);
 
     form->BitBtn2->press();
     EXPECT_EQ(form->BitBtn2->caption(), "More Info");
@@ -118,5 +122,19 @@ TEST_F(InformationDialog, LongDetailsScrollInsideTheWindow) {
     QScrollBar* bar = form->Memo1->verticalScrollBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_GT(bar->maximum(), 0);
+    form->hide();
+}
+
+// A window manager draws the caption between a window icon and its buttons whatever the window
+// asks for: Openbox took 121 pixels of the designed 242-pixel-wide window for them and cut
+// "Quillon Information". The window leaves at least that much beside its caption, set in the
+// desktop's title font, bold as caption bars draw it.
+TEST_F(InformationDialog, IsWideEnoughForItsWholeCaption) {
+    show_with(narrow_message, {}, QStringLiteral("-"));
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    EXPECT_EQ(form->windowTitle(), "Quillon Information");
+    EXPECT_GE(form->outer_width() - 121,
+              QFontMetrics(title).horizontalAdvance(QStringLiteral("Quillon Information")));
     form->hide();
 }

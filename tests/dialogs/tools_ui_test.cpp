@@ -93,3 +93,17 @@ TEST_F(ToolsMenu, ColourMixerReportsOnlyOk) {
     mix_colour(*launcher);
     EXPECT_EQ(report, "Red 255, green 0, blue 15");
 }
+
+// "About Quillon..." names the program with the version the build gives the project.
+TEST_F(ToolsMenu, AboutGivesTheVersion) {
+    QString title;
+    QString message;
+    then([&] {
+        title = info->Label1->caption();
+        message = info->Label2->caption();
+        info->BitBtn1->press();
+    });
+    show_about(*launcher);
+    EXPECT_EQ(title, QStringLiteral("Quillon ") + QStringLiteral(PROJECT_VERSION_TEXT));
+    EXPECT_EQ(message, "A teaching tool for quantitative finance.");
+}

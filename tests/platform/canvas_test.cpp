@@ -103,10 +103,13 @@ TEST(Canvas, ACopyOfThePictureStaysAsItWas) {
     const QImage before = c.image();
     c.move_to(0, 8);
     c.line_to(10, 8);
-    c.text_out(0, 0, QStringLiteral("x"));
+    // Beside the lines: the top row of a text's box is its white brush (no glyph reaches it).
+    c.text_out(11, 0, QStringLiteral("x"));
     EXPECT_EQ(before.pixel(3, 8), qRgb(0, 0, 0));
     EXPECT_EQ(before.pixel(3, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(before.pixel(11, 0), qRgb(0, 0, 0));
     EXPECT_EQ(c.pixel(3, 8), rgb(255, 255, 255));
+    EXPECT_EQ(c.pixel(11, 0), rgb(255, 255, 255));
 }
 
 TEST(Canvas, LinesOnAndAcrossTheEdgeFollowOneRasterisation) {

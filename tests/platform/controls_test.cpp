@@ -36,7 +36,7 @@ std::vector<QRadioButton*> radio_buttons(RadioGroup& group) {
 TEST(ControlHandlers, RadioGroupRunsOnceForEveryNewSelectionByAnyMeans) {
     QWidget parent;
     RadioGroup group(&parent, 0, 0, 120, 80, "Display", {"Share price", "Option price", "dQ/dP"},
-                      0);
+                     0);
     const std::vector<QRadioButton*> buttons = radio_buttons(group);
     ASSERT_EQ(buttons.size(), 3u);
     // Each run records the selected item and how many buttons show checked at that moment.

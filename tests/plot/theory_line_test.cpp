@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,24 @@ std::vector<QPoint> axis_pixels(Canvas& c) {
     return pixels;
 }
 
+// Pixels of the theory line's ink: its colour, whole or blended over the black plot at the
+// antialiased edges of its glyphs (each channel the same fraction of the colour's). Faint edge
+// pixels, at most a sixth of the colour, are left out: any dark pixel would match them.
+int line_ink(Form& form) {
+    const int c = TheoryLine::colour();
+    const double r0 = red_of(c), g0 = green_of(c), b0 = blue_of(c); // red is the largest
+    const Canvas& canvas = form.canvas();
+    int n = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const int p = canvas.pixel(x, y);
+            const double t = red_of(p) / r0;
+            n += red_of(p) > r0 / 6 && std::abs(green_of(p) - g0 * t) <= 1.5 &&
+                 std::abs(blue_of(p) - b0 * t) <= 1.5;
+        }
+    return n;
+}
+
 class TheoryLineTest : public ::testing::Test {
   protected:
     void SetUp() override { clear_recorded_errors(); }
@@ -67,7 +86,7 @@ TEST_F(TheoryLineTest, ShownByDefaultInTheTopRightCornerAndReadBack) {
     EXPECT_LE(w->frame_right - 1 - box.right(), 8);
     EXPECT_GE(box.top(), w->frame_top);
     EXPECT_LE(box.top() - w->frame_top, 8);
-    EXPECT_GT(count_pixels(*w, TheoryLine::colour()), 50);
+    EXPECT_GT(line_ink(*w), 50);
     EXPECT_EQ(line().text(), w->text);
     EXPECT_EQ(w->client()->accessibleDescription(), w->text);
 }
@@ -99,7 +118,7 @@ TEST_F(TheoryLineTest, NeverCoversTheAxes) {
         w->repaint_now();
         EXPECT_FALSE(line().box().isEmpty()) << v.left << " " << v.top;
         EXPECT_EQ(axis_pixels(w->canvas()), axes) << v.left << " " << v.top;
-        EXPECT_GT(count_pixels(*w, TheoryLine::colour()), 50) << v.left << " " << v.top;
+        EXPECT_GT(line_ink(*w), 50) << v.left << " " << v.top;
     }
 }
 
@@ -139,12 +158,12 @@ TEST_F(TheoryLineTest, CtrlTTogglesTheLineAndItsDescription) {
     };
     press_ctrl_t();
     EXPECT_FALSE(line().shown());
-    EXPECT_EQ(count_pixels(*w, TheoryLine::colour()), 0);
+    EXPECT_EQ(line_ink(*w), 0);
     EXPECT_TRUE(w->client()->accessibleDescription().isEmpty());
     EXPECT_TRUE(line().box().isEmpty());
     press_ctrl_t();
     EXPECT_TRUE(line().shown());
-    EXPECT_GT(count_pixels(*w, TheoryLine::colour()), 50);
+    EXPECT_GT(line_ink(*w), 50);
     EXPECT_EQ(w->client()->accessibleDescription(), w->text);
     EXPECT_TRUE(recorded_errors().empty());
 }
@@ -157,16 +176,16 @@ TEST_F(TheoryLineTest, APaintThatStopsEarlyForgetsTheLastLine) {
     w->repaint_now();
     EXPECT_TRUE(line().text().isEmpty());
     EXPECT_TRUE(w->client()->accessibleDescription().isEmpty());
-    EXPECT_EQ(count_pixels(*w, TheoryLine::colour()), 0);
+    EXPECT_EQ(line_ink(*w), 0);
 }
 
 // Shown again without a repaint (a window drawing as it computes), the new line replaces the
 // old one.
 TEST_F(TheoryLineTest, ShownAgainOutsideAPaintReplacesTheOldLine) {
     w->repaint_now();
-    const int long_line = count_pixels(*w, TheoryLine::colour());
+    const int long_line = line_ink(*w);
     line().show(QStringLiteral("1"));
-    const int short_line = count_pixels(*w, TheoryLine::colour());
+    const int short_line = line_ink(*w);
     EXPECT_GT(short_line, 0);
     EXPECT_LT(short_line, long_line / 5);
     EXPECT_EQ(w->client()->accessibleDescription(), QStringLiteral("1"));

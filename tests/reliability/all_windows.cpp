@@ -74,11 +74,20 @@ void run_tour(const TourWindow& window, const std::vector<TourRow>& rows) {
         const std::string stored = window.stored();
         const QImage picture = window.form->canvas().image().copy();
 
+        if (QWidget* focused = row.edit->window()->focusWidget())
+            focused->clearFocus();
         clear_recorded_errors();
         row.act();
         const std::vector<std::string> expected =
             row.message.empty() ? std::vector<std::string>{} : std::vector{row.message};
         EXPECT_EQ(recorded_errors(), expected);
+        // A text that is not a number: the user is taken to its box, the text selected (unless
+        // the box is hidden, as a range's upper end is while the option type has none).
+        if (!row.edit->isHidden() && (row.message == not_a_float(row.text.toStdString()) ||
+                                      row.message == not_an_int(row.text.toStdString()))) {
+            EXPECT_EQ(row.edit->window()->focusWidget(), row.edit) << "the focus is elsewhere";
+            EXPECT_EQ(row.edit->selectedText(), row.text);
+        }
         if (row.store == Store::Kept) {
             EXPECT_EQ(window.stored(), stored) << "the stored data changed";
         }

@@ -280,7 +280,7 @@ TEST_F(LimitsUnderLoad, HestonGridOfOneHundredAndOnePointsAndStepsPerRun) {
 
 TEST_F(LimitsUnderLoad, PlotWindowsWiderThanTheirTables) {
     for (PushButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
-                       StartForm->Button4, StartForm->Button5, StartForm->Button6})
+                          StartForm->Button4, StartForm->Button5, StartForm->Button6})
         b->press();
     InterestRateForm->Button3->press();
     InterestRateForm->Button1->press();

@@ -366,7 +366,7 @@ std::vector<Action> Soak::actions() {
 
 TEST_F(Soak, RandomValidActionsAcrossAllWindows) {
     for (PushButton* b : {StartForm->Button1, StartForm->Button2, StartForm->Button3,
-                       StartForm->Button4, StartForm->Button5, StartForm->Button6})
+                          StartForm->Button4, StartForm->Button5, StartForm->Button6})
         b->press();
     InterestRateForm->Button3->press();
     QCoreApplication::processEvents();

@@ -16,6 +16,8 @@
 #include "shell/start_form.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -91,4 +93,62 @@ TEST_F(Launcher, ClosingAModelWindowOnlyHidesIt) {
     EXPECT_EQ(BrownianForm, before);
     EXPECT_EQ(BrownianForm->Edit1->text(), QStringLiteral("0.25"));
     EXPECT_EQ(BrownianForm->view_right, 80);
+}
+
+// At every showing from the launcher a window keeps the place the user left it in where it fits
+// the screen there, and is moved just inside the screen's area where it was left partly off it,
+// whether it was closed meanwhile or left open.
+TEST_F(Launcher, AWindowShownAgainComesBackWhollyOnTheScreen) {
+    StartForm->show_form();
+    Form& heston = *HestonForm; // 1204 x 434 outside
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int right = area.left() + area.width();
+    const int bottom = area.top() + area.height();
+    struct Case {
+        const char* what;
+        QPoint left_at;
+        bool closed;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"inside, closed",
+         {area.left() + 100, area.top() + 200},
+         true,
+         {area.left() + 100, area.top() + 200}},
+        {"inside, open",
+         {area.left() + 30, area.top() + 40},
+         false,
+         {area.left() + 30, area.top() + 40}},
+        {"past the right edge, closed",
+         {right - 300, area.top() + 200},
+         true,
+         {right - 1204, area.top() + 200}},
+        {"below the bottom, open",
+         {area.left() + 50, bottom - 100},
+         false,
+         {area.left() + 50, bottom - 434}},
+        {"above and left of the screen, closed",
+         {area.left() - 500, area.top() - 100},
+         true,
+         {area.left(), area.top()}},
+        {"past the bottom-right corner, open",
+         {right - 10, bottom - 10},
+         false,
+         {right - 1204, bottom - 434}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        StartForm->Button6->click();
+        heston.set_position(k.left_at.x(), k.left_at.y());
+        if (k.closed) {
+            heston.close();
+            ASSERT_FALSE(heston.isVisible());
+        }
+        StartForm->Button6->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(heston.isVisible());
+        EXPECT_EQ(heston.frameGeometry().topLeft(), k.expected);
+        EXPECT_EQ(heston.outer_width(), 1204);
+        EXPECT_EQ(heston.outer_height(), 434);
+    }
 }

@@ -93,8 +93,9 @@ TEST_F(HestonWindow, DefaultRunFillsEveryTableAndCentresTheTrackBars) {
         }
     // m = trunc(0.25 / 0.00274) = 91 pairs of deviates per run, two uniforms each.
     EXPECT_EQ(random_seed(), lcg_advance(0, 4 * 91 * 120));
-    // The shown point is rho index 10, gamma index 5, drawn and summarised.
-    EXPECT_GT(count_pixels(*form, bar_colour), before + 500);
+    // The shown point is rho index 10, gamma index 5, drawn and summarised. Its histogram's
+    // lines are exactly the bar colour (the antialiased axis labels hardly any pixel of it).
+    EXPECT_GT(count_pixels(*form, bar_colour), before + 100);
     EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[10][5]), label_precision);
     EXPECT_TRUE(form->Label20->caption().startsWith("Call value = "));
     EXPECT_TRUE(form->cancel_note.isEmpty());

@@ -51,7 +51,10 @@ class MeanVarFormTest : public ::testing::Test {
 
 TEST_F(MeanVarFormTest, StartsWithTheDesignedPlaneAndControls) {
     EXPECT_EQ(form->client_width(), 886);
-    EXPECT_EQ(form->frame_top, 83);
+    // 10 below the panel, which is 73 high as designed or more where the "Mode" group grew to
+    // show its four items whole.
+    EXPECT_GE(form->TopPanel->height(), 73);
+    EXPECT_EQ(form->frame_top, form->TopPanel->height() + 10);
     EXPECT_EQ(form->frame_left, 10);
     EXPECT_EQ(form->frame_right, 866);
     EXPECT_EQ(form->frame_bottom, form->client_height() - 20);
