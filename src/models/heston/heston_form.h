@@ -80,7 +80,7 @@ class THestonForm : public TAbstractForm {
     Label* Label15 = nullptr;
     EditBox* Kedit = nullptr;
     Label *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr,
-           *Label20 = nullptr, *Label21 = nullptr;
+          *Label20 = nullptr, *Label21 = nullptr;
 
   private:
     // The semi-analytic value at the shown grid point beside the table's estimate.
