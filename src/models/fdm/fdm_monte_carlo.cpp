@@ -190,9 +190,7 @@ void check_inputs(const FdmParameters& p) {
 void solve_monte_carlo(const FdmParameters& p, const FdmVisitor& visit) {
     check_inputs(p);
     const extended r = continuous_rate(p.i);
-    const int N = time_step_count(p.T, p.dt);
-    if (N > fdm_max_steps)
-        throw ETooManySteps(N);
+    const int N = grid_step_count(p);
     if (N < 0)
         return;
     const extended dt = p.dt;
@@ -246,9 +244,7 @@ void solve_monte_carlo(const FdmParameters& p, const FdmVisitor& visit) {
 FdmMonteCarloRoot monte_carlo_root(const FdmParameters& p) {
     check_inputs(p);
     const extended r = continuous_rate(p.i);
-    const int N = time_step_count(p.T, p.dt);
-    if (N > fdm_max_steps)
-        throw ETooManySteps(N);
+    const int N = grid_step_count(p);
     FdmMonteCarloRoot root;
     if (N < 0)
         return root;

@@ -21,6 +21,26 @@ int time_step_count(extended T, extended dt) {
     return round_to_int(checked_div(T, dt));
 }
 
+int grid_step_count(const FdmParameters& p) {
+    const int N = time_step_count(p.T, p.dt);
+    if (N > fdm_max_steps)
+        throw ETooManySteps(N);
+    return N;
+}
+
+BlackScholesOption black_scholes_option(FdmOptionType type) {
+    switch (type) {
+    case FdmOptionType::Put:
+        return BlackScholesOption::put;
+    case FdmOptionType::BinaryAbove:
+        return BlackScholesOption::binary_above;
+    case FdmOptionType::BinaryRange:
+        return BlackScholesOption::binary_band;
+    default:
+        return BlackScholesOption::call;
+    }
+}
+
 extended fdm_payoff(FdmOptionType type, extended S, extended K, extended L) {
     switch (type) {
     case FdmOptionType::Call:
@@ -86,9 +106,7 @@ struct ValueGrid {
 void solve_explicit(const FdmParameters& p, const FdmVisitor& visit) {
     check_american(p);
     const extended r = continuous_rate(p.i);
-    const int N = time_step_count(p.T, p.dt);
-    if (N > fdm_max_steps)
-        throw ETooManySteps(N);
+    const int N = grid_step_count(p);
     if (N < 0)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numeric/black_scholes.h"
 #include "numeric/errors.h"
 #include "numeric/extended.h"
 
@@ -89,6 +90,12 @@ extended continuous_rate(extended i);
 // N = T / dt rounded to the nearest whole number, halves away from zero. dt = 0 throws
 // EZeroDivide (EInvalidOp when T = 0 too).
 int time_step_count(extended T, extended dt);
+
+// The grid's N = time_step_count(T, dt), refused with ETooManySteps beyond fdm_max_steps.
+int grid_step_count(const FdmParameters& p);
+
+// The closed form that the grid's option type approaches.
+BlackScholesOption black_scholes_option(FdmOptionType type);
 
 // The payoff at expiry for the share price S.
 extended fdm_payoff(FdmOptionType type, extended S, extended K, extended L);

@@ -9,19 +9,6 @@ const QString dot = QStringLiteral(" \u00b7 ");
 
 enum Display { value_display = 0, delta_display = 1, gamma_display = 2 };
 
-BlackScholesOption black_scholes_option(FdmOptionType type) {
-    switch (type) {
-    case FdmOptionType::Put:
-        return BlackScholesOption::put;
-    case FdmOptionType::BinaryAbove:
-        return BlackScholesOption::binary_above;
-    case FdmOptionType::BinaryRange:
-        return BlackScholesOption::binary_band;
-    default:
-        return BlackScholesOption::call;
-    }
-}
-
 QString quantity_name(int display) {
     switch (display) {
     case delta_display:

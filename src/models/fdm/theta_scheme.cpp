@@ -104,9 +104,7 @@ void solve_theta(const FdmParameters& p, const FdmVisitor& visit) {
         throw EThetaRange();
     check_american(p);
     const extended r = continuous_rate(p.i);
-    const int N = time_step_count(p.T, p.dt);
-    if (N > fdm_max_steps)
-        throw ETooManySteps(N);
+    const int N = grid_step_count(p);
     if (N < 0)
         return;
 

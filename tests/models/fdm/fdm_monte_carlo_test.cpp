@@ -31,19 +31,6 @@ std::vector<FdmNode> run(const FdmParameters& p) {
     return nodes;
 }
 
-BlackScholesOption closed_form(FdmOptionType type) {
-    switch (type) {
-    case FdmOptionType::Put:
-        return BlackScholesOption::put;
-    case FdmOptionType::BinaryAbove:
-        return BlackScholesOption::binary_above;
-    case FdmOptionType::BinaryRange:
-        return BlackScholesOption::binary_band;
-    default:
-        return BlackScholesOption::call;
-    }
-}
-
 } // namespace
 
 TEST(FdmMonteCarlo, WithinThreeStandardErrorsOfBlackScholesAtSeveralNodes) {
@@ -72,7 +59,8 @@ TEST(FdmMonteCarlo, WithinThreeStandardErrorsOfBlackScholesAtSeveralNodes) {
             in.T = (10 - n.k) * 0.025;
             in.r = std::log(1.05);
             in.sigma = 0.2;
-            const double exact = static_cast<double>(black_scholes(closed_form(type), in).value);
+            const double exact =
+                static_cast<double>(black_scholes(black_scholes_option(type), in).value);
             ASSERT_TRUE(n.has_std_error);
             if (n.std_error == 0) { // no sample paid (or all paid alike): far from the strikes
                 EXPECT_NEAR(n.value, exact, 1e-4) << n.k << " " << n.j;

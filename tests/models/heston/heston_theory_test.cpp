@@ -5,6 +5,7 @@
 
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_analytic.h"
+#include "models/heston/heston_defaults.h"
 #include "models/heston/heston_theory_ui.h"
 #include "models/heston/mc_standard_error.h"
 #include "numeric/random.h"
@@ -141,23 +142,10 @@ TEST_F(HestonTheory, EstimatesOverAllRunsAgreeWithTheSemiAnalyticValues) {
     form->nedit->set_text(QStringLiteral("20000"));
     form->Button1->press();
     ASSERT_TRUE(recorded_errors().empty());
-    HestonModel model;
-    model.initial_variance = 0.04;
-    model.initial_price = 104;
-    model.rate = 0.05;
-    model.lambda = 0.01;
-    model.kappa = 1.5;
-    model.theta = 0.04;
-    model.h_step = 0.00274;
-    model.tau = 0.25;
-    HestonGrid grid;
-    grid.rho_from = -0.5;
-    grid.rho_step = 0.05;
-    grid.last_rho = 20;
-    grid.gamma_from = 0;
-    grid.gamma_step = 0.2;
-    grid.last_gamma = 3;
-    double worst = 0; // the largest gap, in standard errors
+    const HestonModel model = default_model();
+    HestonGrid grid = default_grid();
+    grid.last_gamma = 3; // gamma 0 .. 0.6, as swept above
+    double worst = 0;    // the largest gap, in standard errors
     int table_short = 0;
     for (int j = 0; j <= grid.last_gamma; ++j)
         for (int i = 0; i <= grid.last_rho; ++i) {
@@ -265,20 +253,8 @@ TEST_F(HestonTheory, TheLineFollowsTheStrikeAndTheTrackBars) {
     const auto value_shown = [this] {
         return str_to_float(theory().section(QStringLiteral(" = "), 1, 1).section(',', 0, 0));
     };
-    HestonModel model;
-    model.initial_variance = 0.04;
-    model.initial_price = 104;
-    model.rate = 0.05;
-    model.lambda = 0.01;
-    model.kappa = 1.5;
-    model.theta = 0.04;
-    model.h_step = 0.00274;
-    model.tau = 0.25;
-    HestonGrid grid;
-    grid.rho_from = -0.5;
-    grid.rho_step = 0.05;
-    grid.gamma_from = 0;
-    grid.gamma_step = 0.2;
+    const HestonModel model = default_model();
+    const HestonGrid grid = default_grid();
     const auto exact = [&](int i, int j, double K) {
         return heston_value_at(model, grid, i, j, K, HestonOption::call).value;
     };
