@@ -92,6 +92,7 @@ TEST(HestonCsv, CoordinatesWithoutNoiseAndEstimatesOverAllRuns) {
     const auto& point = rows.rows.at(0);
     EXPECT_DOUBLE_EQ(csv_double(point.at("call_value_all_runs")), 1.55 / 3);
     EXPECT_DOUBLE_EQ(csv_double(point.at("prob_above_all_runs")), 2.0 / 3);
-    // Inside the range alone: centres 0.55 and 0.65, so the call pays 0.1 / 2.
-    EXPECT_DOUBLE_EQ(csv_double(point.at("call_value")), 0.05);
+    // Inside the range alone: centres 0.55 and 0.65, so the call pays 0.1 / 2 (0.65 - 0.55 is
+    // not exact in binary, so a double build lands a few units of the last bit away).
+    EXPECT_NEAR(csv_double(point.at("call_value")), 0.05, 1e-15);
 }
