@@ -2,6 +2,7 @@
 // expiry: for a call C = S N(d1) - K e^(-r tau) N(d2) and so on (numeric/black_scholes.h, the
 // closed forms, which share nothing with the sampling).
 
+#include "expect_refused.h"
 #include "models/fdm/fdm_monte_carlo.h"
 
 #include "numeric/black_scholes.h"
@@ -170,14 +171,7 @@ TEST(FdmMonteCarlo, RefusalsBeforeAnyNode) {
         FdmParameters p = monte_carlo(FdmOptionType::Put);
         p.runs = c.runs;
         p.american = c.american;
-        int visited = 0;
-        try {
-            solve_grid(p, [&](const FdmNode&) { ++visited; });
-            ADD_FAILURE() << c.message;
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(visited, 0);
+        expect_refused(p, c.message);
     }
     // dS = 0: every node at S0; the expiry column, then 0 / 0 at the first delta.
     FdmParameters p = monte_carlo(FdmOptionType::Call);

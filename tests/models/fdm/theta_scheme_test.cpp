@@ -2,6 +2,7 @@
 // r = ln 1.05 (mpmath, 30 digits): call 4.599185. The American put's reference is a 10 000-step
 // Cox-Ross-Rubinstein lattice written out below, independent of the grid code.
 
+#include "expect_refused.h"
 #include "models/fdm/fdm_solver.h"
 #include "models/fdm/theta_scheme.h"
 
@@ -227,14 +228,7 @@ TEST(ThetaScheme, RefusalsBeforeAnyNode) {
         FdmParameters p = theta_grid(c.theta, 5, 10);
         p.type = c.type;
         p.american = c.american;
-        int visited = 0;
-        try {
-            solve_grid(p, [&](const FdmNode&) { ++visited; });
-            ADD_FAILURE() << c.message;
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(visited, 0);
+        expect_refused(p, c.message);
     }
     // The explicit scheme's faults: dS = 0 stops after the expiry column.
     FdmParameters p = theta_grid(1, 0, 10);

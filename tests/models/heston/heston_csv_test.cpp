@@ -5,6 +5,7 @@
 // put (0.5 + 0 + 0 + 0) / 4 = 0.125, three of four centres above K.
 
 #include "models/heston/heston_csv.h"
+#include "models/heston/heston_defaults.h"
 #include "strict_csv.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,7 @@ TEST(HestonCsv, CoordinatesWithoutNoiseAndEstimatesOverAllRuns) {
     auto t = std::make_unique<Tfreq>(0, 1, 0.1);
     for (const double x : {0.52, 0.61, 2.0})
         t->add(x);
-    HestonGrid grid;
-    grid.rho_from = -0.5;
-    grid.rho_step = 0.05;
-    grid.gamma_from = 0;
-    grid.gamma_step = 0.2;
+    HestonGrid grid = default_grid();
     grid.last_rho = 19;
     grid.last_gamma = 3;
     const std::string csv = heston_tables_csv(grid,
