@@ -176,6 +176,44 @@ inline void solid_line_inside(QRgb* bits, long long stride, int x0, int y0, int 
         }
     }
 }
+
+// The same line on a canvas whose logical pixels are device blocks: the walk is over logical
+// pixels, as above, and each pixel sets its block, columns column_edge[x] .. column_edge[x + 1]
+// - 1 of rows row_edge[y] .. row_edge[y + 1] - 1. `Block` writes one block; both ends lie on the
+// canvas, so no check is needed.
+template <class Block>
+inline void solid_block_line_inside(int x0, int y0, int x1, int y1, const Block& block) {
+    const int dx = std::abs(x1 - x0);
+    const int ady = std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx - ady;
+    int x = x0;
+    int y = y0;
+    if (dx >= ady) {
+        for (int k = 0; k < dx; ++k) {
+            block(x, y);
+            const bool step_y = 2 * err <= dx;
+            err -= ady;
+            x += sx;
+            if (step_y) {
+                err += dx;
+                y += sy;
+            }
+        }
+    } else {
+        for (int k = 0; k < ady; ++k) {
+            block(x, y);
+            const bool step_x = 2 * err >= -ady;
+            err += dx;
+            y += sy;
+            if (step_x) {
+                err -= ady;
+                x += sx;
+            }
+        }
+    }
+}
 } // namespace
 
 void Canvas::line_to(int x, int y) {
@@ -190,6 +228,35 @@ void Canvas::line_to(int x, int y) {
         static_cast<unsigned>(y) < static_cast<unsigned>(height_) &&
         static_cast<unsigned>(from.y()) < static_cast<unsigned>(height_)) {
         solid_line_inside(bits_, stride_, from.x(), from.y(), x, y, to_qrgb(pen.color));
+        return;
+    }
+    // The same at a device pixel ratio other than 1: each logical pixel sets its block, a 2 x 2
+    // block written directly at the ratio of 2 that high-resolution screens use most.
+    if (!unit_ratio_ && pen.style == PenStyle::Solid && pen.width <= 1 &&
+        static_cast<unsigned>(x) < static_cast<unsigned>(logical_width_) &&
+        static_cast<unsigned>(from.x()) < static_cast<unsigned>(logical_width_) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(logical_height_) &&
+        static_cast<unsigned>(from.y()) < static_cast<unsigned>(logical_height_)) {
+        const QRgb value = to_qrgb(pen.color);
+        QRgb* const bits = bits_;
+        const long long stride = stride_;
+        if (ratio_ == 2.0) {
+            solid_block_line_inside(from.x(), from.y(), x, y, [=](int bx, int by) {
+                QRgb* p = bits + 2LL * by * stride + 2LL * bx;
+                p[0] = value;
+                p[1] = value;
+                p[stride] = value;
+                p[stride + 1] = value;
+            });
+        } else {
+            const int* const columns = column_edge_.data();
+            const int* const rows = row_edge_.data();
+            solid_block_line_inside(from.x(), from.y(), x, y, [=](int bx, int by) {
+                for (int row = rows[by]; row < rows[by + 1]; ++row)
+                    std::fill(bits + row * stride + columns[bx],
+                              bits + row * stride + columns[bx + 1], value);
+            });
+        }
         return;
     }
     if (pen.style == PenStyle::Clear)
