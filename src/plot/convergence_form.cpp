@@ -85,11 +85,12 @@ ConvergenceForm::ConvergenceForm(const QString& caption, const QString& file_ste
     // The panel is there from the start, so a derived window places its controls on it in its
     // constructor, as every window does.
     if (panel_height_ > 0) {
-        TopPanel =
-            new Panel(client(), 0, 0, client_width(), panel_height_, QStringLiteral("TopPanel"));
+        TopPanel = new Panel(client(), 0, 0, client_width(), panel_height_);
+        TopPanel->setObjectName(QStringLiteral("TopPanel"));
         align_top(TopPanel);
     }
-    theory_line();
+    // The chart's axes run along the plot's edges, clear of the line's corner.
+    theory_line().set_standard_axes(false);
 }
 
 ConvergenceForm::~ConvergenceForm() = default;
@@ -153,14 +154,20 @@ void ConvergenceForm::open() {
 
 void ConvergenceForm::recompute() {
     stale_ = false;
+    ConvergenceChart next;
     try {
-        chart_ = compute();
-    } catch (const Exception& e) {
-        chart_ = ConvergenceChart();
-        chart_.theory = QStringLiteral("Cannot compute: ") + QString::fromStdString(e.what());
+        next = compute();
     } catch (const std::exception& e) {
-        chart_ = ConvergenceChart();
-        chart_.theory = QStringLiteral("Cannot compute: ") + QString::fromStdString(e.what());
+        next = ConvergenceChart();
+        next.theory = QStringLiteral("Cannot compute: ") + QString::fromStdString(e.what());
+    }
+    // The same chart again (the source repainted for a resize or a zoom) keeps the user's view.
+    const bool same = next == chart_ && drawn_once_;
+    chart_ = std::move(next);
+    drawn_once_ = true;
+    if (same) {
+        repaint_now();
+        return;
     }
     // A change of scale leaves the old view meaningless (its ends are logarithms on a
     // logarithmic axis): the view starts again from a unit square before it is fitted.
@@ -181,8 +188,6 @@ void ConvergenceForm::recompute() {
 void ConvergenceForm::FormPaint() {
     theory_line().begin();
     start_drawing_record();
-    const bool any = std::any_of(chart_.series.begin(), chart_.series.end(),
-                                 [](const ConvergenceSeries& s) { return !s.x.empty(); });
     if (chart_.reference && std::isfinite(*chart_.reference) && (!log_y || *chart_.reference > 0)) {
         // The limit across the whole view, in the theory line's colour.
         Canvas& c = canvas();
@@ -191,11 +196,10 @@ void ConvergenceForm::FormPaint() {
         c.move_to(frame_left, row);
         c.line_to(frame_right, row);
         c.pen.style = PenStyle::Solid;
-        if (any) {
-            // Only a point of the drawing when there is one: the fit keeps the limit in view.
-            const double x = log_x ? std::exp(view_left) : view_left;
-            note_drawn(x, *chart_.reference);
-        }
+        // The limit is part of the drawing at the first point of a series, so that the fit keeps
+        // it in view without widening the x range.
+        if (const std::optional<double> x = first_x(); x)
+            note_drawn(*x, *chart_.reference);
     }
     for (const ConvergenceMark& m : chart_.marks) {
         if (!std::isfinite(m.x) || (log_x && m.x <= 0))
@@ -215,6 +219,14 @@ void ConvergenceForm::FormPaint() {
     draw_axis_frame();
     draw_legend();
     theory_line().show(chart_.theory);
+}
+
+std::optional<double> ConvergenceForm::first_x() const {
+    for (const ConvergenceSeries& s : chart_.series)
+        for (std::size_t i = 0; i < s.x.size() && i < s.value.size(); ++i)
+            if (finite_point(s.x[i], s.value[i], log_x, log_y))
+                return s.x[i];
+    return std::nullopt;
 }
 
 void ConvergenceForm::draw_series(const ConvergenceSeries& s) {

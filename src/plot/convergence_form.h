@@ -21,12 +21,16 @@ struct ConvergenceSeries {
     std::vector<double> error;
     bool joined = true;  // a line through the points
     bool marked = false; // a small cross at each point
+
+    bool operator==(const ConvergenceSeries&) const = default;
 };
 
 // A vertical line across the chart at x, labelled at its top: a stability bound.
 struct ConvergenceMark {
     double x = 0;
     QString label;
+
+    bool operator==(const ConvergenceMark&) const = default;
 };
 
 // What a convergence chart shows: series against one parameter, the limit as a horizontal line,
@@ -43,6 +47,8 @@ struct ConvergenceChart {
     QString reference_name;          // "Black–Scholes", "closed form"
     std::vector<ConvergenceMark> marks;
     QString theory; // the theory line: what the chart compares and the observed order
+
+    bool operator==(const ConvergenceChart&) const = default;
 };
 
 // A companion window that shows how a window's estimate approaches its theory value as a
@@ -74,10 +80,16 @@ class ConvergenceForm : public TAbstractForm {
 
     // The source window repainted: recompute now when shown, or when next shown.
     void source_changed();
-    // Computes the chart, fits the view to it and repaints.
+    // Computes the chart and repaints; a chart that differs from the one on show (new
+    // parameters) gets its view fitted, the same chart again keeps the user's zoom and pan.
     void recompute();
     // Shows the window, computing the chart first when it is not current.
     void open();
+
+    // The window whose parameters the chart is computed from: a saved picture's caption lists
+    // its parameters too.
+    void set_source(Form& source) { source_ = &source; }
+    const Form* source() const { return source_; }
 
     // The chart on show; empty before the first computation or after an error.
     const ConvergenceChart& chart() const { return chart_; }
@@ -88,13 +100,17 @@ class ConvergenceForm : public TAbstractForm {
     void FormShow() override;
 
   private:
+    // The x of the first drawable point of the chart.
+    std::optional<double> first_x() const;
     void draw_axis_frame();
     void draw_series(const ConvergenceSeries& s);
     void draw_legend();
 
     QString file_stem_;
+    Form* source_ = nullptr;
     ConvergenceChart chart_;
     bool stale_ = true;
+    bool drawn_once_ = false;
     int panel_height_ = 0;
 };
 

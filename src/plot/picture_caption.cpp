@@ -4,6 +4,7 @@
 #include "platform/form.h"
 #include "platform/interface_face.h"
 #include "plot/abstract_form.h"
+#include "plot/convergence_form.h"
 #include "plot/theory_line.h"
 
 #include <QBuffer>
@@ -118,6 +119,10 @@ QString picture_caption(const Form& form) {
     const QStringList values = parameter_values(form);
     if (!values.isEmpty())
         lines << values.join(QStringLiteral(" \u00b7 "));
+    // A chart computed from another window's parameters lists them too.
+    if (const auto* chart = dynamic_cast<const ConvergenceForm*>(&form); chart && chart->source())
+        lines << chart->source()->windowTitle() + QStringLiteral(": ") +
+                     parameter_values(*chart->source()).join(QStringLiteral(" \u00b7 "));
     if (const auto* plot = dynamic_cast<const TAbstractForm*>(&form))
         if (const TheoryLine* line = plot->theory_line_if_made(); line && !line->text().isEmpty())
             lines << line->text();

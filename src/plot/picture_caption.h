@@ -11,8 +11,9 @@ class Form;
 // colours, so that a slide made from the picture can be reproduced. The same text goes into the
 // PNG file as a text chunk with the keyword "Description".
 
-// The caption's text: the window's name, the parameters joined by " · ", the theory line; one
-// line each, the empty ones left out.
+// The caption's text: the window's name, the parameters joined by " · ", for a convergence chart
+// its source window's name and parameters, the theory line; one line each, the empty ones left
+// out.
 QString picture_caption(const Form& form);
 
 // The picture with its caption strip below it, wrapped to the picture's width, drawn at the

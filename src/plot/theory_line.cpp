@@ -170,9 +170,9 @@ QRect TheoryLine::place(QSize size) {
             const bool inside = box.left() >= left && box.right() < right && box.top() >= top &&
                                 box.bottom() < bottom;
             const bool meets_vertical =
-                box.right() >= vertical_first && box.left() <= vertical_last;
+                standard_axes_ && box.right() >= vertical_first && box.left() <= vertical_last;
             const bool meets_horizontal =
-                box.bottom() >= horizontal_first && box.top() <= horizontal_last;
+                standard_axes_ && box.bottom() >= horizontal_first && box.top() <= horizontal_last;
             const bool meets_other = std::any_of(keep_clear_.begin(), keep_clear_.end(),
                                                  [&](const QRect& o) { return o.intersects(box); });
             if (inside && !meets_vertical && !meets_horizontal && !meets_other)

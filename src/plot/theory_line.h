@@ -37,6 +37,10 @@ class TheoryLine {
     // The Ctrl+T action of the window: toggles the line and repaints the window.
     QAction* toggle_action() const { return action_; }
 
+    // Whether the window draws the standard axes crossing at the world origin, which the line
+    // keeps clear of (true unless the window says otherwise: a chart with axes along its edges).
+    void set_standard_axes(bool drawn) { standard_axes_ = drawn; }
+
     // Forgets the last text and notes the font the axes are about to be drawn in.
     void begin();
     // An area of this paint that the line must not cover (text the window writes on the plot).
@@ -65,6 +69,7 @@ class TheoryLine {
     TAbstractForm& form_;
     QAction* action_ = nullptr;
     bool shown_ = true;
+    bool standard_axes_ = true;
     QString text_;
     QRect box_;
     CanvasFont axes_font_;

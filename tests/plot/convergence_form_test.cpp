@@ -29,7 +29,7 @@ class TestChart : public ConvergenceForm {
         s.colour = green;
         for (int n = 1; n <= 8; ++n) {
             s.x.push_back(n);
-            s.value.push_back(1 + 1.0 / n);
+            s.value.push_back(1 + scale / n);
             s.error.push_back(log_chart ? 0.0 : 0.01);
         }
         c.series.push_back(s);
@@ -42,6 +42,7 @@ class TestChart : public ConvergenceForm {
         return c;
     }
     int computed = 0;
+    double scale = 1;
     bool fail = false;
     bool log_chart = false;
 };
@@ -77,14 +78,25 @@ TEST(ConvergenceForm, FollowsItsSourceAndDrawsTheChart) {
     EXPECT_GT(count_pixels(*chart, mark), 0);
     EXPECT_EQ(chart->theory_line().text(), "limit 1");
 
+    // The same chart again keeps the user's zoom; a new chart is fitted.
+    send_wheel(*chart, QPoint(300, 300), 120);
+    const double zoomed_left = chart->view_left;
+    const double zoomed_top = chart->view_top;
     chart->source_changed();
     EXPECT_EQ(chart->computed, 2);
+    EXPECT_EQ(chart->view_left, zoomed_left);
+    EXPECT_EQ(chart->view_top, zoomed_top);
+    chart->scale = 3;
+    chart->source_changed();
+    EXPECT_EQ(chart->computed, 3);
+    EXPECT_GT(chart->integery(4), chart->frame_top);
+    EXPECT_NE(chart->view_top, zoomed_top);
     chart->hide();
     chart->source_changed();
     chart->source_changed();
-    EXPECT_EQ(chart->computed, 2);
-    chart->open();
     EXPECT_EQ(chart->computed, 3);
+    chart->open();
+    EXPECT_EQ(chart->computed, 4);
 }
 
 // An error empties the chart and says why in the theory line, without an error box; the next
