@@ -33,7 +33,7 @@
 //     half the explicit bound, so that every scheme is stable and the error of all three falls
 //     like dS^2 (the time error, of order dt or dt^2, is then of order dS^2 or dS^4);
 //   against dt: at the window's dS, dt = T / N for N doubling from about four times the bound
-//     to below a hundredth of it. The error against Black-Scholes levels off at the error of the
+//     to about a hundredth of it. The error against Black-Scholes levels off at the error of the
 //     price step; the order in dt is measured on the differences between successive halvings,
 //     which the price error does not enter, over the points inside the bound.
 //
