@@ -35,7 +35,7 @@ bool same_inputs(const FdmParameters& a, const FdmParameters& b) {
 
 TFdmConvergenceForm::TFdmConvergenceForm(TFDMform& source)
     : ConvergenceForm(QStringLiteral("Finite difference convergence"),
-                      QStringLiteral("finite_difference_convergence"), 64, 700, 520),
+                      QStringLiteral("finite_difference_convergence"), 64, 1000, 560),
       source_(source) {}
 
 std::vector<ControlHelp> TFdmConvergenceForm::help_table() {
@@ -122,34 +122,26 @@ ConvergenceChart TFdmConvergenceForm::compute() {
     }
     if (in_dt)
         chart.marks.push_back(
-            ConvergenceMark{sweep.stability_bound, QStringLiteral("explicit stability bound")});
+            ConvergenceMark{sweep.stability_bound,
+                            QStringLiteral("bound ") + theory_number(sweep.stability_bound, 4)});
 
     // The theory line: the limit, each scheme's observed order, and the grids behind them.
     QString text = QStringLiteral("Black\u2013Scholes ") +
                    (p.american ? QStringLiteral("European ") : QString()) +
                    QString::fromUtf8(option_name(black_scholes_option(p.type))) +
                    QStringLiteral(" ") + theory_number(sweep.reference);
-    text += dot + (in_dt ? QStringLiteral("dS = ") + theory_number(p.dS) +
-                               QStringLiteral(", order in dt from successive halvings:")
-                         : QString());
+    text += dot;
     for (int s = 0; s < static_cast<int>(sweep.series.size()); ++s)
-        text += (s == 0 ? (in_dt ? QStringLiteral(" ") : QString()) : QStringLiteral(", ")) +
+        text += (s == 0 ? QString() : QStringLiteral(", ")) +
                 QString::fromUtf8(fdm_convergence_scheme_name(s)) + QStringLiteral(" ") +
                 order_words(chart.x_name, sweep.series[s].order);
     if (in_dt) {
-        text += dot +
-                QStringLiteral("explicit stable for dt \u2264 dS\u00b2/(\u03c3\u00b2 "
-                               "S_max\u00b2) = ") +
-                theory_number(sweep.stability_bound, 4) + QStringLiteral(" (S_max = ") +
-                theory_number(sweep.S_max) + QStringLiteral(")");
+        text += QStringLiteral(" (successive halvings, S_max = ") + theory_number(sweep.S_max) +
+                QStringLiteral(")");
         if (sweep.series[0].overflow_at)
-            text += QStringLiteral("; it overflows at dt = ") +
+            text += dot + QStringLiteral("explicit overflows at dt = ") +
                     theory_number(*sweep.series[0].overflow_at, 4) +
-                    QStringLiteral(", where its series ends");
-    } else {
-        text += QStringLiteral(" with dt \u2264 \u00bd dS\u00b2/(\u03c3\u00b2 S_max\u00b2), "
-                               "S_max = ") +
-                theory_number(sweep.S_max);
+                    QStringLiteral(": its series ends there");
     }
     if (sweep.cut_short)
         text += dot + QStringLiteral("finer grids left out (over ") +

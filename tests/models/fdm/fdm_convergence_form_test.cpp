@@ -85,7 +85,7 @@ TEST_F(FdmConvergenceFormTest, FollowsTheWindowAndDrawsTheDivergingGrid) {
         for (int x = mark_column + 3; x < c.frame_right; ++x)
             yellow_right += c.canvas().pixel(x, y) == rgb(255, 255, 0);
     EXPECT_GT(yellow_right, 20);
-    EXPECT_TRUE(chart.theory.contains(QStringLiteral("explicit stable for dt \u2264")));
+    EXPECT_TRUE(chart.theory.contains(QStringLiteral("S_max = 150")));
 
     form->Edit3->set_text("x");
     form->repaint_now();
