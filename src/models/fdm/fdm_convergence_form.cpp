@@ -36,35 +36,7 @@ bool same_inputs(const FdmParameters& a, const FdmParameters& b) {
 TFdmConvergenceForm::TFdmConvergenceForm(TFDMform& source)
     : ConvergenceForm(QStringLiteral("Finite difference convergence"),
                       QStringLiteral("finite_difference_convergence"), 64, 1000, 560),
-      source_(source) {}
-
-std::vector<ControlHelp> TFdmConvergenceForm::help_table() {
-    ControlHelp chart;
-    chart.control = RadioGroup1;
-    chart.name = QStringLiteral("Chart");
-    chart.text = QStringLiteral("The parameter along the horizontal (logarithmic) axis");
-    chart.items = {QStringLiteral("dS, dS/2 .. dS/16 from the finite-difference window's dS, each "
-                                  "with dt = T / N at most half the explicit bound dS\u00b2 / "
-                                  "(\u03c3\u00b2 S_max\u00b2): every scheme's error falls like "
-                                  "dS\u00b2"),
-                   QStringLiteral("dt = T / N, N doubling, at the window's dS, from about four "
-                                  "times the explicit bound dS\u00b2 / (\u03c3\u00b2 "
-                                  "S_max\u00b2) to about a hundredth of it: the explicit grid "
-                                  "diverges past the bound")};
-    ControlHelp show;
-    show.control = RadioGroup2;
-    show.name = QStringLiteral("Show");
-    show.text = QStringLiteral("What the vertical axis shows for each grid's value V at S0");
-    show.items = {QStringLiteral("|V \u2212 Black\u2013Scholes| on a logarithmic axis: an error "
-                                 "\u221d x^p is a straight line of slope p"),
-                  QStringLiteral("V itself, with the Black\u2013Scholes value as a horizontal "
-                                 "line")};
-    return {chart, show};
-}
-
-// The panel is made by the chart window's creation; the groups go on it.
-void TFdmConvergenceForm::FormCreate() {
-    ConvergenceForm::FormCreate();
+      source_(source) {
     QWidget* p = TopPanel;
     RadioGroup1 =
         new RadioGroup(p, 8, 0, 121, 60, QStringLiteral("Chart"),
@@ -74,6 +46,31 @@ void TFdmConvergenceForm::FormCreate() {
                                  show_error);
     RadioGroup1->OnClick = [this] { recompute(); };
     RadioGroup2->OnClick = [this] { recompute(); };
+}
+
+std::vector<ControlHelp> TFdmConvergenceForm::help_table() {
+    return {
+        ControlHelp(RadioGroup1, QStringLiteral("Chart"),
+                    QStringLiteral("The parameter along the horizontal (logarithmic) axis"),
+                    {QStringLiteral("dS, dS/2 .. dS/16 from the finite-difference window's dS, "
+                                    "each with dt = T / N at most half the explicit bound "
+                                    "dS\u00b2 / (\u03c3\u00b2 S_max\u00b2): every scheme's error "
+                                    "falls like dS\u00b2"),
+                     QStringLiteral("dt = T / N, N doubling, at the window's dS, from about four "
+                                    "times the explicit bound dS\u00b2 / (\u03c3\u00b2 "
+                                    "S_max\u00b2) to about a hundredth of it: the explicit grid "
+                                    "diverges past the bound")}),
+        ControlHelp(RadioGroup2, QStringLiteral("Show"),
+                    QStringLiteral("What the vertical axis shows for each grid's value V at S0"),
+                    {QStringLiteral("|V \u2212 Black\u2013Scholes| on a logarithmic axis: an "
+                                    "error \u221d x^p is a straight line of slope p"),
+                     QStringLiteral("V itself, with the Black\u2013Scholes value as a "
+                                    "horizontal line")}),
+    };
+}
+
+void TFdmConvergenceForm::FormCreate() {
+    ConvergenceForm::FormCreate();
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("finite_difference_convergence.html"));
 }

@@ -20,9 +20,8 @@ class TFdmConvergenceForm : public ConvergenceForm {
   public:
     explicit TFdmConvergenceForm(TFDMform& source);
 
-    // On the panel, made at creation.
-    RadioGroup* RadioGroup1 = nullptr; // "Chart": against dS, against dt
-    RadioGroup* RadioGroup2 = nullptr; // "Show": error, value
+    RadioGroup* RadioGroup1; // "Chart": against dS, against dt
+    RadioGroup* RadioGroup2; // "Show": error, value
 
     ConvergenceChart compute() override;
     void FormCreate() override;

@@ -99,13 +99,7 @@ std::vector<ControlHelp> TFDMform::help_table() {
     std::vector<ControlHelp> table;
     auto add = [&](QWidget* control, const QString& name, const QString& text,
                    const QStringList& items = {}, bool parameter = true) {
-        ControlHelp entry;
-        entry.control = control;
-        entry.name = name;
-        entry.text = text;
-        entry.items = items;
-        entry.parameter = parameter;
-        table.push_back(entry);
+        table.emplace_back(control, name, text, items, nullptr, parameter);
     };
     add(Edit1, QStringLiteral("Term"),
         QStringLiteral("term T of the option, years, > 0: the grid has N = T / dt steps, rounded "
