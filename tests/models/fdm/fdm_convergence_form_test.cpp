@@ -58,6 +58,7 @@ TEST_F(FdmConvergenceFormTest, CtrlKOpensTheChartAgainstDs) {
     }
     EXPECT_TRUE(chart.theory.contains(QStringLiteral("explicit \u221d dS^2.0")));
     EXPECT_TRUE(chart.theory.contains(QStringLiteral("Crank\u2013Nicolson \u221d dS^2.0")));
+    EXPECT_TRUE(form->client()->toolTip().contains(convergence_hint()));
     EXPECT_EQ(help_page(*form), "finite_difference.html");
     EXPECT_EQ(help_page(c), "finite_difference_convergence.html");
     EXPECT_TRUE(recorded_errors().empty());
