@@ -1,13 +1,16 @@
 #include "models/fdm/fdm_form.h"
 
+#include "models/fdm/fdm_convergence_form.h"
 #include "models/fdm/fdm_csv.h"
 #include "models/fdm/fdm_monte_carlo.h"
 #include "models/fdm/fdm_theory_ui.h"
 
 #include "numeric/colour.h"
 #include "numeric/errors.h"
+#include "platform/control_help.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
@@ -53,8 +56,6 @@ TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     // theta beside the method group, under sigma; shown for the implicit method only.
     Label10 = new Label(p, 184, 32, QStringLiteral("θ"));
     Edit9 = new EditBox(p, 192, 32, 41, QStringLiteral("1"));
-    Edit9->set_hint(QStringLiteral("θ of the θ-scheme, 0 to 1: 1 fully implicit, 0.5 "
-                                   "Crank–Nicolson, 0 the explicit scheme"));
     RadioGroup1 = new RadioGroup(
         p, 401, 0, 93, 89, QStringLiteral("Display"),
         {QStringLiteral("Option price"), QStringLiteral("Delta"), QStringLiteral("Gamma")}, 0);
@@ -72,7 +73,6 @@ TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     // Under the strikes: the runs box for Monte Carlo, the American check box for the grids.
     Label11 = new Label(p, 629, 56, QStringLiteral("runs"));
     Edit10 = new EditBox(p, 657, 56, 57, QStringLiteral("10000"));
-    Edit10->set_hint(QStringLiteral("Monte Carlo samples per time column, 2 to 100000"));
     CheckBox1 = new CheckBox(p, 629, 58, QStringLiteral("American"), 85);
     RadioGroup3 = new RadioGroup(
         p, 720, 0, 121, 81, QStringLiteral("Scroll type"),
@@ -87,6 +87,78 @@ TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
     add_plot_export(*this, QStringLiteral("finite_difference"), [this] { return numbers_table(); });
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     theory_line();
+    add_convergence_key(*this, [this] { convergence_form().open(); });
+}
+
+TFDMform::~TFDMform() = default;
+
+// What each control means, for its tooltip, its accessible description and the captions of saved
+// pictures.
+std::vector<ControlHelp> TFDMform::help_table() {
+    const QString half_sigma2_S2 = QStringLiteral("\u00bd\u03c3\u00b2S\u00b2");
+    std::vector<ControlHelp> table;
+    auto add = [&](QWidget* control, const QString& name, const QString& text,
+                   const QStringList& items = {}, bool parameter = true) {
+        table.emplace_back(control, name, text, items, nullptr, parameter);
+    };
+    add(Edit1, QStringLiteral("Term"),
+        QStringLiteral("term T of the option, years, > 0: the grid has N = T / dt steps, rounded "
+                       "(at most 100), and ends at N\u00b7dt"));
+    add(Edit8, QStringLiteral("dt"),
+        QStringLiteral("time step dt, years, > 0 with T / dt \u2264 100: the explicit scheme is "
+                       "stable only for dt \u2264 dS\u00b2 / (\u03c3\u00b2 S\u00b2)"));
+    add(Edit4, QStringLiteral("S_0"),
+        QStringLiteral("share price S0 today, > 0: the middle of the grid, S_j = S0 + j\u00b7dS"));
+    add(Edit2, QStringLiteral("dS"),
+        QStringLiteral("share price step dS, > 0: the grid's prices S_j = S0 + j\u00b7dS"));
+    add(Edit6, QStringLiteral("i"),
+        QStringLiteral("riskless rate i per year, annually compounded, > \u22121: the grid "
+                       "discounts at r = ln(1 + i)"));
+    add(Edit3, QStringLiteral("\u03c3"),
+        QStringLiteral("volatility \u03c3 per year, e.g. 0.2: ") + half_sigma2_S2 +
+            QStringLiteral(" \u2202\u00b2V/\u2202S\u00b2 in the Black\u2013Scholes equation"));
+    add(Button1, QStringLiteral("Refresh"),
+        QStringLiteral("Shows r = ln(1 + i) and redraws the grid with the boxes as they stand"), {},
+        false);
+    add(RadioGroup4, QStringLiteral("Valuation method"),
+        QStringLiteral("How the grid's values are found"),
+        {QStringLiteral("each node from three nodes one step later: V = (") + half_sigma2_S2 +
+             QStringLiteral(" G + V(k+1)/dt + rSD) / (1/dt + r)"),
+         QStringLiteral("the \u03b8-scheme: one tridiagonal system a step, stable for "
+                        "\u03b8 \u2265 0.5 whatever dt"),
+         QStringLiteral("the discounted mean payoff over the runs samples of the lognormal "
+                        "share price, with its standard error")});
+    add(Edit9, QStringLiteral("\u03b8"),
+        QStringLiteral("weight \u03b8 of the unknown earlier time step, 0 to 1: 1 fully "
+                       "implicit, 0.5 Crank\u2013Nicolson, 0 the explicit scheme"));
+    add(Edit10, QStringLiteral("runs"),
+        QStringLiteral("Monte Carlo samples per time column, 2 to 100000: the standard error "
+                       "falls like 1 / \u221aruns"));
+    add(CheckBox1, QStringLiteral("American"),
+        QStringLiteral("exercise at any node: V = max(hold, payoff) before expiry; valued for "
+                       "calls and puts only, on a grid (exercising a binary early would pay at "
+                       "the first touch of its strike, a different option)"));
+    add(RadioGroup1, QStringLiteral("Display"),
+        QStringLiteral("What the node labels show (the expiry column has no delta or gamma)"),
+        {QStringLiteral("the option value V at the node"),
+         QStringLiteral("delta D = (V(S + dS) \u2212 V(S \u2212 dS)) / (2 dS), from the next "
+                        "time step"),
+         QStringLiteral("gamma G = (V(S + dS) \u2212 2V(S) + V(S \u2212 dS)) / dS\u00b2, from "
+                        "the next time step")});
+    add(RadioGroup2, QStringLiteral("Option type"), QStringLiteral("The payoff at expiry"),
+        {QStringLiteral("max(S \u2212 K, 0)"), QStringLiteral("max(K \u2212 S, 0)"),
+         QStringLiteral("1 if S \u2265 K, else 0"),
+         QStringLiteral("1 if K \u2264 S \u2264 K2, else 0")});
+    add(Edit5, QStringLiteral("K"),
+        QStringLiteral("strike K, in the share's currency: where the payoff kinks or jumps"));
+    add(Edit7, QStringLiteral("K2"),
+        QStringLiteral("upper strike L of \"Binary [K, L]\", \u2265 K: it pays 1 for K \u2264 S "
+                       "\u2264 L at expiry"));
+    add(RadioGroup3, QStringLiteral("Scroll type"),
+        QStringLiteral("Which axes the mouse wheel zooms (the view, not the model)"),
+        {QStringLiteral("time and share price"), QStringLiteral("time only"),
+         QStringLiteral("share price only")});
+    return table;
 }
 
 // Replaces the plot window's own creation settings: time from -0.1 to 3.5 years across, share
@@ -104,12 +176,30 @@ void TFDMform::FormCreate() {
     zoom_y = true;
     tick_spacing = 40;
     fit_view_when_first_shown(); // the default grid fills the plot when the window opens
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("finite_difference.html"));
+}
+
+TFdmConvergenceForm& TFDMform::convergence_form() {
+    if (!convergence_)
+        convergence_.reset(create_form<TFdmConvergenceForm>(*this));
+    return *convergence_;
 }
 
 void TFDMform::FormPaint() {
     theory_line().begin();
     draw_standard_axes();
-    refresh_screen();
+    // The convergence window follows every repaint, also one stopped by a bad box (it then says
+    // why it cannot compute).
+    try {
+        refresh_screen();
+    } catch (...) {
+        if (convergence_)
+            convergence_->source_changed();
+        throw;
+    }
+    if (convergence_)
+        convergence_->source_changed();
 }
 
 FdmParameters TFDMform::read_parameters() const {
@@ -164,12 +254,6 @@ void TFDMform::show_method_controls() {
     Edit10->setVisible(method == monte_carlo_method);
     CheckBox1->setVisible(method != monte_carlo_method);
     CheckBox1->setEnabled(american_offered());
-    CheckBox1->setToolTip(
-        american_offered()
-            ? QStringLiteral("Exercise at any node: the larger of holding and exercising")
-            : QStringLiteral("American exercise is valued for calls and puts only: exercising a "
-                             "binary early would pay at the first touch of its strike, a "
-                             "different option"));
 }
 
 void TFDMform::refresh_screen() {

@@ -3,9 +3,13 @@
 #include "models/fdm/fdm_solver.h"
 #include "plot/abstract_form.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class CheckBox;
+struct ControlHelp;
+class TFdmConvergenceForm;
 class CsvTable;
 class PushButton;
 class EditBox;
@@ -24,6 +28,7 @@ class TFDMform : public TAbstractForm {
 
   public:
     TFDMform();
+    ~TFDMform() override;
 
     Panel* TopPanel;
     Label* Label1;           // "Term"
@@ -67,13 +72,19 @@ class TFDMform : public TAbstractForm {
     // Every node of the last grid drawn to its end, for "Save numbers".
     CsvTable numbers_table() const;
 
-  private:
-    // The parameters of the last grid solved to its end; none while one is under way or after
-    // one stopped by an error.
-    std::optional<FdmParameters> drawn_parameters_;
     // The parameters in their reading order: T, dt, S0, dS, i, sigma, K, L.
     // Then theta (implicit method) or runs (Monte Carlo), and the American choice.
     FdmParameters read_parameters() const;
+
+    // The convergence window (Ctrl+K), made on first use.
+    TFdmConvergenceForm& convergence_form();
+
+  private:
+    std::vector<ControlHelp> help_table();
+    std::unique_ptr<TFdmConvergenceForm> convergence_;
+    // The parameters of the last grid solved to its end; none while one is under way or after
+    // one stopped by an error.
+    std::optional<FdmParameters> drawn_parameters_;
     // Shows the theta or runs box for the chosen method and offers American exercise where it
     // is valued (calls and puts on a grid).
     void show_method_controls();
