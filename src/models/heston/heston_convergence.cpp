@@ -1,5 +1,6 @@
 #include "models/heston/heston_convergence.h"
 
+#include "models/heston/euler_kernel.h"
 #include "models/heston/freq_table.h"
 #include "models/heston/gauss_stream.h"
 #include "numeric/errors.h"
@@ -15,49 +16,11 @@
 #include <thread>
 
 namespace {
-// Runs stepped side by side: one path of a single grid point is a chain of dependent square
-// roots, so several runs in flight keep the floating-point units busy.
-constexpr int lanes = 8;
+// Runs stepped side by side (see euler_kernel.h).
+constexpr int lanes = run_lanes;
 
 // The most steps a run may take, as in the window.
 constexpr int max_steps = 10001;
-
-// Steps `lanes` runs m times from (S0, V0) at one grid point (g1 = gamma rho,
-// g2 = gamma sqrt(1 - rho^2)), lane l taking the scaled increments a[k lanes + l] (sqrt(h) A_k)
-// and b[k lanes + l] (sqrt(h) B_k). The operations and their order are the sweep's:
-//   sv = sqrt(V)
-//   S' = (S + (r h) S) + (sv S) b
-//   V' = (V + (kappa* h)(theta* - V)) + sv (g1 b + g2 a)
-//   V = max(V', 0)
-// and, as there, the least variance before its cut shows an overflow that the cut would hide.
-void euler_runs(const double* a, const double* b, int m, const EulerConstants& c, double g1,
-                double g2, double S0, double V0, double* S_out, double* V_out, double* V_min_out) {
-    double S[lanes], V[lanes], V_min[lanes];
-    for (int l = 0; l < lanes; ++l) {
-        S[l] = S0;
-        V[l] = V0;
-        V_min[l] = V0;
-    }
-    const double rate_h = c.rate_h, kappa_h = c.kappa_h, theta_star = c.theta_star;
-    for (int k = 0; k < m; ++k) {
-        const double* ak = a + static_cast<std::size_t>(k) * lanes;
-        const double* bk = b + static_cast<std::size_t>(k) * lanes;
-        for (int l = 0; l < lanes; ++l) {
-            const double sv = std::sqrt(V[l]);
-            const double S_next = S[l] + rate_h * S[l] + sv * S[l] * bk[l];
-            const double V_next =
-                V[l] + kappa_h * (theta_star - V[l]) + sv * (g1 * bk[l] + g2 * ak[l]);
-            V_min[l] = V_next < V_min[l] ? V_next : V_min[l];
-            S[l] = S_next;
-            V[l] = V_next < 0 ? 0 : V_next;
-        }
-    }
-    for (int l = 0; l < lanes; ++l) {
-        S_out[l] = S[l];
-        V_out[l] = V[l];
-        V_min_out[l] = V_min[l];
-    }
-}
 
 // What went wrong in a lane: nothing, a NaN (EInvalidOp) or an infinity (EOverflow).
 enum class Fault { none, invalid, overflow };
@@ -102,7 +65,8 @@ Fault simulate_range(const HestonPoint& p, int m, int levels, int base, int firs
     // Increments of the current and the previous level, [step][lane].
     std::vector<double> a(finest * lanes), b(finest * lanes), a_prev(finest * lanes),
         b_prev(finest * lanes);
-    double S[lanes], V[lanes], V_min[lanes];
+    const EulerRunsFn step = euler_runs_kernel();
+    RunLaneResult out;
 
     for (int start = first; start < last; start += lanes) {
         const int count = std::min(lanes, last - start);
@@ -139,13 +103,13 @@ Fault simulate_range(const HestonPoint& p, int m, int levels, int base, int firs
                     }
                 steps *= 2;
             }
-            euler_runs(a.data(), b.data(), steps, constants[j], g1, g2, p.model.initial_price,
-                       p.model.initial_variance, S, V, V_min);
+            step(a.data(), b.data(), steps, constants[j], g1, g2, p.model.initial_price,
+                 p.model.initial_variance, out);
             for (int l = 0; l < count; ++l) {
-                const Fault f = lane_fault(S[l], V[l], V_min[l]);
+                const Fault f = lane_fault(out.S[l], out.V[l], out.V_min[l]);
                 if (f != Fault::none)
                     return f;
-                prices[j][start + l - base] = S[l];
+                prices[j][start + l - base] = out.S[l];
             }
         }
     }

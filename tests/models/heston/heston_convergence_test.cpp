@@ -1,5 +1,6 @@
 #include "models/heston/heston_convergence.h"
 
+#include "models/heston/euler_kernel.h"
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_analytic.h"
 #include "models/heston/heston_defaults.h"
@@ -92,15 +93,23 @@ TEST(HestonConvergence, OnePointRunEqualsTheSweepsAllRunEstimate) {
         p.hi = table.hi;
         p.bin_width = table.bin_width;
         const std::string where = "point " + std::to_string(c.i) + ", " + std::to_string(c.j);
-        for (int threads : {1, 3}) {
-            const RunsConvergence r = heston_runs_convergence(p, threads);
-            ASSERT_EQ(r.runs.back(), runs);
-            const McEstimate& last = r.estimates.back();
-            EXPECT_EQ(last.value, sweep.value) << where;
-            EXPECT_EQ(last.prob_itm, sweep.prob_itm) << where;
-            EXPECT_EQ(last.errors.value, sweep.errors.value) << where;
-            EXPECT_EQ(last.errors.samples, runs) << where;
+        // Every instruction set the runs can be stepped with, on one thread and on three.
+        for (KernelPath path : {KernelPath::portable, KernelPath::avx2, KernelPath::avx512}) {
+            if (!kernel_path_available(path))
+                continue;
+            force_kernel_path_for_tests(path);
+            for (int threads : {1, 3}) {
+                const RunsConvergence r = heston_runs_convergence(p, threads);
+                ASSERT_EQ(r.runs.back(), runs);
+                const McEstimate& last = r.estimates.back();
+                const std::string at = where + ", " + kernel_path_name(path);
+                EXPECT_EQ(last.value, sweep.value) << at;
+                EXPECT_EQ(last.prob_itm, sweep.prob_itm) << at;
+                EXPECT_EQ(last.errors.value, sweep.errors.value) << at;
+                EXPECT_EQ(last.errors.samples, runs) << at;
+            }
         }
+        reset_kernel_path_for_tests();
         const StepConvergence s = heston_step_convergence(p, runs, 2);
         EXPECT_EQ(s.estimates[0].value, sweep.value) << where;
     }
