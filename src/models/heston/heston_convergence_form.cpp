@@ -6,14 +6,13 @@
 #include "platform/controls.h"
 #include "platform/help_browser.h"
 
+#include <algorithm>
+#include <cmath>
+
 THestonConvergenceForm::THestonConvergenceForm(THestonForm& source)
     : ConvergenceForm(QStringLiteral("Heston convergence"), QStringLiteral("heston_convergence"),
-                      64, 720, 480),
-      source_(source) {
-    RadioGroup1 = new RadioGroup(TopPanel, 8, 4, 161, 56, QStringLiteral("Chart against"),
-                                 {QStringLiteral("runs"), QStringLiteral("step h")}, 0);
-    RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
-}
+                      64, 960, 540),
+      source_(source) {}
 
 THestonConvergenceForm::~THestonConvergenceForm() = default;
 
@@ -33,7 +32,10 @@ std::vector<ControlHelp> THestonConvergenceForm::help_table() {
 }
 
 void THestonConvergenceForm::FormCreate() {
-    ConvergenceForm::FormCreate();
+    ConvergenceForm::FormCreate(); // makes TopPanel
+    RadioGroup1 = new RadioGroup(TopPanel, 8, 4, 161, 56, QStringLiteral("Chart against"),
+                                 {QStringLiteral("runs"), QStringLiteral("step h")}, 0);
+    RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("heston_convergence.html"));
 }
@@ -42,15 +44,36 @@ ConvergenceChart THestonConvergenceForm::compute() {
     const HestonPoint p = source_.convergence_point();
     const bool steps = RadioGroup1->item_index() == 1;
     std::optional<Cached>& cached = steps ? step_chart_ : runs_chart_;
-    if (cached && cached->point == p)
+    if (cached && cached->point == p) {
+        frame_data(cached->chart);
         return cached->chart;
+    }
     cached.reset();
     ++simulations_;
     ConvergenceChart chart = steps
                                  ? heston_step_chart(p, heston_step_convergence(p, step_chart_runs))
                                  : heston_runs_chart(p, heston_runs_convergence(p));
     cached = Cached{p, chart};
+    frame_data(chart);
     return chart;
+}
+
+void THestonConvergenceForm::frame_data(const ConvergenceChart& chart) {
+    // The limit line counts towards the fitted view at the view's left end as it stands, so a
+    // view left at its start (x = 1 on the logarithmic axis) would stretch the fit back to one
+    // run: the view starts at the data's own x range instead.
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const ConvergenceSeries& s : chart.series)
+        for (double x : s.x)
+            if (x > 0) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    if (!(lo < hi))
+        return;
+    log_x = chart.log_x;
+    view_left = chart.log_x ? std::log(lo) : lo;
+    view_right = chart.log_x ? std::log(hi) : hi;
 }
 
 void THestonConvergenceForm::RadioGroup1Click() {

@@ -35,6 +35,7 @@ class THestonConvergenceForm : public ConvergenceForm {
 
   private:
     std::vector<ControlHelp> help_table();
+    void frame_data(const ConvergenceChart& chart);
 
     // A chart with the point it was computed for, kept until the point changes.
     struct Cached {

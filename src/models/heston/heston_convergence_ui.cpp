@@ -15,7 +15,7 @@ const QString plus_minus = QStringLiteral(" \u00b1 ");
 
 // "call at ρ = 0, γ = 1"
 QString point_text(const HestonPoint& p) {
-    return (p.type == HestonOption::call ? QStringLiteral("call") : QStringLiteral("put")) +
+    return (p.type == HestonOption::call ? QStringLiteral("Call") : QStringLiteral("Put")) +
            QStringLiteral(" at \u03c1 = ") + heston_coordinate_text(p.rho) +
            QStringLiteral(", \u03b3 = ") + heston_coordinate_text(p.gamma);
 }
@@ -59,16 +59,13 @@ QString with_error(const McEstimate& e) {
     return theory_number(e.value, 5) + plus_minus + theory_number(e.errors.value, 3);
 }
 
-// How the last value stands to the limit, in standard errors.
+// How the last value stands to the limit: ", Heston 3.2104, 6.9 SE apart" and why.
 QString gap_text(const McEstimate& e, double reference, const QString& beyond) {
-    const double gap = e.value - reference;
-    const double z = e.errors.value > 0 ? std::abs(gap) / e.errors.value : HUGE_VAL;
-    QString text = QStringLiteral(", Heston ") + theory_number(reference, 5) +
-                   QStringLiteral(": gap ") + theory_number(gap, 2);
+    const double z = e.errors.value > 0 ? std::abs(e.value - reference) / e.errors.value : HUGE_VAL;
+    const QString text = QStringLiteral(", Heston ") + theory_number(reference, 5);
     if (z <= 2)
-        return text + QStringLiteral(", within the \u00b12 SE band");
-    return text + QStringLiteral(" = ") + theory_number(z, 2) + QStringLiteral(" standard errors") +
-           beyond;
+        return text + QStringLiteral(", within \u00b12 SE");
+    return text + QStringLiteral(", ") + theory_number(z, 2) + QStringLiteral(" SE apart") + beyond;
 }
 } // namespace
 
@@ -84,16 +81,16 @@ ConvergenceChart heston_runs_chart(const HestonPoint& p, const RunsConvergence& 
     }
     chart.series.push_back(s);
 
-    QString text = QStringLiteral("Monte Carlo ") + point_text(p);
+    QString text = point_text(p);
     if (const std::optional<double> order = observed_order(s.x, s.error))
         text += QStringLiteral(": standard ") + order_text(QStringLiteral("runs"), *order);
     if (!r.estimates.empty()) {
-        text += dot + QStringLiteral("at ") + QString::number(r.runs.back()) +
-                QStringLiteral(" runs ") + with_error(r.estimates.back());
+        text += dot + QString::number(r.runs.back()) + QStringLiteral(" runs: ") +
+                with_error(r.estimates.back());
+        // More runs narrow the band around the wrong number: the gap is the step's bias.
         if (chart.reference)
             text += gap_text(r.estimates.back(), *chart.reference,
-                             QStringLiteral(": more runs narrow the band, not the gap, which is "
-                                            "the bias of the step h (choose \"step h\")"));
+                             QStringLiteral(", the bias of the step h (see \"step h\")"));
     }
     if (!note.isEmpty())
         text += dot + note;
@@ -114,39 +111,34 @@ ConvergenceChart heston_step_chart(const HestonPoint& p, const StepConvergence& 
     }
     chart.series.push_back(series);
 
-    QString text = QStringLiteral("Monte Carlo ") + point_text(p) + QStringLiteral(", first ") +
-                   QString::number(s.runs) +
-                   QStringLiteral(" runs, steps h to h/8 on common random numbers: ");
+    QString text =
+        point_text(p) + QStringLiteral(", ") + QString::number(s.runs) + QStringLiteral(" runs: ");
     // The bias of a step is seen in the differences between successive steps, which the common
     // random numbers make far more precise than the values themselves: for a bias C h^p the
     // difference between h and h/2 is C (1 - 2^-p) h^p, of the same order.
-    bool measurable = false;
-    double largest = 0, largest_error = 0;
-    std::vector<double> coarse, difference;
+    // An order is read off only when every difference stands clear of its noise with the same
+    // sign; otherwise the differences themselves are the answer.
+    bool measurable = !s.difference.empty();
+    std::vector<double> coarse;
+    QStringList listed;
     for (std::size_t j = 0; j < s.difference.size(); ++j) {
         coarse.push_back(s.h[j]);
-        difference.push_back(s.difference[j]);
-        measurable = measurable || std::abs(s.difference[j]) > 2 * s.difference_error[j];
-        if (std::abs(s.difference[j]) >= std::abs(largest)) {
-            largest = s.difference[j];
-            largest_error = s.difference_error[j];
-        }
+        measurable = measurable && std::abs(s.difference[j]) > 2 * s.difference_error[j] &&
+                     (s.difference[j] > 0) == (s.difference[0] > 0);
+        listed << theory_number(s.difference[j], 2) + plus_minus +
+                      theory_number(s.difference_error[j], 2);
     }
-    const std::optional<double> order = observed_order(coarse, difference);
+    const std::optional<double> order = observed_order(coarse, s.difference);
     if (measurable && order)
-        text += QStringLiteral("Euler bias: ") + order_text(QStringLiteral("h"), *order) +
-                QStringLiteral(" (from the differences between successive steps)");
+        text += QStringLiteral("Euler ") + order_text(QStringLiteral("h"), *order);
     else
-        text += QStringLiteral("the Euler bias is below the Monte Carlo noise (largest step "
-                               "difference ") +
-                theory_number(largest, 2) + plus_minus + theory_number(largest_error, 2) +
-                QStringLiteral(")");
+        text += QStringLiteral("no clear Euler bias: step differences ") +
+                listed.join(QStringLiteral(", "));
+    // The gap left at h/8 is the bias still there plus the Monte Carlo error all steps share.
     if (!s.estimates.empty()) {
-        text += dot + QStringLiteral("at h/8 ") + with_error(s.estimates.back());
+        text += dot + QStringLiteral("h/8: ") + with_error(s.estimates.back());
         if (chart.reference)
-            text += gap_text(s.estimates.back(), *chart.reference,
-                             QStringLiteral(": the bias left at h/8 and the Monte Carlo error "
-                                            "shared by every step"));
+            text += gap_text(s.estimates.back(), *chart.reference, QString());
     }
     if (!note.isEmpty())
         text += dot + note;

@@ -1,4 +1,5 @@
 #include "models/heston/heston_convergence_form.h"
+#include "models/heston/heston_convergence_ui.h"
 
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_analytic.h"
@@ -113,6 +114,8 @@ TEST_F(HestonConvergenceWindow, SimulatesOnlyWhenThePointChanges) {
     form->rhotrack->set_position(1);
     form->Kedit->setText(QStringLiteral("106"));
     form->Button3->press();
+    // The radio group sits on the chart window's panel.
+    EXPECT_EQ(form->convergence->RadioGroup1->window(), form->convergence.get());
     form->convergence->RadioGroup1->click_item(1);
     const ConvergenceChart& steps = form->convergence->chart();
     EXPECT_EQ(steps.x_name, QStringLiteral("h"));
@@ -158,4 +161,51 @@ TEST_F(HestonConvergenceWindow, TrackBarCaptionsAreTheirGridValues) {
     EXPECT_TRUE(values.contains(QStringLiteral("\u03c1 = 0.5"))) << values.join('|').toStdString();
     EXPECT_TRUE(values.contains(QStringLiteral("\u03b3 = 0.5"))) << values.join('|').toStdString();
     EXPECT_TRUE(values.contains(QStringLiteral("K = 106")));
+}
+
+// The theory lines read the order off the points: standard errors s / sqrt(k) give -0.50; step
+// differences that halve with the step give 1.00 (log2 of the ratio 2), and differences within
+// their noise, or of mixed signs, give no order but the differences themselves.
+TEST(HestonConvergenceCharts, TheoryLinesGiveTheObservedOrder) {
+    HestonPoint p;
+    p.model.initial_variance = 0.04;
+    p.model.initial_price = 104;
+    p.model.rate = 0.05;
+    p.model.kappa = 1.5;
+    p.model.theta = 0.04;
+    p.model.h_step = 0.004;
+    p.model.tau = 0.25;
+    p.gamma = 0.5;
+    p.strike = 106;
+    p.runs = 100000;
+
+    RunsConvergence r;
+    for (int k : {1000, 10000, 100000}) {
+        r.runs.push_back(k);
+        McEstimate e;
+        e.value = 3;
+        e.errors.value = 5 / std::sqrt(static_cast<double>(k));
+        r.estimates.push_back(e);
+    }
+    EXPECT_TRUE(heston_runs_chart(p, r).theory.contains(QStringLiteral("runs^-0.50")));
+
+    struct Case {
+        std::vector<double> difference, error;
+        QString says;
+    };
+    for (const Case& c :
+         {Case{{0.04, 0.02, 0.01}, {0.002, 0.002, 0.002}, "h^1.00"},
+          Case{{0.04, 0.02, 0.01}, {0.002, 0.002, 0.008}, "no clear Euler bias"},
+          Case{{0.04, -0.02, 0.01}, {0.002, 0.002, 0.002}, "no clear Euler bias"}}) {
+        StepConvergence s;
+        s.runs = 20000;
+        s.h = {0.004, 0.002, 0.001, 0.0005};
+        s.estimates.resize(4);
+        s.difference = c.difference;
+        s.difference_error = c.error;
+        const ConvergenceChart chart = heston_step_chart(p, s);
+        EXPECT_TRUE(chart.theory.contains(c.says)) << chart.theory.toStdString();
+        // The finest step first, so that x grows along the series.
+        EXPECT_EQ(chart.series.at(0).x.front(), 0.0005);
+    }
 }
