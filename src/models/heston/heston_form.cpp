@@ -449,12 +449,14 @@ void THestonForm::show_theory(const Tfreq& table) {
     in.strike = strike;
     in.call = RadioGroup1->item_index() == 0;
     theory_line().show(heston_theory_text(in, table));
-    // The track bars' hints name the grid point they select, as the theory line does.
-    rhotrack->set_hint(rho_track_text + QStringLiteral(" (now \u03c1 = ") +
-                       heston_coordinate_text(in.grid.rho(in.rho_index)) + QStringLiteral(")"));
-    gammatrack->set_hint(gamma_track_text + QStringLiteral(" (now \u03b3 = ") +
-                         heston_coordinate_text(in.grid.gamma(in.gamma_index)) +
-                         QStringLiteral(")"));
+    // The track bars' hints lead with the grid point they select, as the theory line names it,
+    // then say what they are.
+    const QString dot = QStringLiteral(" \u00b7 ");
+    rhotrack->set_hint(QStringLiteral("\u03c1 = ") +
+                       heston_coordinate_text(in.grid.rho(in.rho_index)) + dot + rho_track_text);
+    gammatrack->set_hint(QStringLiteral("\u03b3 = ") +
+                         heston_coordinate_text(in.grid.gamma(in.gamma_index)) + dot +
+                         gamma_track_text);
 }
 
 HestonGrid THestonForm::shown_grid() const {
