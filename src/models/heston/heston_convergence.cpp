@@ -299,11 +299,38 @@ RunsConvergence heston_runs_convergence(const HestonPoint& p, int threads) {
     return out;
 }
 
+RunsConvergence runs_convergence_of(const HestonPoint& p, const std::vector<double>& prices) {
+    RunsConvergence out;
+    out.runs = runs_checkpoints(static_cast<int>(prices.size()));
+    RunningEstimate running(p);
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < prices.size(); ++r) {
+        running.add(prices[r]);
+        if (next < out.runs.size() && static_cast<int>(r) + 1 == out.runs[next]) {
+            out.estimates.push_back(running.estimate());
+            ++next;
+        }
+    }
+    return out;
+}
+
+bool same_paths(const HestonPoint& a, const HestonPoint& b) {
+    return a.model == b.model && a.rho == b.rho && a.gamma == b.gamma && a.runs == b.runs &&
+           a.seed == b.seed;
+}
+
 StepConvergence heston_step_convergence(const HestonPoint& p, int runs, int threads) {
     check_heston_point(p);
-    runs = std::clamp(runs, 2, p.runs);
-    const std::vector<std::vector<double>> prices =
-        heston_point_prices(p, runs, step_levels, threads);
+    return step_convergence_of(
+        p, heston_point_prices(p, std::clamp(runs, 2, p.runs), step_levels, threads));
+}
+
+StepConvergence step_convergence_of(const HestonPoint& p,
+                                    const std::vector<std::vector<double>>& prices) {
+    check_heston_point(p);
+    const int runs = prices.empty() ? 0 : static_cast<int>(prices[0].size());
+    if (runs < 2 || prices.size() != static_cast<std::size_t>(step_levels))
+        throw EInvalidOp();
     StepConvergence out;
     out.runs = runs;
     for (int j = 0; j < step_levels; ++j) {

@@ -78,6 +78,15 @@ constexpr int step_levels = 4;
 RunsConvergence heston_runs_convergence(const HestonPoint& p, int threads = 0);
 StepConvergence heston_step_convergence(const HestonPoint& p, int runs, int threads = 0);
 
+// The same charts from final prices simulated before (by heston_point_prices for this point's
+// paths), for a window that keeps them while only the strike, the option or the bins change:
+// prices[r] of run r for the runs chart, prices[level][r] for the step chart.
+RunsConvergence runs_convergence_of(const HestonPoint& p, const std::vector<double>& prices);
+StepConvergence step_convergence_of(const HestonPoint& p,
+                                    const std::vector<std::vector<double>>& prices);
+// Whether two points simulate the same paths: the same model, rho, gamma, runs and seed.
+bool same_paths(const HestonPoint& a, const HestonPoint& b);
+
 // The final prices of runs 0..runs-1 at step h / 2^level for level = 0..levels-1 (level 0
 // equal to the sweep's), prices[level][run].
 std::vector<std::vector<double>> heston_point_prices(const HestonPoint& p, int runs, int levels,

@@ -49,13 +49,35 @@ ConvergenceChart THestonConvergenceForm::compute() {
         return cached->chart;
     }
     cached.reset();
-    ++simulations_;
-    ConvergenceChart chart = steps
-                                 ? heston_step_chart(p, heston_step_convergence(p, step_chart_runs))
-                                 : heston_runs_chart(p, heston_runs_convergence(p));
+    ConvergenceChart chart = chart_of(p, steps);
     cached = Cached{p, chart};
     frame_data(chart);
     return chart;
+}
+
+namespace {
+// The runs chart keeps its prices up to this many runs (8 bytes a run); beyond, it simulates
+// in batches each time.
+constexpr int kept_runs = 4000000;
+} // namespace
+
+ConvergenceChart THestonConvergenceForm::chart_of(const HestonPoint& p, bool steps) {
+    check_heston_point(p);
+    if (!steps && p.runs > kept_runs) {
+        runs_paths_.reset();
+        ++simulations_;
+        return heston_runs_chart(p, heston_runs_convergence(p));
+    }
+    std::optional<Paths>& paths = steps ? step_paths_ : runs_paths_;
+    if (!paths || !same_paths(paths->point, p)) {
+        paths.reset();
+        ++simulations_;
+        paths =
+            Paths{p, steps ? heston_point_prices(p, std::min(p.runs, step_chart_runs), step_levels)
+                           : heston_point_prices(p, p.runs, 1)};
+    }
+    return steps ? heston_step_chart(p, step_convergence_of(p, paths->prices))
+                 : heston_runs_chart(p, runs_convergence_of(p, paths->prices[0]));
 }
 
 void THestonConvergenceForm::frame_data(const ConvergenceChart& chart) {

@@ -43,8 +43,18 @@ class THestonConvergenceForm : public ConvergenceForm {
         ConvergenceChart chart;
     };
 
+    // The final prices of a point's runs, kept while only the strike, the option type or the
+    // bins change (a flip between call and put then costs no simulation).
+    struct Paths {
+        HestonPoint point;
+        std::vector<std::vector<double>> prices;
+    };
+    ConvergenceChart chart_of(const HestonPoint& p, bool steps);
+
     THestonForm& source_;
     std::optional<Cached> runs_chart_;
     std::optional<Cached> step_chart_;
+    std::optional<Paths> runs_paths_;
+    std::optional<Paths> step_paths_;
     int simulations_ = 0;
 };

@@ -90,8 +90,9 @@ TEST_F(HestonConvergenceWindow, CtrlKChartsTheTrackBarsPointWithTheSweepsEstimat
         << chart.theory.toStdString();
 }
 
-// The chart follows the Heston window's paints, but simulates only when its point changed:
-// not for a repaint or a resize, once for a moved track bar, once for a new strike. The step
+// The chart follows the Heston window's paints, but simulates only when its paths change: not
+// for a repaint or a resize, nor for a new strike or option type; once for a moved track bar.
+// The step
 // chart is the value at h .. h/8; at h it is the runs chart's value at n (all 2000 runs).
 TEST_F(HestonConvergenceWindow, SimulatesOnlyWhenThePointChanges) {
     monte_carlo(2000);
@@ -107,9 +108,15 @@ TEST_F(HestonConvergenceWindow, SimulatesOnlyWhenThePointChanges) {
     form->rhotrackChange();
     EXPECT_EQ(form->convergence->simulations(), after_open + 1);
     EXPECT_TRUE(form->convergence->chart().theory.contains(QStringLiteral("\u03c1 = 0.5")));
+    // A new strike or option type values the same paths again: no simulation.
+    const double at_106 = series().value.back();
     form->Kedit->setText(QStringLiteral("104"));
     form->Button3->press();
-    EXPECT_EQ(form->convergence->simulations(), after_open + 2);
+    form->RadioGroup1->click_item(1);
+    EXPECT_EQ(form->convergence->simulations(), after_open + 1);
+    EXPECT_NE(series().value.back(), at_106);
+    EXPECT_TRUE(form->convergence->chart().theory.startsWith(QStringLiteral("Put at")));
+    form->RadioGroup1->click_item(0);
 
     form->rhotrack->set_position(1);
     form->Kedit->setText(QStringLiteral("106"));
