@@ -5,9 +5,9 @@
 //    one (1).
 //  - StepChart: the four steps h .. h/8 over the step chart's 20 000 runs, and over all 100 000.
 //  - Window: the chart window computed and painted as it opens at the Heston window's defaults
-//    (before any sweep: rho = -0.4, gamma = 0.6 from the boxes), the strike alternating between
-//    106 and 106.5 so that every iteration simulates; and a repaint of the Heston window that
-//    changes nothing, which must not simulate.
+//    (before any sweep: rho = -0.4, gamma = 0.6 from the boxes), n alternating between 100000
+//    and 99999 so that every iteration simulates; a new strike, which values the kept prices
+//    again; and a repaint of the Heston window that changes nothing, which must not simulate.
 
 #include "models/heston/heston_convergence.h"
 #include "models/heston/heston_convergence_form.h"
@@ -63,12 +63,27 @@ THestonForm* heston_window() {
 void BM_WindowRunsChart(benchmark::State& state) {
     THestonForm* form = heston_window();
     bool other = false;
+    const int before = form->convergence->simulations();
+    for (auto _ : state) {
+        form->nedit->setText(other ? QStringLiteral("99999") : QStringLiteral("100000"));
+        other = !other;
+        form->convergence->recompute();
+    }
+    form->nedit->setText(QStringLiteral("100000"));
+    state.counters["simulations"] = form->convergence->simulations() - before;
+}
+
+void BM_WindowNewStrike(benchmark::State& state) {
+    THestonForm* form = heston_window();
+    form->convergence->recompute();
+    const int before = form->convergence->simulations();
+    bool other = false;
     for (auto _ : state) {
         form->Kedit->setText(other ? QStringLiteral("106.5") : QStringLiteral("106"));
         other = !other;
         form->convergence->recompute();
     }
-    state.counters["simulations"] = form->convergence->simulations();
+    state.counters["new_simulations"] = form->convergence->simulations() - before;
 }
 
 void BM_WindowRepaintUnchanged(benchmark::State& state) {
@@ -89,6 +104,7 @@ BENCHMARK(BM_StepChart)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_WindowRunsChart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowNewStrike)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WindowRepaintUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
