@@ -12,30 +12,29 @@
 THestonConvergenceForm::THestonConvergenceForm(THestonForm& source)
     : ConvergenceForm(QStringLiteral("Heston convergence"), QStringLiteral("heston_convergence"),
                       64, 960, 540),
-      source_(source) {}
-
-THestonConvergenceForm::~THestonConvergenceForm() = default;
-
-std::vector<ControlHelp> THestonConvergenceForm::help_table() {
-    ControlHelp chart;
-    chart.control = RadioGroup1;
-    chart.name = QStringLiteral("Chart against");
-    chart.text = QStringLiteral("what the Monte Carlo value is drawn against, at the grid point "
-                                "the Heston window's track bars select");
-    chart.items = {
-        QStringLiteral("runs: the value after the first 1000 .. n runs, band \u00b12 standard "
-                       "errors, which narrows as 1 / \u221aruns"),
-        QStringLiteral("step h: the value at the steps h, h/2, h/4, h/8 over the first 20000 "
-                       "runs, on common random numbers, which shows the Euler bias"),
-    };
-    return {chart};
-}
-
-void THestonConvergenceForm::FormCreate() {
-    ConvergenceForm::FormCreate(); // makes TopPanel
+      source_(source) {
     RadioGroup1 = new RadioGroup(TopPanel, 8, 4, 161, 56, QStringLiteral("Chart against"),
                                  {QStringLiteral("runs"), QStringLiteral("step h")}, 0);
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
+}
+
+// What the panel's control means, for its tooltip, the help page and the captions.
+std::vector<ControlHelp> THestonConvergenceForm::help_table() {
+    const ControlHelp chart(
+        RadioGroup1, QStringLiteral("Chart against"),
+        QStringLiteral("what the Monte Carlo value is drawn against, at the grid point the "
+                       "Heston window's track bars select"),
+        {QStringLiteral("runs: the value after the first 1000 .. n runs, band \u00b12 standard "
+                        "errors, which narrows as 1 / \u221aruns"),
+         QStringLiteral("step h: the value at the steps h, h/2, h/4, h/8 over the first 20000 "
+                        "runs, on common random numbers, which shows the Euler bias")});
+    return {chart};
+}
+
+THestonConvergenceForm::~THestonConvergenceForm() = default;
+
+void THestonConvergenceForm::FormCreate() {
+    ConvergenceForm::FormCreate();
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("heston_convergence.html"));
 }

@@ -133,20 +133,12 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
 // What each control means, for its tooltip, the help page and the captions of saved pictures.
 std::vector<ControlHelp> THestonForm::help_table() {
     const auto box = [](EditBox* control, const QString& name, const QString& text) {
-        ControlHelp h;
-        h.control = control;
-        h.name = name;
-        h.text = text;
-        return h;
+        return ControlHelp(control, name, text);
     };
     // A track bar's caption value is the grid coordinate it stands for.
     const auto track = [this](TrackBar* control, const QString& name, const QString& text,
                               bool is_rho) {
-        ControlHelp h;
-        h.control = control;
-        h.name = name;
-        h.text = text;
-        h.value = [this, control, is_rho] {
+        return ControlHelp(control, name, text, {}, [this, control, is_rho] {
             try {
                 const HestonGrid g = shown_grid();
                 return heston_coordinate_text(is_rho ? g.rho(control->position())
@@ -154,30 +146,21 @@ std::vector<ControlHelp> THestonForm::help_table() {
             } catch (const Exception&) {
                 return QString::number(control->position());
             }
-        };
-        return h;
+        });
     };
     const auto button = [](PushButton* control, const QString& name, const QString& text) {
-        ControlHelp h;
-        h.control = control;
-        h.name = name;
-        h.text = text;
-        h.parameter = false;
-        return h;
+        return ControlHelp(control, name, text, {}, {}, false);
     };
-    ControlHelp line;
-    line.control = CheckBox1;
-    line.name = QStringLiteral("Line");
-    line.text = QStringLiteral("draw the shown counts as an orange line through the bins "
-                               "instead of a histogram of light blue bars; the numbers stay "
-                               "the same");
-    ControlHelp option;
-    option.control = RadioGroup1;
-    option.name = QStringLiteral("Option type");
-    option.text = QStringLiteral("the option that the labels and the theory line value at the "
-                                 "strike K, discounted by e^(\u2212r\u03c4)");
-    option.items = {QStringLiteral("Call: pays max(S \u2212 K, 0) at the term \u03c4"),
-                    QStringLiteral("Put: pays max(K \u2212 S, 0) at the term \u03c4")};
+    const ControlHelp line(CheckBox1, QStringLiteral("Line"),
+                           QStringLiteral("draw the shown counts as an orange line through the "
+                                          "bins instead of a histogram of light blue bars; the "
+                                          "numbers stay the same"));
+    const ControlHelp option(
+        RadioGroup1, QStringLiteral("Option type"),
+        QStringLiteral("the option that the labels and the theory line value at the strike K, "
+                       "discounted by e^(\u2212r\u03c4)"),
+        {QStringLiteral("Call: pays max(S \u2212 K, 0) at the term \u03c4"),
+         QStringLiteral("Put: pays max(K \u2212 S, 0) at the term \u03c4")});
     return {
         box(rhofromedit, QStringLiteral("\u03c1 from"),
             QStringLiteral("first correlation \u03c1 of the grid, between \u22121 and 1: "
