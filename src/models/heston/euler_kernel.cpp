@@ -32,6 +32,16 @@ EulerBlockFn function_of(KernelPath path) {
     return euler_block_portable;
 }
 
+EulerRunsFn runs_function_of(KernelPath path) {
+#if QUILLON_X86_KERNELS
+    if (path == KernelPath::avx512)
+        return euler_runs_avx512;
+    if (path == KernelPath::avx2)
+        return euler_runs_avx2;
+#endif
+    return euler_runs_portable;
+}
+
 KernelPath best_path() {
     for (KernelPath p : {KernelPath::avx512, KernelPath::avx2})
         if (cpu_has(p))
@@ -67,6 +77,10 @@ KernelPath kernel_path() {
 
 EulerBlockFn euler_kernel() {
     return function_of(kernel_path());
+}
+
+EulerRunsFn euler_runs_kernel() {
+    return runs_function_of(kernel_path());
 }
 
 void force_kernel_path_for_tests(KernelPath path) {

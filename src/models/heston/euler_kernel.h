@@ -28,6 +28,23 @@ using EulerBlockFn = void (*)(int lanes, const double* hA, const double* hB, int
                               const EulerConstants& c, double S0, double V0, const LaneBlock& block,
                               LaneResult& out);
 
+// The runs of one grid point side by side: a single path is a chain of dependent square roots,
+// so a one-point run steps run_lanes runs at once, each with its own deviates, through the same
+// step as the blocks above (same operations, same order, so the same results).
+constexpr int run_lanes = 32;
+
+struct RunLaneResult {
+    double S[run_lanes];
+    double V[run_lanes];
+    double V_min[run_lanes];
+};
+
+// Steps run_lanes runs m times from (S0, V0) at the point with g1 = gamma rho and
+// g2 = gamma sqrt(1 - rho^2); lane l takes hA[k run_lanes + l] = sqrt(h) A_k and
+// hB[k run_lanes + l] = sqrt(h) B_k of its own run.
+using EulerRunsFn = void (*)(const double* hA, const double* hB, int m, const EulerConstants& c,
+                             double g1, double g2, double S0, double V0, RunLaneResult& out);
+
 // The instruction sets a block can be stepped with. Every path performs the same IEEE
 // operations in the same order (the AVX-512 one takes part of its square roots from an exact
 // refinement, see euler_kernel_avx512.cpp), so all give the same tables.
@@ -40,6 +57,7 @@ const char* kernel_path_name(KernelPath path);
 // The path in use: the widest available one, unless a test forced another.
 KernelPath kernel_path();
 EulerBlockFn euler_kernel();
+EulerRunsFn euler_runs_kernel();
 
 // For tests only: step every block with `path` (which must be available) until reset.
 void force_kernel_path_for_tests(KernelPath path);

@@ -12,4 +12,10 @@ __attribute__((target("avx2"))) void euler_block_avx2(int lanes, const double* h
                                                       LaneResult& out) {
     euler_lanes_any(lanes, hA, hB, m, c, S0, V0, block, out);
 }
+
+__attribute__((target("avx2"))) void euler_runs_avx2(const double* hA, const double* hB, int m,
+                                                     const EulerConstants& c, double g1, double g2,
+                                                     double S0, double V0, RunLaneResult& out) {
+    euler_run_lanes(hA, hB, m, c, g1, g2, S0, V0, out);
+}
 #endif

@@ -1,6 +1,7 @@
 #include "models/heston/euler_kernel_paths.h"
 
 #if QUILLON_X86_KERNELS
+#include "models/heston/euler_lanes.h"
 #include "models/heston/exact_sqrt_avx512.h"
 
 #include <cmath>
@@ -216,5 +217,13 @@ QUILLON_AVX512 int exact_sqrt_avx512(const double* x, double* root, int n) {
     }
     _mm_setcsr(before);
     return handed_over;
+}
+
+// The runs of one point: the portable loop on eight lanes per register, hardware square roots
+// (correctly rounded, so the results are the portable loop's).
+QUILLON_AVX512 void euler_runs_avx512(const double* hA, const double* hB, int m,
+                                      const EulerConstants& c, double g1, double g2, double S0,
+                                      double V0, RunLaneResult& out) {
+    euler_run_lanes(hA, hB, m, c, g1, g2, S0, V0, out);
 }
 #endif

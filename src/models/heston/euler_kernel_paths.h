@@ -16,7 +16,13 @@
 void euler_block_portable(int lanes, const double* hA, const double* hB, int m,
                           const EulerConstants& c, double S0, double V0, const LaneBlock& block,
                           LaneResult& out);
+void euler_runs_portable(const double* hA, const double* hB, int m, const EulerConstants& c,
+                         double g1, double g2, double S0, double V0, RunLaneResult& out);
 #if QUILLON_X86_KERNELS
+void euler_runs_avx2(const double* hA, const double* hB, int m, const EulerConstants& c, double g1,
+                     double g2, double S0, double V0, RunLaneResult& out);
+void euler_runs_avx512(const double* hA, const double* hB, int m, const EulerConstants& c,
+                       double g1, double g2, double S0, double V0, RunLaneResult& out);
 void euler_block_avx2(int lanes, const double* hA, const double* hB, int m, const EulerConstants& c,
                       double S0, double V0, const LaneBlock& block, LaneResult& out);
 void euler_block_avx512(int lanes, const double* hA, const double* hB, int m,

@@ -8,3 +8,8 @@ void euler_block_portable(int lanes, const double* hA, const double* hB, int m,
                           LaneResult& out) {
     euler_lanes_any(lanes, hA, hB, m, c, S0, V0, block, out);
 }
+
+void euler_runs_portable(const double* hA, const double* hB, int m, const EulerConstants& c,
+                         double g1, double g2, double S0, double V0, RunLaneResult& out) {
+    euler_run_lanes(hA, hB, m, c, g1, g2, S0, V0, out);
+}

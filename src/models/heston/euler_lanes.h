@@ -3,6 +3,7 @@
 #include "models/heston/euler_kernel.h"
 
 #include <cmath>
+#include <cstddef>
 
 #if defined(__GNUC__) || defined(__clang__)
 #define QUILLON_ALWAYS_INLINE __attribute__((always_inline)) inline
@@ -41,6 +42,41 @@ QUILLON_ALWAYS_INLINE void euler_lanes(const double* hA, const double* hB, int m
             const double S_next = S[l] + rate_h * S[l] + sv * S[l] * b;
             const double V_next = V[l] + kappa_h * (theta_star - V[l]) +
                                   sv * (lanes.gamma_rho[l] * b + lanes.gamma_rho_c[l] * a);
+            V_min[l] = V_next < V_min[l] ? V_next : V_min[l];
+            S[l] = S_next;
+            V[l] = V_next < 0 ? 0 : V_next;
+        }
+    }
+    for (int l = 0; l < W; ++l) {
+        out.S[l] = S[l];
+        out.V[l] = V[l];
+        out.V_min[l] = V_min[l];
+    }
+}
+
+// The step of euler_lanes for run_lanes runs of one grid point, each lane with its own
+// increments a = hA[k run_lanes + l], b = hB[k run_lanes + l].
+QUILLON_ALWAYS_INLINE void euler_run_lanes(const double* hA, const double* hB, int m,
+                                           const EulerConstants& c, double g1, double g2, double S0,
+                                           double V0, RunLaneResult& out) {
+    constexpr int W = run_lanes;
+    double S[W];
+    double V[W];
+    double V_min[W];
+    for (int l = 0; l < W; ++l) {
+        S[l] = S0;
+        V[l] = V0;
+        V_min[l] = V0;
+    }
+    const double rate_h = c.rate_h, kappa_h = c.kappa_h, theta_star = c.theta_star;
+    for (int k = 0; k < m; ++k) {
+        const double* a = hA + static_cast<std::ptrdiff_t>(k) * W;
+        const double* b = hB + static_cast<std::ptrdiff_t>(k) * W;
+        for (int l = 0; l < W; ++l) {
+            const double sv = std::sqrt(V[l]);
+            const double S_next = S[l] + rate_h * S[l] + sv * S[l] * b[l];
+            const double V_next =
+                V[l] + kappa_h * (theta_star - V[l]) + sv * (g1 * b[l] + g2 * a[l]);
             V_min[l] = V_next < V_min[l] ? V_next : V_min[l];
             S[l] = S_next;
             V[l] = V_next < 0 ? 0 : V_next;

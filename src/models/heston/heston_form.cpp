@@ -1,6 +1,7 @@
 #include "models/heston/heston_form.h"
 
 #include "models/heston/freq_plot_ui.h"
+#include "models/heston/heston_convergence_form.h"
 #include "models/heston/heston_csv.h"
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
@@ -10,8 +11,12 @@
 #include "numeric/errors.h"
 #include "numeric/extended.h"
 #include "numeric/fp_checks.h"
+#include "numeric/random.h"
+#include "platform/control_help.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
+#include "plot/convergence_form.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
@@ -37,6 +42,16 @@ Label* hinted_label(QWidget* parent, int left, int top, const QString& caption,
 
 // The pairs of deviates of one run are held for at most this many steps.
 constexpr int max_steps = 10001;
+
+// What the track bars are, also the start of their hints, which add the value they stand for.
+const QString rho_track_text = QStringLiteral(
+    "correlation \u03c1 of the grid point shown, between \u22121 and 1: \u03c1 = \u03c1 from + "
+    "position \u00b7 \u03c1 step of the last Monte Carlo (top = first); it correlates the "
+    "price's shock B with the variance's \u03c1 B + \u221a(1 \u2212 \u03c1\u00b2) A");
+const QString gamma_track_text = QStringLiteral(
+    "volatility of volatility \u03b3 of the grid point shown, per \u221ayear: \u03b3 = "
+    "\u03b3 from + position \u00b7 \u03b3 step of the last Monte Carlo (top = first); "
+    "dV = \u03ba* (\u03b8* \u2212 V) dt + \u03b3 \u221aV dW\u2082");
 } // namespace
 
 THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 434) {
@@ -111,6 +126,107 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     gammatrack->OnChange = [this] { gammatrackChange(); };
     add_plot_export(*this, QStringLiteral("heston"), [this] { return numbers_table(); });
     theory_line();
+    convergence.reset(create_form<THestonConvergenceForm>(*this));
+    add_convergence_key(*this, [this] { convergence->open(); });
+}
+
+// What each control means, for its tooltip, the help page and the captions of saved pictures.
+std::vector<ControlHelp> THestonForm::help_table() {
+    const auto box = [](EditBox* control, const QString& name, const QString& text) {
+        return ControlHelp(control, name, text);
+    };
+    // A track bar's caption value is the grid coordinate it stands for.
+    const auto track = [this](TrackBar* control, const QString& name, const QString& text,
+                              bool is_rho) {
+        return ControlHelp(control, name, text, {}, [this, control, is_rho] {
+            try {
+                const HestonGrid g = shown_grid();
+                return heston_coordinate_text(is_rho ? g.rho(control->position())
+                                                     : g.gamma(control->position()));
+            } catch (const Exception&) {
+                return QString::number(control->position());
+            }
+        });
+    };
+    const auto button = [](PushButton* control, const QString& name, const QString& text) {
+        return ControlHelp(control, name, text, {}, {}, false);
+    };
+    const ControlHelp line(CheckBox1, QStringLiteral("Line"),
+                           QStringLiteral("draw the shown counts as an orange line through the "
+                                          "bins instead of a histogram of light blue bars; the "
+                                          "numbers stay the same"));
+    const ControlHelp option(
+        RadioGroup1, QStringLiteral("Option type"),
+        QStringLiteral("the option that the labels and the theory line value at the strike K, "
+                       "discounted by e^(\u2212r\u03c4)"),
+        {QStringLiteral("Call: pays max(S \u2212 K, 0) at the term \u03c4"),
+         QStringLiteral("Put: pays max(K \u2212 S, 0) at the term \u03c4")});
+    return {
+        box(rhofromedit, QStringLiteral("\u03c1 from"),
+            QStringLiteral("first correlation \u03c1 of the grid, between \u22121 and 1: "
+                           "the i-th is \u03c1 from + i \u00b7 \u03c1 step")),
+        box(rhotoedit, QStringLiteral("\u03c1 to"),
+            QStringLiteral("last correlation \u03c1 of the grid, between \u22121 and 1 (at "
+                           "most 101 grid values)")),
+        box(rhostepedit, QStringLiteral("\u03c1 step"),
+            QStringLiteral("step between the grid's correlations, > 0: the i-th is \u03c1 from + "
+                           "i \u00b7 \u03c1 step")),
+        track(rhotrack, QStringLiteral("\u03c1"), rho_track_text, true),
+        box(gammafromedit, QStringLiteral("\u03b3 from"),
+            QStringLiteral("first volatility of volatility \u03b3 of the grid, per \u221ayear, "
+                           "\u2265 0: the j-th is \u03b3 from + j \u00b7 \u03b3 step")),
+        box(gammatoedit, QStringLiteral("\u03b3 to"),
+            QStringLiteral("last volatility of volatility \u03b3 of the grid, per \u221ayear "
+                           "(at most 101 grid values)")),
+        box(gammastepedit, QStringLiteral("\u03b3 step"),
+            QStringLiteral("step between the grid's volatilities of volatility, > 0: the j-th is "
+                           "\u03b3 from + j \u00b7 \u03b3 step")),
+        track(gammatrack, QStringLiteral("\u03b3"), gamma_track_text, false),
+        box(V0edit, QStringLiteral("V\u2080"),
+            QStringLiteral("initial variance V\u2080, per year (0.04 is a volatility of 20 %), "
+                           "\u2265 0: the variance V starts at V\u2080")),
+        box(S0edit, QStringLiteral("S\u2080"),
+            QStringLiteral("initial share price S\u2080, > 0: every path starts at S\u2080")),
+        box(redit, QStringLiteral("r"),
+            QStringLiteral("risk-free rate r, per year, continuously compounded: "
+                           "dS = r S dt + \u221aV S dW\u2081, and the payoff is discounted by "
+                           "e^(\u2212r\u03c4)")),
+        box(lambdaedit, QStringLiteral("\u03bb"),
+            QStringLiteral("market price of volatility risk \u03bb, per year, \u03ba + \u03bb "
+                           "\u2260 0: the variance reverts at \u03ba* = \u03ba + \u03bb to "
+                           "\u03b8* = \u03ba\u03b8 / (\u03ba + \u03bb)")),
+        box(kappaedit, QStringLiteral("\u03ba"),
+            QStringLiteral("speed of mean reversion \u03ba of the variance, per year, > 0: "
+                           "dV = \u03ba* (\u03b8* \u2212 V) dt + \u03b3 \u221aV dW\u2082, "
+                           "\u03ba* = \u03ba + \u03bb")),
+        box(thetaedit, QStringLiteral("\u03b8"),
+            QStringLiteral("long-run variance \u03b8, per year, \u2265 0: the level V reverts "
+                           "to, \u03b8* = \u03ba\u03b8 / (\u03ba + \u03bb) under the pricing "
+                           "measure")),
+        box(hedit, QStringLiteral("h"),
+            QStringLiteral("Euler step h, years, > 0 (0.002740 is about a day): m = "
+                           "trunc(\u03c4 / h) steps of S += r S h + \u221aV S \u221ah B, at "
+                           "most 10001")),
+        box(tauedit, QStringLiteral("\u03c4"),
+            QStringLiteral("term \u03c4, years, \u2265 h: the paths run m h = trunc(\u03c4 / h) "
+                           "h years and the payoff is discounted over \u03c4")),
+        box(nedit, QStringLiteral("n"),
+            QStringLiteral("number of runs n at every grid point, a whole number \u2265 0 (the "
+                           "convergence chart needs 2): n paths of m steps each")),
+        button(Button1, QStringLiteral("Monte Carlo"),
+               QStringLiteral("simulate n runs at every grid point (\u03c1, \u03b3) and count "
+                              "the final prices in each point's table")),
+        button(Button3, QStringLiteral("Refresh"),
+               QStringLiteral("draw again: a changed strike K takes effect")),
+        button(Button2, QStringLiteral("Smooth"),
+               QStringLiteral("smooth every histogram of the grid once: each bin becomes half "
+                              "itself plus a quarter of each neighbour")),
+        line,
+        option,
+        box(Kedit, QStringLiteral("K"),
+            QStringLiteral("strike K of the option, > 0: a call pays max(S \u2212 K, 0) and a "
+                           "put max(K \u2212 S, 0) at the term; read at every repaint")),
+    };
 }
 
 THestonForm::~THestonForm() = default;
@@ -128,6 +244,8 @@ void THestonForm::FormCreate() {
     zoom_x = true;
     zoom_y = true;
     tick_spacing = 40;
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("heston.html"));
 }
 
 extended THestonForm::grid_last(double from, double to, double step) {
@@ -238,6 +356,9 @@ void THestonForm::Button1Click() {
     model.h_step = h_step;
     model.tau = tau;
     HestonSweep sweep(model, grid, runs, tables);
+    // The sweep's first run starts from the seed as it stands: the convergence chart replays it.
+    sweep_seed = random_seed();
+    swept = true;
     SweepOutcome outcome;
     {
         HeldEvents held;
@@ -257,6 +378,19 @@ void THestonForm::Button1Click() {
 }
 
 void THestonForm::FormPaint() {
+    // The convergence chart follows every paint; it computes only when its point has changed.
+    try {
+        paint_grid_point();
+    } catch (...) {
+        if (convergence)
+            convergence->source_changed();
+        throw;
+    }
+    if (convergence)
+        convergence->source_changed();
+}
+
+void THestonForm::paint_grid_point() {
     theory_line().begin();
     draw_standard_axes();
     Tfreq* table = freq_grid[rhotrack->position()][gammatrack->position()].get();
@@ -298,11 +432,76 @@ void THestonForm::show_theory(const Tfreq& table) {
     in.strike = strike;
     in.call = RadioGroup1->item_index() == 0;
     theory_line().show(heston_theory_text(in, table));
-    // The track bars' hints name the grid point they select, as the theory line does.
+    // The track bars' hints lead with the grid point they select, as the theory line names it,
+    // then say what they are.
+    const QString dot = QStringLiteral(" \u00b7 ");
     rhotrack->set_hint(QStringLiteral("\u03c1 = ") +
-                       heston_coordinate_text(in.grid.rho(in.rho_index)));
+                       heston_coordinate_text(in.grid.rho(in.rho_index)) + dot + rho_track_text);
     gammatrack->set_hint(QStringLiteral("\u03b3 = ") +
-                         heston_coordinate_text(in.grid.gamma(in.gamma_index)));
+                         heston_coordinate_text(in.grid.gamma(in.gamma_index)) + dot +
+                         gamma_track_text);
+}
+
+HestonGrid THestonForm::shown_grid() const {
+    HestonGrid g;
+    if (swept) {
+        g.rho_from = rho_from;
+        g.rho_step = rho_step;
+        g.gamma_from = gamma_from;
+        g.gamma_step = gamma_step;
+    } else {
+        g.rho_from = str_to_float(rhofromedit->text());
+        g.rho_step = str_to_float(rhostepedit->text());
+        g.gamma_from = str_to_float(gammafromedit->text());
+        g.gamma_step = str_to_float(gammastepedit->text());
+    }
+    g.last_rho = rhotrack->max();
+    g.last_gamma = gammatrack->max();
+    return g;
+}
+
+HestonPoint THestonForm::convergence_point() const {
+    HestonPoint p;
+    const int i = rhotrack->position();
+    const int j = gammatrack->position();
+    const HestonGrid grid = shown_grid();
+    if (swept) {
+        p.model.initial_variance = initial_variance;
+        p.model.initial_price = initial_price;
+        p.model.rate = rate;
+        p.model.lambda = lambda;
+        p.model.kappa = kappa;
+        p.model.theta = theta;
+        p.model.h_step = h_step;
+        p.model.tau = tau;
+        p.runs = runs;
+        p.seed = sweep_seed;
+        if (const Tfreq* t = freq_grid[i][j].get()) {
+            // The table's bins; a cancelled sweep filled it with fewer runs than n.
+            p.binned = true;
+            p.lo = t->lo;
+            p.hi = t->hi;
+            p.bin_width = t->bin_width;
+            p.runs = std::min(runs, t->total);
+        }
+    } else {
+        // As "Monte Carlo" would read them now, from the seed it would start from.
+        p.model.initial_variance = str_to_float(V0edit->text());
+        p.model.initial_price = str_to_float(S0edit->text());
+        p.model.rate = str_to_float(redit->text());
+        p.model.lambda = str_to_float(lambdaedit->text());
+        p.model.kappa = str_to_float(kappaedit->text());
+        p.model.theta = str_to_float(thetaedit->text());
+        p.model.h_step = str_to_float(hedit->text());
+        p.model.tau = str_to_float(tauedit->text());
+        p.runs = str_to_int(nedit->text());
+        p.seed = random_seed();
+    }
+    p.rho = grid.rho(i);
+    p.gamma = grid.gamma(j);
+    p.strike = str_to_float(Kedit->text());
+    p.type = RadioGroup1->item_index() == 0 ? HestonOption::call : HestonOption::put;
+    return p;
 }
 
 void THestonForm::update_numbers(Tfreq& table) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "models/heston/freq_table.h"
+#include "models/heston/heston_convergence.h"
 #include "plot/abstract_form.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class CsvTable;
 class PushButton;
@@ -15,6 +18,8 @@ class Label;
 class Panel;
 class RadioGroup;
 class TrackBar;
+class THestonConvergenceForm;
+struct ControlHelp;
 
 // The Heston window: one press of "Monte Carlo" simulates n paths of the Heston model for every
 // point of a grid of correlations rho and volatilities of volatility gamma and counts the
@@ -61,6 +66,21 @@ class THestonForm : public TAbstractForm {
     // Set when the last sweep was cancelled: what the plot says above the tables it shows.
     QString cancel_note;
 
+    // The random source's seed where the last "Monte Carlo" started its first run, and whether
+    // there has been one.
+    std::uint32_t sweep_seed = 0;
+    bool swept = false;
+
+    // The grid of the last "Monte Carlo"; before the first, the grid typed in the boxes (which
+    // throws the conversion error of a box that is not a number).
+    HestonGrid shown_grid() const;
+    // The grid point the track bars select, for the convergence chart: the model, runs and seed
+    // of the last "Monte Carlo" with its table's bins (before the first, the boxes as typed and
+    // the seed the next one would start from), and the strike and option type as they stand.
+    HestonPoint convergence_point() const;
+    // The companion chart of how the point's Monte Carlo value converges (Ctrl+K).
+    std::unique_ptr<THestonConvergenceForm> convergence;
+
     Panel* TopPanel = nullptr;
     Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
     EditBox *rhofromedit = nullptr, *rhotoedit = nullptr, *rhostepedit = nullptr;
@@ -83,6 +103,10 @@ class THestonForm : public TAbstractForm {
           *Label20 = nullptr, *Label21 = nullptr;
 
   private:
+    std::vector<ControlHelp> help_table();
+    // The paint without the note to the convergence chart.
+    void paint_grid_point();
+
     // The semi-analytic value at the shown grid point beside the table's estimate.
     void show_theory(const Tfreq& table);
 

@@ -19,6 +19,8 @@ struct HestonModel {
     double theta = 0;            // long-run variance
     double h_step = 0;           // Euler step h, years
     double tau = 0;              // term, years; m = trunc(tau / h) steps are simulated
+
+    bool operator==(const HestonModel&) const = default;
 };
 
 // The grid of correlations rho_i = i rho_step + rho_from, i = 0..last_rho, and volatilities of

@@ -267,10 +267,13 @@ TEST_F(HestonTheory, TheLineFollowsTheStrikeAndTheTrackBars) {
     EXPECT_NEAR(value_shown(), exact(19, 1, 100), 1e-6) << theory().toStdString();
     EXPECT_TRUE(theory().contains(QStringLiteral("at \u03c1 = 0.45, \u03b3 = 0.2 ")))
         << theory().toStdString();
-    EXPECT_EQ(form->rhotrack->toolTip(), QStringLiteral("\u03c1 = 0.45"));
+    // The hint leads with the grid point, then says what the bar is.
+    EXPECT_TRUE(form->rhotrack->toolTip().startsWith(QStringLiteral("\u03c1 = 0.45 \u00b7 ")))
+        << form->rhotrack->toolTip().toStdString();
     form->gammatrack->setValue(2);
     EXPECT_NEAR(value_shown(), exact(19, 2, 100), 1e-6) << theory().toStdString();
-    EXPECT_EQ(form->gammatrack->toolTip(), QStringLiteral("\u03b3 = 0.4"));
+    EXPECT_TRUE(form->gammatrack->toolTip().startsWith(QStringLiteral("\u03b3 = 0.4 \u00b7 ")))
+        << form->gammatrack->toolTip().toStdString();
     // 2 kappa theta = 2 x 1.5 x 0.04 = 0.12: above gamma^2 = 0.04 at gamma = 0.2, below 0.16 at
     // gamma = 0.4, where the line warns of the Euler step's bias.
     EXPECT_TRUE(theory().contains(QStringLiteral("2\u03ba\u03b8 = 0.12 < \u03b3\u00b2 = 0.16")))
