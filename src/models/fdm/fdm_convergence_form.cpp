@@ -37,6 +37,7 @@ TFdmConvergenceForm::TFdmConvergenceForm(TFDMform& source)
     : ConvergenceForm(QStringLiteral("Finite difference convergence"),
                       QStringLiteral("finite_difference_convergence"), 64, 1000, 560),
       source_(source) {
+    set_source(source);
     QWidget* p = TopPanel;
     RadioGroup1 =
         new RadioGroup(p, 8, 0, 121, 60, QStringLiteral("Chart"),

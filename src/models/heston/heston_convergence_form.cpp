@@ -13,6 +13,7 @@ THestonConvergenceForm::THestonConvergenceForm(THestonForm& source)
     : ConvergenceForm(QStringLiteral("Heston convergence"), QStringLiteral("heston_convergence"),
                       64, 960, 540),
       source_(source) {
+    set_source(source);
     RadioGroup1 = new RadioGroup(TopPanel, 8, 4, 161, 56, QStringLiteral("Chart against"),
                                  {QStringLiteral("runs"), QStringLiteral("step h")}, 0);
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
