@@ -234,11 +234,13 @@ ConvergenceResult binomial_convergence(const ConvergenceSetting& setting) {
     const bool american =
         base.american && (result.option == OptionType::call || result.option == OptionType::put);
 
-    std::vector<extended> q(static_cast<std::size_t>(N) + 1);
     for (int n = 1; n <= N; ++n) {
-        q[n] = one_step_q(lattice_for(setting, result.option, n));
-        if (result.first_q_outside == 0 && !(q[n] >= 0 && q[n] <= 1))
-            result.first_q_outside = n;
+        const extended q = one_step_q(lattice_for(setting, result.option, n));
+        if (!(q >= 0 && q <= 1)) {
+            if (result.first_q_outside == 0)
+                result.first_q_outside = n;
+            result.last_q_outside = n;
+        }
     }
     if (american) {
         // With r >= 0 and probabilities in [0, 1], holding a call is worth at least

@@ -52,6 +52,8 @@ struct ConvergenceSetting {
     double s = 0.2;
     bool hedge = false;
     int N = default_convergence_steps;
+
+    bool operator==(const ConvergenceSetting&) const = default;
 };
 
 // How the values were computed.
@@ -73,9 +75,10 @@ struct ConvergenceResult {
     // The observed order p of error ~ C n^p: against Black-Scholes where it is the limit, else
     // from the change between n and 2n, |V(2n) - V(n)| ~ C (1 - 2^p) n^p.
     std::optional<double> order;
-    // The smallest n whose risk-neutral q lies outside [0, 1] (a lattice that allows arbitrage),
-    // 0 for none.
+    // The smallest and the largest n whose risk-neutral q lies outside [0, 1] (lattices that
+    // allow arbitrage), 0 for none.
     int first_q_outside = 0;
+    int last_q_outside = 0;
 };
 
 // The chart's values. Throws Exception with a clear text for parameters that give no lattice

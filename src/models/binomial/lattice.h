@@ -48,6 +48,8 @@ struct LatticeParameters {
     double L = 101;  // upper strike of the binary band option
     OptionType option = OptionType::none;
     bool american = false; // exercise allowed at every node, not only at expiry
+
+    bool operator==(const LatticeParameters&) const = default;
 };
 
 // What the option pays when exercised at share price S (0 while no option type is chosen).
