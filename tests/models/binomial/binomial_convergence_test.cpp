@@ -47,7 +47,7 @@ void expect_relative(double expected, double actual, double tolerance, const std
 
 // The O(n) sums and the one-column American walk give the lattice's root, value and hedge
 // ratio, for every option type, n from 1 to the lattice's largest, calibrated factors and the
-// window's own (q > 1 with u = 1.02, d = 1.01: weights that change sign).
+// window's own (q > 1 with u = 1.01, d = 1.005 below e^(r dt): weights that change sign).
 TEST(BinomialConvergence, RootsEqualTheWholeLattice) {
     struct Case {
         OptionType option;
@@ -78,8 +78,8 @@ TEST(BinomialConvergence, RootsEqualTheWholeLattice) {
     }
     LatticeParameters odd;
     odd.option = OptionType::call;
-    odd.u = 1.02;
-    odd.d = 1.01;
+    odd.u = 1.01;
+    odd.d = 1.005;
     odd.n = 6;
     ASSERT_GT(risk_neutral_q(odd.u, odd.d, odd.r, odd.T / odd.n), 1);
     expect_relative(lattice_root(odd, false), european_root(odd, false), 1e-12, "q > 1");
