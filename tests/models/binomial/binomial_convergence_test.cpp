@@ -82,8 +82,8 @@ TEST(BinomialConvergence, RootsEqualTheWholeLattice) {
     odd.d = 1.005;
     odd.n = 6;
     ASSERT_GT(risk_neutral_q(odd.u, odd.d, odd.r, odd.T / odd.n), 1);
-    // Terms of both signs cancel, in the lattice's walk too: with extended = double both lose
-    // some ten units of the last place.
+    // Terms of both signs cancel, in the lattice's walk too: with extended = double the
+    // lattice keeps about 11 digits here.
     expect_relative(lattice_root(odd, false), european_root(odd, false), 1e-10, "q > 1");
 }
 
