@@ -154,6 +154,8 @@ TEST(BinomialConvergence, AmericanMethods) {
     const ConvergenceResult call = binomial_convergence(s);
     EXPECT_EQ(call.method, ConvergenceMethod::never_exercised);
     EXPECT_EQ(call.steps, max_convergence_steps);
+    expect_relative(lattice_root(calibrated(OptionType::call, true, 37), false), call.value[36],
+                    1e-12, "American call");
 
     s.lattice.option = OptionType::put;
     s.N = 1000;
