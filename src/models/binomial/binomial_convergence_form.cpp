@@ -86,17 +86,17 @@ QString theory_text(const ConvergenceResult& r, const ConvergenceSetting& s, boo
 TBinomialConvergenceForm::TBinomialConvergenceForm(TBinomialForm& source)
     : ConvergenceForm(QStringLiteral("Binomial convergence"),
                       QStringLiteral("binomial_convergence"), 33),
-      source_(source) {
+      source_(source) {}
+
+// The panel exists once the chart window has been created: the controls go on it then.
+void TBinomialConvergenceForm::FormCreate() {
+    ConvergenceForm::FormCreate();
     QWidget* p = TopPanel;
     Label1 = new Label(p, 8, 8, QStringLiteral("N"));
     Edit1 = new EditBox(p, 24, 6, 57, QString::number(default_convergence_steps));
     CheckBox1 = new CheckBox(p, 96, 8, QStringLiteral("Error, log\u2013log"), 113);
     Edit1->OnChange = [this] { recompute(); };
     CheckBox1->OnClick = [this] { recompute(); };
-}
-
-void TBinomialConvergenceForm::FormCreate() {
-    ConvergenceForm::FormCreate();
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("binomial_convergence.html"));
 }

@@ -140,6 +140,7 @@ TEST_F(BinomialConvergenceWindow, CtrlKOpensAChartThatFollowsTheLatticeWindow) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier, QStringLiteral("k"));
     QApplication::sendEvent(form->client(), &release);
     ASSERT_TRUE(chart_window->isVisible());
+    EXPECT_TRUE(chart_window->Edit1->isVisible()); // on the chart's panel
 
     const ConvergenceChart& chart = chart_window->chart();
     ASSERT_EQ(chart.series.size(), 2u);
