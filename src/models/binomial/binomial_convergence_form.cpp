@@ -91,6 +91,8 @@ TBinomialConvergenceForm::TBinomialConvergenceForm(TBinomialForm& source)
 // The panel exists once the chart window has been created: the controls go on it then.
 void TBinomialConvergenceForm::FormCreate() {
     ConvergenceForm::FormCreate();
+    // The panel's name would show between the few controls.
+    TopPanel->set_caption(QString());
     QWidget* p = TopPanel;
     Label1 = new Label(p, 8, 8, QStringLiteral("N"));
     Edit1 = new EditBox(p, 24, 6, 57, QString::number(default_convergence_steps));
