@@ -198,12 +198,14 @@ std::vector<ControlHelp> TBinomialForm::help_table() {
                              "exercised early would be another option")),
         entry(CheckBox1, QStringLiteral("log scale"),
               QStringLiteral("logarithms of the prices and values in the labels; not offered "
-                             "in this window, so it stays off")),
+                             "in this window, so it stays off"),
+              {}, false),
         entry(RadioGroup3, QStringLiteral("Scroll type"),
               QStringLiteral("what the mouse wheel zooms; a drag pans both axes"),
               {QStringLiteral("the wheel zooms time and price"),
                QStringLiteral("the wheel zooms only time (x axis)"),
-               QStringLiteral("the wheel zooms only the share price (y axis)")}),
+               QStringLiteral("the wheel zooms only the share price (y axis)")},
+              false),
     };
 }
 

@@ -82,7 +82,8 @@ std::vector<ControlHelp> TDistributionForm::help_table() {
               QStringLiteral("what the mouse wheel zooms; a drag pans both axes"),
               {QStringLiteral("the wheel zooms price and probability"),
                QStringLiteral("the wheel zooms only the share price (x axis)"),
-               QStringLiteral("the wheel zooms only the probability (y axis)")}),
+               QStringLiteral("the wheel zooms only the probability (y axis)")},
+              false),
     };
 }
 
