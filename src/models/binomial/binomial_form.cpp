@@ -212,7 +212,7 @@ std::vector<ControlHelp> TBinomialForm::help_table() {
 QString TBinomialForm::legend() {
     return QStringLiteral("Red line: forward price S0 e^(r t); blue line: strike K; grey boxes: "
                           "nodes, green lines: branches; yellow labels: the Display value; cyan "
-                          "squares: American early exercise");
+                          "squares: American early exercise; dark blue: the axes");
 }
 
 void TBinomialForm::FormPaint() {
