@@ -51,7 +51,7 @@ void add_parity_series(ConvergenceChart& chart, const std::vector<double>& x,
 
 QString theory_text(const ConvergenceResult& r, const ConvergenceSetting& s, bool chosen) {
     const QString name = option_text(r.option, s.hedge);
-    QString text = chosen ? QString() : QStringLiteral("no option type chosen: the call") + dot;
+    QString text = chosen ? QString() : QStringLiteral("no option type chosen: call") + dot;
     const QString bs =
         r.black_scholes ? theory_number(*r.black_scholes) : QStringLiteral("not available");
     const QString last = QStringLiteral("n = ") + QString::number(r.steps) + QStringLiteral(": ") +
@@ -85,7 +85,7 @@ QString theory_text(const ConvergenceResult& r, const ConvergenceSetting& s, boo
 
 TBinomialConvergenceForm::TBinomialConvergenceForm(TBinomialForm& source)
     : ConvergenceForm(QStringLiteral("Binomial convergence"),
-                      QStringLiteral("binomial_convergence"), 33),
+                      QStringLiteral("binomial_convergence"), 33, 760, 480),
       source_(source) {}
 
 // The panel exists once the chart window has been created: the controls go on it then.
