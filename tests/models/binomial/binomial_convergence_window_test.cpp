@@ -187,6 +187,25 @@ TEST_F(BinomialConvergenceWindow, BadInputEmptiesTheChartWithAClearText) {
         << chart_window->theory_line().text().toStdString();
 }
 
+// "Error, log-log" draws |value - Black-Scholes| on logarithmic axes, without the line. At n = 1
+// the call is e^(-rT) q (S0 u - K) with u = e^(0.2 sqrt 2 + 0.16), d = e^(0.16 - 0.2 sqrt 2),
+// q = (e^0.1 - d) / (u - d): 16.5433772, 0.4165975 above Black-Scholes (by hand in Python).
+TEST_F(BinomialConvergenceWindow, ErrorOnLogAxes) {
+    form->RadioGroup2->set_item_index(0);
+    chart_window->open();
+    chart_window->CheckBox1->set_checked(true);
+    const ConvergenceChart& chart = chart_window->chart();
+    EXPECT_TRUE(chart.log_x && chart.log_y);
+    EXPECT_FALSE(chart.reference);
+    ASSERT_EQ(chart.series.size(), 2u);
+    ASSERT_FALSE(chart.series[0].x.empty());
+    EXPECT_EQ(chart.series[0].x.front(), 1);
+    EXPECT_NEAR(chart.series[0].value.front(), 0.4165975, 1e-7);
+    for (const ConvergenceSeries& s : chart.series)
+        for (double v : s.value)
+            EXPECT_GT(v, 0);
+}
+
 // The lattice's plot says what its colours are, beside the keys it already lists.
 TEST_F(BinomialConvergenceWindow, LatticeTooltipCarriesTheLegend) {
     const QString tip = form->client()->toolTip();
