@@ -3,7 +3,9 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 
+#include <QFocusEvent>
 #include <QObject>
+#include <QToolTip>
 
 #include <utility>
 
@@ -20,8 +22,36 @@ class ControlHelpTable : public QObject {
     std::vector<ControlHelp> table;
 };
 
+// Shows a control's tooltip when the keyboard brings the focus to it (Tab, Shift+Tab, a
+// mnemonic), as the pointer resting on it does; the tooltip goes when the focus leaves.
+class FocusTooltip : public QObject {
+  public:
+    explicit FocusTooltip(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("quillon_focus_tooltip"));
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w == nullptr)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                 reason == Qt::ShortcutFocusReason) &&
+                !w->toolTip().isEmpty())
+                QToolTip::showText(w->mapToGlobal(QPoint(0, w->height() + 2)), w->toolTip(), w);
+        } else if (event->type() == QEvent::FocusOut) {
+            QToolTip::hideText();
+        }
+        return false;
+    }
+};
+
 ControlHelpTable* table_of(const Form& form) {
-    return form.findChild<ControlHelpTable*>(table_object_name, Qt::FindDirectChildrenOnly);
+    // Found by its name: the table is the window's only child of that name.
+    return static_cast<ControlHelpTable*>(
+        form.findChild<QObject*>(table_object_name, Qt::FindDirectChildrenOnly));
 }
 
 // The value of a control as a caption writes it.
@@ -47,14 +77,22 @@ QString control_value(const ControlHelp& entry) {
 } // namespace
 
 void set_control_help(Form& form, std::vector<ControlHelp> table) {
+    QObject* focus_tooltip = form.findChild<QObject*>(QStringLiteral("quillon_focus_tooltip"),
+                                                      Qt::FindDirectChildrenOnly);
+    if (focus_tooltip == nullptr)
+        focus_tooltip = new FocusTooltip(&form);
     for (const ControlHelp& entry : table) {
         if (entry.control == nullptr)
             continue;
         entry.control->setToolTip(entry.text);
         entry.control->setAccessibleDescription(entry.text);
+        entry.control->installEventFilter(focus_tooltip);
         if (auto* group = dynamic_cast<RadioGroup*>(entry.control))
-            for (int i = 0; i < group->count() && i < entry.items.size(); ++i)
+            for (int i = 0; i < group->count() && i < entry.items.size(); ++i) {
                 group->set_item_hint(i, entry.items[i]);
+                if (QWidget* item = group->item_button(i))
+                    item->installEventFilter(focus_tooltip);
+            }
     }
     delete table_of(form);
     new ControlHelpTable(form, std::move(table));
