@@ -86,11 +86,7 @@ QString theory_text(const ConvergenceResult& r, const ConvergenceSetting& s, boo
 TBinomialConvergenceForm::TBinomialConvergenceForm(TBinomialForm& source)
     : ConvergenceForm(QStringLiteral("Binomial convergence"),
                       QStringLiteral("binomial_convergence"), 33, 760, 480),
-      source_(source) {}
-
-// The panel exists once the chart window has been created: the controls go on it then.
-void TBinomialConvergenceForm::FormCreate() {
-    ConvergenceForm::FormCreate();
+      source_(source) {
     // The panel's name would show between the few controls.
     TopPanel->set_caption(QString());
     QWidget* p = TopPanel;
@@ -99,6 +95,10 @@ void TBinomialConvergenceForm::FormCreate() {
     CheckBox1 = new CheckBox(p, 96, 8, QStringLiteral("Error, log\u2013log"), 113);
     Edit1->OnChange = [this] { recompute(); };
     CheckBox1->OnClick = [this] { recompute(); };
+}
+
+void TBinomialConvergenceForm::FormCreate() {
+    ConvergenceForm::FormCreate();
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("binomial_convergence.html"));
 }

@@ -22,9 +22,9 @@ class TBinomialConvergenceForm : public ConvergenceForm {
   public:
     explicit TBinomialConvergenceForm(TBinomialForm& source);
 
-    Label* Label1 = nullptr;
-    EditBox* Edit1 = nullptr;      // N
-    CheckBox* CheckBox1 = nullptr; // "Error, log-log"
+    Label* Label1;
+    EditBox* Edit1;      // N
+    CheckBox* CheckBox1; // "Error, log-log"
 
     ConvergenceChart compute() override;
     void FormCreate() override;
