@@ -2,12 +2,15 @@
 
 #include "models/binomial/lattice.h"
 #include "platform/canvas.h"
+#include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CsvTable;
+class TBinomialConvergenceForm;
 class PushButton;
 class CheckBox;
 class EditBox;
@@ -62,9 +65,13 @@ class TBinomialForm : public TAbstractForm {
     // Nodes of the column being processed by the current evaluation.
     int node_count = 0;
 
+    // The "Display" item that shows hedge ratios.
+    static constexpr int hedge_display = 2;
+
     void FormCreate() override;
     void FormPaint() override;
     void refresh_screen();
+    std::vector<ControlHelp> help_table();
 
     void Button1Click();
     void Button2Click();
@@ -83,6 +90,11 @@ class TBinomialForm : public TAbstractForm {
 
     // Every node of the last lattice drawn to its end, for "Save numbers".
     CsvTable numbers_table() const;
+
+    // The companion chart of the root's value against the step count (Ctrl+K).
+    TBinomialConvergenceForm* convergence_form() const { return convergence_.get(); }
+    // The plot tooltip's line that says what each colour of the lattice is.
+    static QString legend();
 
   protected:
     // Writes a node's label: black text on a yellow box, starting at the node and centred on
@@ -105,6 +117,7 @@ class TBinomialForm : public TAbstractForm {
     // The parameters of the last evaluation that ran to its end; none while one is under way or
     // after one stopped by an error.
     std::optional<LatticeParameters> drawn_parameters_;
+    std::unique_ptr<TBinomialConvergenceForm> convergence_;
 };
 
 extern TBinomialForm* BinomialForm;

@@ -7,6 +7,7 @@
 #include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/axes.h"
 #include "plot/export_ui.h"
 
@@ -58,6 +59,32 @@ void TDistributionForm::FormCreate() {
     zoom_x = true;
     zoom_y = true;
     tick_spacing = 40;
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("terminal_distribution.html"));
+}
+
+std::vector<ControlHelp> TDistributionForm::help_table() {
+    const auto entry = [](QWidget* control, const QString& name, const QString& text,
+                          const QStringList& items = {}, bool parameter = true) {
+        return ControlHelp{control, name, text, items, {}, parameter};
+    };
+    return {
+        entry(Button1, QStringLiteral("Fit axes to graph"),
+              QStringLiteral("fits the view to the points: prices from the lowest to the highest "
+                             "with a tenth of their range each side, probability from \u221210 % "
+                             "to 110 % of the largest"),
+              {}, false),
+        entry(CheckBox1, QStringLiteral("Logarithmic"),
+              QStringLiteral("on: each terminal node at x = ln S(n, j) instead of S(n, j); the "
+                             "means become means of ln S at expiry, Mean P = \u03a3 x P(n, j) / "
+                             "\u03a3 P(n, j)")),
+        entry(RadioGroup3, QStringLiteral("Scroll type"),
+              QStringLiteral("what the mouse wheel zooms; a drag pans both axes"),
+              {QStringLiteral("the wheel zooms price and probability"),
+               QStringLiteral("the wheel zooms only the share price (x axis)"),
+               QStringLiteral("the wheel zooms only the probability (y axis)")},
+              false),
+    };
 }
 
 int TDistributionForm::step_count() const {

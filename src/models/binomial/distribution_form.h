@@ -1,7 +1,10 @@
 #pragma once
 
 #include "models/binomial/terminal_distribution.h"
+#include "platform/control_help.h"
 #include "plot/abstract_form.h"
+
+#include <vector>
 
 class CsvTable;
 class PushButton;
@@ -35,6 +38,7 @@ class TDistributionForm : public TAbstractForm {
     double max_x = 0;
 
     void FormCreate() override;
+    std::vector<ControlHelp> help_table();
     void FormPaint() override;
     void Button1Click();
     void CheckBox1Click();

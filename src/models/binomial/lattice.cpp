@@ -84,9 +84,7 @@ extended Lattice::probability_q(int i, int j) const {
     return binomial_coefficient(i, j) * q_power_[i - j] * q_complement_power_[j];
 }
 
-namespace {
-// What the option pays when exercised at share price S.
-extended payoff(const LatticeParameters& p, extended S) {
+extended option_payoff(const LatticeParameters& p, extended S) {
     switch (p.option) {
     case OptionType::call:
         return max_real(0, S - p.K);
@@ -103,19 +101,8 @@ extended payoff(const LatticeParameters& p, extended S) {
     return 0;
 }
 
-// Exercising pays more than holding on by more than rounding. Where the two agree in exact
-// arithmetic (a call deep in the money at r = 0: holding is worth S - K too) the holder keeps
-// the option, so such a tie neither marks the node nor moves its value off the European one.
-// The values come from the double tables, so rounding is measured in doubles' epsilons, on the
-// scale of the payoff or the share price.
-bool exercise_pays_more(extended now, extended hold, extended S) {
-    const extended rounding = 1024 * static_cast<extended>(std::numeric_limits<double>::epsilon());
-    return now - hold > rounding * std::max(std::fabs(now), std::fabs(S));
-}
-} // namespace
-
 void Lattice::set_payoff(const LatticeParameters& p, int j) {
-    const extended V = payoff(p, share_price[n_][j]);
+    const extended V = option_payoff(p, share_price[n_][j]);
     // Holding one share (short one for the put) replicates the payoff over its last step
     // whenever the payoff is positive.
     const extended held = p.option == OptionType::put ? -1 : 1;
@@ -136,7 +123,7 @@ bool Lattice::roll_back(const LatticeParameters& p, extended discount, int i, in
         european_value[i][j] = option_value[i][j];
         return false;
     }
-    const extended now = payoff(p, share_price[i][j]);
+    const extended now = option_payoff(p, share_price[i][j]);
     const bool exercise = exercise_pays_more(now, hold, share_price[i][j]);
     option_value[i][j] = checked_double(exercise ? now : hold);
     european_value[i][j] = checked_double(

@@ -2,6 +2,9 @@
 
 #include "numeric/extended.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 // A recombining binomial tree of share prices over n steps of length dt = T / n and the
@@ -45,7 +48,22 @@ struct LatticeParameters {
     double L = 101;  // upper strike of the binary band option
     OptionType option = OptionType::none;
     bool american = false; // exercise allowed at every node, not only at expiry
+
+    bool operator==(const LatticeParameters&) const = default;
 };
+
+// What the option pays when exercised at share price S (0 while no option type is chosen).
+extended option_payoff(const LatticeParameters& p, extended S);
+
+// Exercising pays more than holding on by more than rounding. Where the two agree in exact
+// arithmetic (a call deep in the money at r = 0: holding is worth S - K too) the holder keeps
+// the option, so such a tie neither marks the node nor moves its value off the European one.
+// The values come from the double tables, so rounding is measured in doubles' epsilons, on the
+// scale of the payoff or the share price.
+inline bool exercise_pays_more(extended now, extended hold, extended S) {
+    const extended rounding = 1024 * static_cast<extended>(std::numeric_limits<double>::epsilon());
+    return now - hold > rounding * std::max(std::fabs(now), std::fabs(S));
+}
 
 // The step count as the lattice uses it: brought into 1..max_lattice_steps.
 int clamp_step_count(int n);
