@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class Form;
@@ -11,6 +12,11 @@ class QWidget;
 
 // What one control of a window means, written once per window in a table beside its controls.
 struct ControlHelp {
+    ControlHelp(QWidget* control, QString name, QString text, QStringList items = {},
+                std::function<QString()> value = {}, bool parameter = true)
+        : control(control), name(std::move(name)), text(std::move(text)), items(std::move(items)),
+          value(std::move(value)), parameter(parameter) {}
+
     // An EditBox, CheckBox, TrackBar, SpinEdit, DatePicker, SpeedButton, PushButton or RadioGroup.
     QWidget* control = nullptr;
     // Its name as the window's help page and a picture's caption write it: "a", "σ", "n",
