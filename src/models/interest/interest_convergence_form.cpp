@@ -17,7 +17,7 @@ namespace {
 const QString dot = QStringLiteral(" \u00b7 ");
 constexpr double maturity = 10;
 
-QString limit_text(const PathsClosedForm& limit, double nominal) {
+QString limit_text(const PathsClosedForm& limit) {
     const QString name = bond_model_name(limit.process.model);
     switch (limit.kind) {
     case PathsLimit::Mixed:
@@ -27,8 +27,7 @@ QString limit_text(const PathsClosedForm& limit, double nominal) {
     case PathsLimit::NegativeStart:
         return name + QStringLiteral(": no closed form for a negative starting rate");
     case PathsLimit::Value:
-        return name + QStringLiteral(" closed form ") + theory_number(limit.value) +
-               QStringLiteral(" for ") + theory_number(nominal) + QStringLiteral(" at t = 10");
+        return name + QStringLiteral(" closed form ") + theory_number(limit.value);
     default:
         return {};
     }
@@ -37,8 +36,11 @@ QString limit_text(const PathsClosedForm& limit, double nominal) {
 
 TInterestConvergenceForm::TInterestConvergenceForm(TInterestRateForm& rates)
     : ConvergenceForm(QStringLiteral("Bond price convergence"),
-                      QStringLiteral("bond_price_convergence"), 0),
-      rates_(rates) {}
+                      QStringLiteral("bond_price_convergence"), 0, 757, 460),
+      rates_(rates) {
+    // Beside the short-rate window, above the price window.
+    set_position(925, 0);
+}
 
 void TInterestConvergenceForm::FormCreate() {
     ConvergenceForm::FormCreate();
@@ -93,7 +95,7 @@ ConvergenceChart TInterestConvergenceForm::compute() {
     }
 
     const PathPriceMean& all = means.back();
-    QString text = limit_text(limit, nominal) + dot;
+    QString text = limit_text(limit) + dot;
     if (all.count == 1) {
         text += QStringLiteral("1 path: ") + theory_number(all.mean);
     } else {

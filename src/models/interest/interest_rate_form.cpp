@@ -434,14 +434,16 @@ void TInterestRateForm::show_progress() {
     flush_both();
 }
 
+// The next flush waits for 20 ms of simulation after this one has ended, however long the
+// convergence window took to follow.
 void TInterestRateForm::flush_both() {
-    last_flush_ = std::chrono::steady_clock::now();
     // The theory line follows the paths as they are added.
     show_theory();
     flush();
     PriceForm->flush();
     // The paths added so far, in the convergence window too.
     convergence_->source_changed();
+    last_flush_ = std::chrono::steady_clock::now();
 }
 
 namespace {

@@ -74,8 +74,8 @@ TEST_F(InterestConvergence, EndsOnThePriceWindowsMeanAndNarrowsLikeOneOverRootK)
     ASSERT_TRUE(chart().reference.has_value());
     EXPECT_NEAR(*chart().reference, vasicek_price, 1e-9);
     EXPECT_LT(std::fabs(s.value.back() - vasicek_price), 3 * s.error.back());
-    EXPECT_TRUE(theory().startsWith(QStringLiteral("Vasicek closed form 87.10045 for 100 at t = 10 "
-                                                   "\u00b7 mean of 1000 paths ")))
+    EXPECT_TRUE(theory().startsWith(
+        QStringLiteral("Vasicek closed form 87.10045 \u00b7 mean of 1000 paths ")))
         << theory().toStdString();
 
     // Four times the paths, half the error: sd / sqrt(k) with the spread of the prices settled.
