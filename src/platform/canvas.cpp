@@ -140,42 +140,75 @@ void Canvas::move_to(int x, int y) {
 }
 
 namespace {
-// Bresenham from (x0, y0) towards (x1, y1), the end point left out. Both ends lie on the image,
+// Bresenham from (x0, y0) towards (x1, y1), the end point left out. Both ends lie on the canvas,
 // so every pixel between does too and the loop needs no bounds checks. The error term is that
 // of the symmetric form used for clipped lines (err = dx - |dy|; step x when 2 err >= -|dy|,
 // step y when 2 err <= dx), written per major axis: the major axis steps at every pixel.
-inline void solid_line_inside(QRgb* bits, long long stride, int x0, int y0, int x1, int y1,
-                              QRgb value) {
+// `cursor` stands on the first pixel; it sets the pixel it stands on and steps by ±1 along x or y.
+template <class Cursor>
+inline void walk_line_inside(int x0, int y0, int x1, int y1, Cursor cursor) {
     const int dx = std::abs(x1 - x0);
     const int ady = std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1;
-    const long long sy = y0 < y1 ? stride : -stride;
+    const int sy = y0 < y1 ? 1 : -1;
     int err = dx - ady;
-    QRgb* p = bits + y0 * stride + x0;
     if (dx >= ady) {
         for (int k = 0; k < dx; ++k) {
-            *p = value;
+            cursor.set();
             const bool step_y = 2 * err <= dx;
             err -= ady;
-            p += sx;
+            cursor.step_x(sx);
             if (step_y) {
                 err += dx;
-                p += sy;
+                cursor.step_y(sy);
             }
         }
     } else {
         for (int k = 0; k < ady; ++k) {
-            *p = value;
+            cursor.set();
             const bool step_x = 2 * err >= -ady;
             err += dx;
-            p += sy;
+            cursor.step_y(sy);
             if (step_x) {
                 err -= ady;
-                p += sx;
+                cursor.step_x(sx);
             }
         }
     }
 }
+
+// A logical pixel that is an n x n block of device pixels (n = 1 at ratio 1, 2 at ratio 2).
+template <int n> struct BlockCursor {
+    QRgb* p;
+    long long stride;
+    QRgb value;
+    void set() const {
+        for (int row = 0; row < n; ++row)
+            for (int column = 0; column < n; ++column)
+                p[row * stride + column] = value;
+    }
+    void step_x(int s) { p += n * s; }
+    void step_y(int s) { p += n * s * stride; }
+};
+
+// A logical pixel at any ratio: device columns columns[x] .. columns[x + 1] - 1 of rows
+// rows[y] .. rows[y + 1] - 1.
+struct EdgeCursor {
+    QRgb* bits;
+    long long stride;
+    const int* columns;
+    const int* rows;
+    int x;
+    int y;
+    QRgb value;
+    void set() const {
+        for (int row = rows[y]; row < rows[y + 1]; ++row)
+            std::fill(bits + row * stride + columns[x], bits + row * stride + columns[x + 1],
+                      value);
+    }
+    void step_x(int s) { x += s; }
+    void step_y(int s) { y += s; }
+};
 } // namespace
 
 void Canvas::line_to(int x, int y) {
@@ -189,7 +222,27 @@ void Canvas::line_to(int x, int y) {
         static_cast<unsigned>(from.x()) < static_cast<unsigned>(width_) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(height_) &&
         static_cast<unsigned>(from.y()) < static_cast<unsigned>(height_)) {
-        solid_line_inside(bits_, stride_, from.x(), from.y(), x, y, to_qrgb(pen.color));
+        walk_line_inside(
+            from.x(), from.y(), x, y,
+            BlockCursor<1>{bits_ + from.y() * stride_ + from.x(), stride_, to_qrgb(pen.color)});
+        return;
+    }
+    // The same at a device pixel ratio other than 1: each logical pixel sets its block, a 2 x 2
+    // block written directly at the ratio of 2 that high-resolution screens use most.
+    if (!unit_ratio_ && pen.style == PenStyle::Solid && pen.width <= 1 &&
+        static_cast<unsigned>(x) < static_cast<unsigned>(logical_width_) &&
+        static_cast<unsigned>(from.x()) < static_cast<unsigned>(logical_width_) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(logical_height_) &&
+        static_cast<unsigned>(from.y()) < static_cast<unsigned>(logical_height_)) {
+        const QRgb value = to_qrgb(pen.color);
+        if (ratio_ == 2.0)
+            walk_line_inside(
+                from.x(), from.y(), x, y,
+                BlockCursor<2>{bits_ + 2LL * from.y() * stride_ + 2LL * from.x(), stride_, value});
+        else
+            walk_line_inside(from.x(), from.y(), x, y,
+                             EdgeCursor{bits_, stride_, column_edge_.data(), row_edge_.data(),
+                                        from.x(), from.y(), value});
         return;
     }
     if (pen.style == PenStyle::Clear)

@@ -82,6 +82,13 @@ ConvergenceForm::ConvergenceForm(const QString& caption, const QString& file_ste
                                  int outer_width, int outer_height)
     : TAbstractForm(caption, outer_width, outer_height), file_stem_(file_stem),
       panel_height_(panel_height) {
+    // The panel is there from the start, so a derived window places its controls on it in its
+    // constructor, as every window does.
+    if (panel_height_ > 0) {
+        TopPanel =
+            new Panel(client(), 0, 0, client_width(), panel_height_, QStringLiteral("TopPanel"));
+        align_top(TopPanel);
+    }
     theory_line();
 }
 
@@ -95,11 +102,6 @@ void ConvergenceForm::FormCreate() {
     view_right = 1;
     view_bottom = 0;
     view_top = 1;
-    if (panel_height_ > 0) {
-        TopPanel =
-            new Panel(client(), 0, 0, client_width(), panel_height_, QStringLiteral("TopPanel"));
-        align_top(TopPanel);
-    }
     add_plot_export(*this, file_stem_, [this] {
         if (chart_.series.empty())
             throw Exception("The convergence chart has nothing to save");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -200,5 +201,63 @@ TEST(Canvas, LogicalPixelsTileTheDeviceGridAtEveryRatio) {
             static_cast<int>(std::floor(5 * r)) - static_cast<int>(std::floor(2 * r));
         const int down = static_cast<int>(std::floor(3 * r)) - static_cast<int>(std::floor(1 * r));
         EXPECT_EQ(blue, across * down);
+    }
+}
+
+namespace {
+// The logical pixel whose block, floor(l r) .. floor((l + 1) r) - 1, holds device pixel d; the
+// last of n logical pixels reaches to the canvas's device edge, ceil(n r).
+int logical_of(int d, double r, int n) {
+    const auto edge = [r](int l) { return static_cast<int>(std::floor(l * r + 1e-9)); };
+    int l = static_cast<int>(d / r);
+    while (edge(l) > d)
+        --l;
+    while (l + 1 < n && edge(l + 1) <= d)
+        ++l;
+    return l;
+}
+} // namespace
+
+// At any ratio a line sets exactly the blocks of the logical pixels it sets at ratio 1, in every
+// direction and slope, inside the canvas and across its edges, solid or dotted: the picture at
+// ratio r is the ratio-1 picture with each logical pixel grown to its block.
+TEST(Canvas, LinesAtEveryRatioAreTheLogicalLineGrownToBlocks) {
+    constexpr int w = 41;
+    constexpr int h = 29;
+    // Ends inside, on the edges and outside; every octant and the axis directions.
+    std::vector<std::array<int, 4>> lines;
+    const int ends[][2] = {{0, 0},  {40, 28}, {20, 14}, {3, 27},  {39, 1},   {20, 0},
+                           {0, 14}, {40, 14}, {20, 28}, {-7, 10}, {45, 33},  {25, -4},
+                           {13, 9}, {14, 22}, {33, 7},  {6, 6},   {-100, 50}};
+    for (const auto& a : ends)
+        for (const auto& b : ends)
+            lines.push_back({a[0], a[1], b[0], b[1]});
+    for (const PenStyle style : {PenStyle::Solid, PenStyle::Dot}) {
+        Canvas one(w, h, 0, 1.0);
+        one.pen = Pen{rgb(255, 255, 255), 1, style};
+        int colour = 1;
+        for (const auto& l : lines) {
+            one.pen.color = colour++ * 7919 % 0xFFFFFF;
+            one.move_to(l[0], l[1]);
+            one.line_to(l[2], l[3]);
+        }
+        for (const double r : {1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(r);
+            Canvas c(w, h, 0, r);
+            c.pen = Pen{rgb(255, 255, 255), 1, style};
+            colour = 1;
+            for (const auto& l : lines) {
+                c.pen.color = colour++ * 7919 % 0xFFFFFF;
+                c.move_to(l[0], l[1]);
+                c.line_to(l[2], l[3]);
+            }
+            const QImage& img = c.image();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    ASSERT_EQ(from_qrgb(img.pixel(x, y)),
+                              one.pixel(logical_of(x, r, w), logical_of(y, r, h)))
+                        << "device " << x << "," << y;
+                }
+        }
     }
 }
