@@ -14,21 +14,6 @@ namespace {
 const QString dot = QStringLiteral(" \u00b7 ");
 constexpr double maturity = 10;
 
-QString model_name(RateModel model) {
-    switch (model) {
-    case RateModel::RendlemanBartter:
-        return QStringLiteral("Rendleman-Bartter");
-    case RateModel::Vasicek:
-        return QStringLiteral("Vasicek");
-    case RateModel::CoxIngersollRoss:
-        return QStringLiteral("Cox-Ingersoll-Ross");
-    case RateModel::HullWhite:
-        return QStringLiteral("Hull-White");
-    default:
-        return QStringLiteral("Merton");
-    }
-}
-
 // The model and parameters on the panel, as new paths would be simulated with them.
 PathModel panel_model(const BondTheoryInputs& in) {
     PathModel m;
@@ -42,7 +27,7 @@ PathModel panel_model(const BondTheoryInputs& in) {
 }
 
 QString closed_form_part(const PathModel& panel, double nominal, double lambda, double shift) {
-    const QString name = model_name(panel.model);
+    const QString name = bond_model_name(panel.model);
     if (!has_bond_closed_form(panel.model))
         return name + QStringLiteral(": no closed-form bond price");
     BondClosedFormInputs p;
@@ -72,7 +57,7 @@ QString closed_form_part(const PathModel& panel, double nominal, double lambda, 
 // model, or the values of the parameters that differ, as the panel names them.
 QString how_simulated(const PathModel& paths, const PathModel& panel) {
     if (paths.model != panel.model)
-        return model_name(paths.model);
+        return bond_model_name(paths.model);
     QStringList differences;
     const auto compare = [&](const QString& name, double then, double now) {
         if (then != now)
@@ -123,6 +108,21 @@ QString paths_part(const BondTheoryInputs& in, const PathModel& panel, const Rat
 }
 } // namespace
 
+QString bond_model_name(RateModel model) {
+    switch (model) {
+    case RateModel::RendlemanBartter:
+        return QStringLiteral("Rendleman-Bartter");
+    case RateModel::Vasicek:
+        return QStringLiteral("Vasicek");
+    case RateModel::CoxIngersollRoss:
+        return QStringLiteral("Cox-Ingersoll-Ross");
+    case RateModel::HullWhite:
+        return QStringLiteral("Hull-White");
+    default:
+        return QStringLiteral("Merton");
+    }
+}
+
 QString bond_theory_text(const BondTheoryInputs& in, const RateStore& store) {
     try {
         const double nominal = str_to_float(in.nominal);
@@ -134,7 +134,7 @@ QString bond_theory_text(const BondTheoryInputs& in, const RateStore& store) {
         return closed_form_part(panel, nominal, lambda, shift) + dot +
                paths_part(in, panel, store, nominal, lambda, sigma);
     } catch (const Exception& e) {
-        return model_name(in.model) + QStringLiteral(" bond price: no value (") +
+        return bond_model_name(in.model) + QStringLiteral(" bond price: no value (") +
                QString::fromStdString(e.what()) + QStringLiteral(")");
     }
 }

@@ -29,5 +29,8 @@ struct BondTheoryInputs {
     RateSums* sums = nullptr;
 };
 
+// The model's name as the theory lines write it: "Vasicek", "Hull-White".
+QString bond_model_name(RateModel model);
+
 // Never throws: a value that cannot be had is said in the text.
 QString bond_theory_text(const BondTheoryInputs& in, const RateStore& store);

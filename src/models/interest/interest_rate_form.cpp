@@ -5,6 +5,7 @@
 #include "models/interest/bond_price.h"
 #include "models/interest/bond_theory_ui.h"
 #include "models/interest/central_tendency.h"
+#include "models/interest/interest_convergence_form.h"
 #include "models/interest/path_csv.h"
 #include "models/interest/path_pen_ui.h"
 #include "models/interest/pen_icon_ui.h"
@@ -13,8 +14,10 @@
 #include "models/interest/price_form.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
+#include "platform/control_help.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
@@ -104,9 +107,130 @@ TInterestRateForm::TInterestRateForm()
     for (EditBox* box : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit8})
         box->OnChange = [this] { update_theory(); };
     theory_line();
+    convergence_.reset(create_form<TInterestConvergenceForm>(*this));
+    add_convergence_key(*this, [this] { open_convergence(); });
+}
+
+namespace {
+// The tooltips of a, b and sigma for each model: what the box is in that model's equation.
+struct ModelTexts {
+    const char* a;
+    const char* b;
+    const char* sigma;
+};
+
+ModelTexts model_texts(RateModel model) {
+    switch (model) {
+    case RateModel::RendlemanBartter:
+        return {"growth rate a of the rate, per year, any sign: dr = a r dt + σ r dW",
+                "long-run level b: not used by Rendleman-Bartter",
+                "relative volatility σ, per √year, ≥ 0 (> 0 when λ ≠ 0): dr = a r dt + σ r dW"};
+    case RateModel::Vasicek:
+        return {"speed of mean reversion a, per year, > 0: dr = a (b − r) dt + σ dW",
+                "long-run level b of the rate, per year (0.02 is 2 %): dr = a (b − r) dt + σ dW",
+                "volatility σ of the rate, per √year, ≥ 0 (> 0 when λ ≠ 0): "
+                "dr = a (b − r) dt + σ dW"};
+    case RateModel::CoxIngersollRoss:
+        return {"speed of mean reversion a, per year, > 0: dr = a (b − r) dt + σ √r dW",
+                "long-run level b of the rate, per year (0.02 is 2 %), ≥ 0: "
+                "dr = a (b − r) dt + σ √r dW",
+                "volatility σ, per √year, ≥ 0 (> 0 when λ ≠ 0): dr = a (b − r) dt + σ √r dW, "
+                "no noise while r ≤ 0"};
+    case RateModel::HullWhite:
+        return {"speed of mean reversion a, per year, > 0: dr = a (θ(t) − r) dt + σ dW, θ the "
+                "central tendency",
+                "long-run level b: not used by Hull-White, whose level θ(t) is the central "
+                "tendency drawn with the pen",
+                "volatility σ of the rate, per √year, ≥ 0 (> 0 when λ ≠ 0): "
+                "dr = a (θ(t) − r) dt + σ dW"};
+    default:
+        return {"drift a of the rate, per year per year, any sign: dr = a dt + σ dW",
+                "long-run level b: not used by Merton",
+                "volatility σ of the rate, per √year, ≥ 0 (> 0 when λ ≠ 0): dr = a dt + σ dW"};
+    }
+}
+
+ControlHelp help_entry(QWidget* control, const QString& name, const QString& text,
+                       const QStringList& items = {}, bool parameter = true) {
+    return ControlHelp(control, name, text, items, {}, parameter);
+}
+
+ControlHelp button_entry(QWidget* control, const QString& name, const QString& text) {
+    return help_entry(control, name, text, {}, false);
+}
+} // namespace
+
+std::vector<ControlHelp> TInterestRateForm::help_table() const {
+    const ModelTexts m = model_texts(selected_model());
+    return {
+        help_entry(
+            RadioGroup1, QStringLiteral("Model"),
+            QStringLiteral("short-rate model of the next paths, each drawn in its model's colour"),
+            {QStringLiteral("Rendleman-Bartter: dr = a r dt + σ r dW, growth with relative noise"),
+             QStringLiteral("Vasicek: dr = a (b − r) dt + σ dW, reverts to the level b"),
+             QStringLiteral(
+                 "Cox-Ingersoll-Ross: dr = a (b − r) dt + σ √r dW, noise shrinks near 0"),
+             QStringLiteral("Hull-White: dr = a (θ(t) − r) dt + σ dW, θ the central tendency "
+                            "drawn with the pen"),
+             QStringLiteral("Merton: dr = a dt + σ dW, a straight drift with noise")}),
+        help_entry(Edit1, QStringLiteral("a"), QString::fromUtf8(m.a)),
+        help_entry(Edit2, QStringLiteral("b"), QString::fromUtf8(m.b)),
+        help_entry(Edit5, QStringLiteral("r"),
+                   QStringLiteral("starting rate r(0) of the next paths, per year (0.02 is 2 %), "
+                                  "any value: the first step starts from it")),
+        help_entry(Edit3, QStringLiteral("σ"), QString::fromUtf8(m.sigma)),
+        button_entry(SpeedButton1, QStringLiteral("Draw central tendency"),
+                     QStringLiteral("Draw central tendency: while down, drag on the plot to draw "
+                                    "the Hull-White level θ(t), in rate per year against time")),
+        button_entry(Button1, QStringLiteral("Simulation"),
+                     QStringLiteral("simulates one path with the model and parameters above")),
+        button_entry(Button2, QStringLiteral("Multiple simulations"),
+                     QStringLiteral("simulates as many paths as the box below says")),
+        help_entry(Edit4, QStringLiteral("simulations"),
+                   QStringLiteral("number of paths \"Multiple simulations\" adds, a whole number; "
+                                  "at most 2000 paths are stored in all"),
+                   {}, false),
+        button_entry(Button7, QStringLiteral("Clear"),
+                     QStringLiteral("forgets the stored paths, here and in the price window")),
+        button_entry(Button3, QStringLiteral("Price Form"),
+                     QStringLiteral("shows the bond price window under this one")),
+        help_entry(
+            Edit6, QStringLiteral("nominal"),
+            QStringLiteral("nominal paid at time 10, in money units: discounted back along "
+                           "each path, its price at time 0 is nominal · exp(−Σ (r − s) dt)")),
+        help_entry(
+            Edit7, QStringLiteral("price"),
+            QStringLiteral("price at time 0, in money units: the start of \"Price roll up\", "
+                           "P(t + dt) = P(t) · exp(r dt − s), and the target of "
+                           "\"Fit to price\"")),
+        help_entry(
+            RadioGroup2, QStringLiteral("Price form"),
+            QStringLiteral("how each path's bond price curve is made (none chosen: discount back)"),
+            {QStringLiteral("Price roll up: the price at time 0 grown along the path, "
+                            "P(t + dt) = P(t) · exp(r dt − s)"),
+             QStringLiteral("Discount back: the nominal at time 10 discounted along the path, "
+                            "P(t − dt) = P(t) · exp(−(r − s) dt)")}),
+        button_entry(Button4, QStringLiteral("calc mean"),
+                     QStringLiteral("mean discounted price at time 0 of the stored paths, written "
+                                    "under Mean and marked by an arrow in the price window")),
+        button_entry(
+            Button5, QStringLiteral("dBt shift"),
+            QStringLiteral("recomputes every price curve with the shift λ, then the mean")),
+        button_entry(Button6, QStringLiteral("Fit to price"),
+                     QStringLiteral("searches for the λ at which the mean discounted price equals "
+                                    "price")),
+        help_entry(Edit8, QStringLiteral("λ"),
+                   QStringLiteral("shift λ of the driving increments (market price of risk), any "
+                                  "value, > 0 raises prices: each step is discounted at r − s, "
+                                  "s = √dt · λ / σ")),
+    };
 }
 
 TInterestRateForm::~TInterestRateForm() = default;
+
+void TInterestRateForm::open_convergence() {
+    convergence_->open();
+}
 
 void TInterestRateForm::FormCreate() {
     TAbstractForm::FormCreate();
@@ -123,6 +247,8 @@ void TInterestRateForm::FormCreate() {
     tick_spacing = 40;
     central_tendency.fill(0.02);
     tendency_grid = time_grid();
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("interest.html"));
     Clear1Click();
 }
 
@@ -203,6 +329,8 @@ void TInterestRateForm::FormPaint() {
         }
     }
     show_theory();
+    if (convergence_)
+        convergence_->source_changed();
 }
 
 void TInterestRateForm::show_theory() {
@@ -306,12 +434,16 @@ void TInterestRateForm::show_progress() {
     flush_both();
 }
 
+// The next flush waits for 20 ms of simulation after this one has ended, however long the
+// convergence window took to follow.
 void TInterestRateForm::flush_both() {
-    last_flush_ = std::chrono::steady_clock::now();
     // The theory line follows the paths as they are added.
     show_theory();
     flush();
     PriceForm->flush();
+    // The paths added so far, in the convergence window too.
+    convergence_->source_changed();
+    last_flush_ = std::chrono::steady_clock::now();
 }
 
 namespace {
@@ -350,15 +482,19 @@ void TInterestRateForm::Button3Click() {
     PriceForm->show_form();
 }
 
+// The tooltips of a, b and sigma say what they are in the model now chosen.
 void TInterestRateForm::RadioGroup1Click() {
     SpeedButton1->setEnabled(RadioGroup1->item_index() == 3);
+    set_control_help(*this, help_table());
     update_theory();
 }
 
-// The line is shown again over the plot as it stands; nothing else is redrawn.
+// The line is shown again over the plot as it stands; nothing else is redrawn. The convergence
+// window reads the nominal, sigma and lambda boxes too.
 void TInterestRateForm::update_theory() {
     show_theory();
     flush();
+    convergence_->source_changed();
 }
 
 void TInterestRateForm::RadioGroup2Click() {

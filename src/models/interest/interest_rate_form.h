@@ -9,9 +9,12 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CsvTable;
 class QAction;
+class TInterestConvergenceForm;
+struct ControlHelp;
 class PushButton;
 class EditBox;
 class Label;
@@ -70,6 +73,14 @@ class TInterestRateForm : public TAbstractForm {
     RateStore& store() { return *store_; }
     const RateStore& store() const { return *store_; }
     int sim_count() const { return store_->sim_count; }
+
+    // What each control means, for its tooltip: the texts of a, b and sigma follow the model.
+    std::vector<ControlHelp> help_table() const;
+
+    // The window that shows the mean price settling path by path (Ctrl+K here and in the price
+    // window).
+    TInterestConvergenceForm& convergence() { return *convergence_; }
+    void open_convergence();
 
     void FormCreate() override;
     void FormPaint() override;
@@ -130,6 +141,7 @@ class TInterestRateForm : public TAbstractForm {
     // Raised by every stroke of the freehand level: paths remember the drawing they followed.
     std::uint32_t tendency_revision_ = 0;
     std::unique_ptr<RateStore> store_;
+    std::unique_ptr<TInterestConvergenceForm> convergence_;
     // The sums of the stored rows, for the mean price of the theory line.
     RateSums rate_sums_;
     std::chrono::steady_clock::time_point last_flush_{};

@@ -52,17 +52,14 @@ std::optional<PathPriceMean> path_price_mean(const RateStore& store, ColumnRange
         nominal, sums);
 }
 
-std::optional<PathPriceMean> path_price_mean(const RateStore& store,
-                                             const std::function<RowDiscount(int k)>& discount_of,
-                                             double nominal, RateSums* sums) {
-    const int n = store.sim_count;
-    if (n <= 0)
-        return std::nullopt;
+void for_each_running_mean(const RateStore& store,
+                           const std::function<RowDiscount(int k)>& discount_of, double nominal,
+                           RateSums* sums, const RunningMeanVisit& visit) {
     // Welford's running mean and sum of squared deviations: no cancellation when the prices
     // are close together.
     extended mean = 0;
     extended squares = 0;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= store.sim_count; ++k) {
         const RowDiscount d = discount_of(k);
         const extended sum_of_rates = cached_rate_sum(store, k, d.range, sums);
         const int steps = d.range.last > d.range.first ? d.range.last - d.range.first : 0;
@@ -72,7 +69,22 @@ std::optional<PathPriceMean> path_price_mean(const RateStore& store,
         const extended delta = price - mean;
         mean += delta / k;
         squares += delta * (price - mean);
+        visit(k, mean, squares);
     }
+}
+
+std::optional<PathPriceMean> path_price_mean(const RateStore& store,
+                                             const std::function<RowDiscount(int k)>& discount_of,
+                                             double nominal, RateSums* sums) {
+    const int n = store.sim_count;
+    if (n <= 0)
+        return std::nullopt;
+    extended mean = 0;
+    extended squares = 0;
+    for_each_running_mean(store, discount_of, nominal, sums, [&](int, extended m, extended s) {
+        mean = m;
+        squares = s;
+    });
     PathPriceMean result;
     result.mean = checked_double(mean);
     result.count = n;

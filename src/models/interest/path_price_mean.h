@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/interest/rate_store.h"
+#include "numeric/extended.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,14 @@ struct RowDiscount {
 std::optional<PathPriceMean> path_price_mean(const RateStore& store,
                                              const std::function<RowDiscount(int k)>& discount_of,
                                              double nominal, RateSums* sums = nullptr);
+// Path k's discounted price X_k, and after it the mean and the sum of squared deviations
+// (Welford) of X_1..X_k, for k = 1..sim_count in turn. path_price_mean is its last call, so a
+// caller that follows the estimate path by path ends on the same mean to the last bit.
+using RunningMeanVisit = std::function<void(int k, extended mean, extended squares)>;
+void for_each_running_mean(const RateStore& store,
+                           const std::function<RowDiscount(int k)>& discount_of, double nominal,
+                           RateSums* sums, const RunningMeanVisit& visit);
+
 // Every path discounted alike.
 std::optional<PathPriceMean> path_price_mean(const RateStore& store, ColumnRange range, double dt,
                                              double shift, double nominal,

@@ -3,6 +3,7 @@
 #include "models/interest/time_axis_ui.h"
 
 #include "models/interest/bond_price.h"
+#include "models/interest/interest_convergence_form.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/path_csv.h"
 #include "models/interest/path_pen_ui.h"
@@ -11,6 +12,7 @@
 #include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/export_ui.h"
 
 #include <QMetaObject>
@@ -22,6 +24,10 @@ TPriceForm* PriceForm = nullptr;
 TPriceForm::TPriceForm() : TAbstractForm(QStringLiteral("PriceForm"), 757, 460) {
     set_position(925, 470);
     add_plot_export(*this, QStringLiteral("bond_prices"), [this] { return numbers_table(); });
+    add_convergence_key(*this, [] {
+        if (InterestRateForm)
+            InterestRateForm->open_convergence();
+    });
 }
 
 // The rows are the short-rate window's: its columns and its times.
@@ -45,6 +51,8 @@ void TPriceForm::FormCreate() {
     zoom_x = true;
     zoom_y = true;
     tick_spacing = 40;
+    // The window has no controls of its own: the short-rate window's boxes drive it.
+    set_help_page(*this, QStringLiteral("bond_price.html"));
 }
 
 void TPriceForm::FormPaint() {
@@ -60,6 +68,8 @@ void TPriceForm::FormPaint() {
     cv.pen.color = rgb(0, 255, 0);
     cv.move_to(integerx(10), integery(0));
     cv.line_to(integerx(10), integery(100));
+    if (InterestRateForm)
+        InterestRateForm->convergence().source_changed();
 }
 
 // A curve's values sit in the columns of the time grid its path was made on; each is drawn at
