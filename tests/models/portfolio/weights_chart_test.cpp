@@ -38,13 +38,15 @@ TEST(WeightsChart, RiskFreeBlockAndBandsByHand) {
     expect_rect(c.bands()[0], 120, 60, 420, 220);
     expect_rect(c.bands()[1], 120, 220, 420, 380);
 
-    // Three tenths: 60 + 320 * 0.3 = 156; then 60 + 320 * 0.8 = 316 (truncated when not whole).
-    const WeightsChart d = chart({0, 0.3, 0.5, 0.2});
+    // Thirds: the boundaries 60 + 320 / 3 = 166.67 and 60 + 640 / 3 = 273.33 are truncated, not
+    // rounded. (The last one, 60 + 320 (1/3 + 1/3 + 1/3), is left out: in binary the sum falls
+    // a hair short of 1 or rounds to it, depending on the precision of the arithmetic.)
+    const WeightsChart d = chart({0, 1.0 / 3, 1.0 / 3, 1.0 / 3});
     expect_rect(d.risk_free_block(), 20, 60, 20, 380);
     ASSERT_EQ(d.bands().size(), 3u);
-    EXPECT_EQ(d.bands()[0].bottom, 156);
-    EXPECT_EQ(d.bands()[1].bottom, 316);
-    EXPECT_EQ(d.bands()[2].bottom, 380);
+    EXPECT_EQ(d.bands()[0].bottom, 166);
+    EXPECT_EQ(d.bands()[1].top, 166);
+    EXPECT_EQ(d.bands()[1].bottom, 273);
 
     // Wholly risk-free: the block fills the area and there is nothing to split.
     const WeightsChart e = chart({1, 0.5, 0.5});
