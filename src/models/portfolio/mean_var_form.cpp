@@ -70,7 +70,8 @@ QString asset_colour_name(int k) {
 
 // Within this many pixels of a cross's centre the tooltip names it (an asset's cross reaches 3
 // pixels out, a portfolio's 4).
-const int hover_reach = 6;
+constexpr int hover_reach = 6;
+constexpr long long hover_reach2 = static_cast<long long>(hover_reach) * hover_reach;
 
 QString percent_text(double value) {
     return float_to_fixed(value, 15, 2) + QStringLiteral(" %");
@@ -89,19 +90,18 @@ QString TMeanVarForm::marks_legend() {
 }
 
 QString TMeanVarForm::hover_text(int X, int Y) const {
-    const long long reach2 = static_cast<long long>(hover_reach) * hover_reach;
     // Squared pixel distance, or beyond reach for a cross that is far off either way.
-    auto dist2 = [X, Y, reach2](int px, int py) {
+    auto dist2 = [X, Y](int px, int py) {
         const long long dx = static_cast<long long>(px) - X;
         const long long dy = static_cast<long long>(py) - Y;
         if (dx > hover_reach || dx < -hover_reach || dy > hover_reach || dy < -hover_reach)
-            return reach2 + 1;
+            return hover_reach2 + 1;
         return dx * dx + dy * dy;
     };
     // The nearest cross within reach; portfolios are drawn over the assets, so a portfolio
     // wins a tie.
     int portfolio = 0;
-    long long portfolio_d = reach2 + 1;
+    long long portfolio_d = hover_reach2 + 1;
     for (int i = 1; i <= portfolios.count(); ++i) {
         const Tportfolio& p = portfolios[i];
         const long long d = dist2(integerx(p.sd), integery(p.mean));
