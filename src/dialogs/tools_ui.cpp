@@ -8,6 +8,8 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/dispatch.h"
+#include "platform/help_browser.h"
+#include "plot/picture_caption.h"
 
 #include <QAction>
 #include <QMenu>
@@ -104,6 +106,18 @@ QToolButton* add_dialog_tools(Form& launcher) {
     QAction* list = menu->addAction(QStringLiteral("Keyboard shortcuts..."));
     QObject::connect(list, &QAction::triggered, &launcher,
                      [&launcher] { dispatch([&] { show_shortcuts(launcher); }); });
+    QAction* help = menu->addAction(QStringLiteral("Help contents..."));
+    help->setShortcut(QKeySequence::HelpContents);
+    launcher.addAction(help);
+    QObject::connect(help, &QAction::triggered, &launcher,
+                     [] { dispatch([] { show_help(QStringLiteral("index.html")); }); });
+    menu->addSeparator();
+    // Saved and copied pictures carry their parameters below the plot unless turned off here.
+    QAction* caption = menu->addAction(QStringLiteral("Caption on saved pictures"));
+    caption->setCheckable(true);
+    caption->setChecked(caption_on_pictures());
+    QObject::connect(caption, &QAction::toggled, &launcher,
+                     [](bool on) { set_caption_on_pictures(on); });
     tools->setMenu(menu);
     return tools;
 }

@@ -172,6 +172,19 @@ void RadioGroup::item_checked(int index) {
     run(OnClick);
 }
 
+void RadioGroup::set_item_hint(int index, const QString& hint) {
+    if (index < 0 || index >= count())
+        return;
+    buttons_[static_cast<std::size_t>(index)]->setToolTip(hint);
+    buttons_[static_cast<std::size_t>(index)]->setAccessibleDescription(hint);
+}
+
+QWidget* RadioGroup::item_button(int index) const {
+    if (index < 0 || index >= count())
+        return nullptr;
+    return buttons_[static_cast<std::size_t>(index)];
+}
+
 void RadioGroup::click_item(int index) {
     if (index >= 0 && index < count())
         buttons_[index]->click();

@@ -113,6 +113,9 @@ class RadioGroup : public QGroupBox {
     // Clicks item `index` as a user would.
     void click_item(int index);
     void set_hint(const QString& hint) { setToolTip(hint); }
+    // The tooltip and accessible description of item `index`.
+    void set_item_hint(int index, const QString& hint);
+    QWidget* item_button(int index) const;
     Handler OnClick;
 
   private:

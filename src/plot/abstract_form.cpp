@@ -252,10 +252,14 @@ const QString& TAbstractForm::fixed_text(double value, int decimals) {
     return fixed_texts_.emplace(key, float_to_fixed(value, 5, decimals)).first->second;
 }
 
-void TAbstractForm::draw_standard_axes() {
-    // A paint starts here: the record of what it draws starts afresh.
+void TAbstractForm::start_drawing_record() {
     drawn_.clear();
     pen_placed_ = false;
+}
+
+void TAbstractForm::draw_standard_axes() {
+    // A paint starts here: the record of what it draws starts afresh.
+    start_drawing_record();
     draw_axes(true, canvas(), frame_left, view_left, view_right, frame_right, integery(0),
               tick_spacing, axis_line_colour(), axis_label_colour());
     draw_axes(false, canvas(), frame_top, view_top, view_bottom, frame_bottom, integerx(0),

@@ -90,6 +90,10 @@ class TAbstractForm : public Form {
     // The number_box text of a value: fixed notation, precision 5.
     const QString& fixed_text(double value, int decimals);
 
+    // Starts the record of what this paint draws, for a window whose paint does not begin with
+    // the standard axes.
+    void start_drawing_record();
+
     // The standard axis pair crossing at the world origin: x along the row of y = 0 over the
     // whole view, y along the column of x = 0, ticks tick_spacing pixels apart.
     void draw_standard_axes();
@@ -134,6 +138,8 @@ class TAbstractForm : public Form {
     // Made, with its Ctrl+T action, on first use: a window that has one asks for it when it is
     // constructed.
     TheoryLine& theory_line();
+    // The theory line when the window has made one, else null.
+    const TheoryLine* theory_line_if_made() const { return theory_line_.get(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,7 +12,7 @@ class Panel;
 
 // One series of points on a convergence chart, in the order of its x values.
 struct ConvergenceSeries {
-    QString name; // its name in the legend and in the CSV table: "odd n", "explicit"
+    QString name;          // its name in the legend and in the CSV table: "odd n", "explicit"
     int colour = 0xFFFFFF; // canvas colour (red + 256 green + 65536 blue)
     std::vector<double> x;
     std::vector<double> value;
@@ -34,8 +34,8 @@ struct ConvergenceMark {
 // past its overflow) are left out of the drawing and written as they are nowhere: the series
 // should end at its last finite point and its theory text say that it diverges.
 struct ConvergenceChart {
-    QString x_name = QStringLiteral("n");      // axis and CSV column: "n", "dS", "dt", "runs", "k"
-    QString y_name = QStringLiteral("value");  // "value", "|error|"
+    QString x_name = QStringLiteral("n");     // axis and CSV column: "n", "dS", "dt", "runs", "k"
+    QString y_name = QStringLiteral("value"); // "value", "|error|"
     bool log_x = false;
     bool log_y = false;
     std::vector<ConvergenceSeries> series;

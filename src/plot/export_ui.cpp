@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/dispatch.h"
 #include "platform/form.h"
+#include "plot/picture_caption.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QShortcut>
@@ -129,21 +129,27 @@ QImage plot_picture(Form& form) {
     return picture;
 }
 
-void save_picture(Form& form) {
+QImage saved_picture(Form& form) {
     const QImage picture = plot_picture(form);
+    return caption_on_pictures() ? add_caption_strip(picture, picture_caption(form)) : picture;
+}
+
+void save_picture(Form& form) {
+    const QImage picture = saved_picture(form);
+    const QString caption = caption_on_pictures() ? picture_caption(form) : QString();
     const QString path = choose_path(form, QStringLiteral("Save picture"), QStringLiteral("png"),
                                      QStringLiteral("PNG image (*.png)"));
     if (path.isEmpty())
         return;
-    save_file_atomically(path, [&](QIODevice& device) {
-        QImageWriter writer(&device, "png");
-        return writer.write(picture);
-    });
+    const QByteArray png = png_with_text(picture, caption);
+    if (png.isEmpty())
+        throw Exception("The picture could not be encoded as PNG");
+    save_file_atomically(path, [&](QIODevice& device) { return device.write(png) == png.size(); });
     set_export_folder(QFileInfo(path).absolutePath());
 }
 
 void copy_picture(Form& form) {
-    QApplication::clipboard()->setImage(plot_picture(form));
+    QApplication::clipboard()->setImage(saved_picture(form));
 }
 
 void save_numbers(Form& form) {

@@ -33,6 +33,10 @@ void save_picture(Form& form);
 void copy_picture(Form& form);
 void save_numbers(Form& form);
 
+// What Ctrl+S saves and Ctrl+C copies: the plot picture with its caption strip below it
+// (plot/picture_caption.h), or without when the user turned captions off.
+QImage saved_picture(Form& form);
+
 // The plot area in client coordinates: the client area below the panels along its top.
 QRect plot_area(const Form& form);
 // The plot area as it stands on screen, in device pixels.

@@ -46,7 +46,10 @@ TEST_F(ToolsMenu, OffersTheThreeDialogsAndTheShortcutList) {
         if (!item->isSeparator())
             captions << item->text();
     EXPECT_EQ(captions, QStringList({"Number Entry...", "Colour Mixer...", "About Quillon...",
-                                     "Keyboard shortcuts..."}));
+                                     "Keyboard shortcuts...", "Help contents...",
+                                     "Caption on saved pictures"}));
+    const QAction* caption = tools->menu()->actions().back();
+    EXPECT_TRUE(caption->isCheckable());
 }
 
 // The entry box stays open on a bad text; the number it accepts is shown in the information

@@ -9,6 +9,7 @@
 #include "models/interest/interest_rate_form.h"
 #include "platform/controls.h"
 #include "plot/export_ui.h"
+#include "plot/picture_caption.h"
 #include "shell/start_form.h"
 #include "test_support.h"
 
@@ -188,9 +189,20 @@ TEST_F(ExportTest, CopyPutsThePictureOnTheClipboard) {
     FDMform->show_form();
     QApplication::clipboard()->clear();
     press(*FDMform, QKeySequence(QStringLiteral("Ctrl+C")));
-    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(picture_above_caption(QApplication::clipboard()->image(), *FDMform),
               canvas_plot_area(*FDMform));
     EXPECT_EQ(dialog_calls, 0);
+}
+
+// With "Caption on saved pictures" off, a saved picture is the plot alone and carries no text.
+TEST_F(ExportTest, PictureWithoutCaptionIsThePlotAlone) {
+    FDMform->show_form();
+    set_caption_on_pictures(false);
+    const QImage picture = save_picture_to(*FDMform, file(QStringLiteral("plain.png")));
+    set_caption_on_pictures(true);
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), canvas_plot_area(*FDMform));
+    EXPECT_TRUE(picture.text(QStringLiteral("Description")).isEmpty());
+    EXPECT_TRUE(recorded_errors().empty());
 }
 
 // Every key sequence that a window or the launcher answers to is in the list that "Keyboard

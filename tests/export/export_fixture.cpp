@@ -3,6 +3,7 @@
 #include "numeric/random.h"
 #include "platform/form.h"
 #include "plot/export_ui.h"
+#include "plot/picture_caption.h"
 #include "shell/app.h"
 #include "test_support.h"
 
@@ -16,6 +17,7 @@ void ExportTest::SetUp() {
     clear_recorded_errors();
     create_all_windows();
     set_export_folder(folder.path());
+    set_caption_on_pictures(true);
     set_save_path_chooser(
         [this](QWidget*, const QString& title, const QString& suggested, const QString&) {
             ++dialog_calls;
@@ -60,6 +62,11 @@ std::string read_file(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll().toStdString();
+}
+
+QImage picture_above_caption(const QImage& picture, Form& form) {
+    const QSize plot = canvas_plot_area(form).size();
+    return picture.copy(0, 0, plot.width(), plot.height()).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage canvas_plot_area(Form& form) {

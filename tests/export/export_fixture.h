@@ -43,5 +43,7 @@ class ExportTest : public ::testing::Test {
 
 // The file's whole content ("" when it does not exist).
 std::string read_file(const QString& path);
+// The part of a saved picture above its caption strip, in the format of canvas_plot_area.
+QImage picture_above_caption(const QImage& picture, Form& form);
 // The canvas pixels under the plot area, in the format of a saved picture.
 QImage canvas_plot_area(Form& form);

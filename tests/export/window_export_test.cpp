@@ -26,9 +26,11 @@
 #include "models/portfolio/correlation_form.h"
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/pie_form.h"
+#include "platform/control_help.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "plot/export_ui.h"
+#include "plot/picture_caption.h"
 #include "test_support.h"
 
 #include <QDate>
@@ -284,7 +286,17 @@ TEST_P(WindowExport, SavesItsPictureAndNumbers) {
               QDir(folder.path())
                   .filePath(c.stem + QStringLiteral("_") + today + QStringLiteral(".png")));
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), canvas_plot_area(form));
+    // The plot as it stands, then the caption strip: the window's name, its panel's values and
+    // its theory line, also kept in the file as text.
+    const QImage plot = canvas_plot_area(form);
+    EXPECT_EQ(picture_above_caption(picture, form), plot);
+    EXPECT_EQ(picture.width(), plot.width());
+    EXPECT_GT(picture.height(), plot.height());
+    const QString caption = picture.text(QStringLiteral("Description"));
+    EXPECT_EQ(caption, picture_caption(form));
+    EXPECT_TRUE(caption.startsWith(form.windowTitle()));
+    for (const QString& value : parameter_values(form))
+        EXPECT_TRUE(caption.contains(value)) << value.toStdString();
 
     const CsvRows numbers = numbers_of(form);
     EXPECT_EQ(dialog_title, "Save numbers");

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     prepare_platform_environment();
     QApplication app(argc, argv);
     configure_application(app);
+    // Settings go to a folder of their own, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
     app.setQuitOnLastWindowClosed(false);
     set_error_box([](const std::string& message) { recorded_errors().push_back(message); });
     ::testing::InitGoogleTest(&argc, argv);
