@@ -28,9 +28,9 @@ TCorrelationForm::TCorrelationForm() : Form(QStringLiteral("CorrelationForm"), 6
     add_plot_export(*this, QStringLiteral("correlations"), [this] { return numbers_table(); });
     client()->setToolTip(
         QStringLiteral("Column k is asset k: its mean (green) and standard deviation (red), in "
-                       "percent; below them in grey the correlations ρᵢⱼ = covᵢⱼ / (σᵢ σⱼ), asset "
+                       "percent;\nbelow them in grey the correlations ρᵢⱼ = covᵢⱼ / (σᵢ σⱼ), asset "
                        "i's column in the row of asset j.\n"
-                       "Click a correlation cell to set it: −1 at the cell's left edge, 0 in the "
+                       "Click a correlation cell to set it: −1 at the cell's left edge, 0 in the\n"
                        "middle, almost +1 at its right edge.\n") +
         client()->toolTip());
 }

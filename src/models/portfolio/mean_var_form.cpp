@@ -80,11 +80,11 @@ QString percent_text(double value) {
 
 QString TMeanVarForm::marks_legend() {
     return QStringLiteral(
-        "Small crosses: the assets, each in the colour of its position (1 blue, 2 green, 3 red, "
+        "Small crosses: the assets, each in the colour of its position (1 blue, 2 green, 3 red,\n"
         "4 cyan, 5 magenta, 6 yellow, 7 white), as in the weights chart and the correlation "
         "table.\n"
         "Large crosses: the portfolios, in the R, G, B colour they were made in (grey at first).\n"
-        "Rose curve: the long-only efficient frontier; the rose line at the top right says how "
+        "Rose curve: the long-only efficient frontier; the rose line at the top right says how\n"
         "near the nearest portfolio comes to it (Ctrl+T shows or hides both).\n"
         "Blue axes: standard deviation (%) across, expected return (%) up.");
 }

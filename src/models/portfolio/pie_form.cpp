@@ -48,7 +48,7 @@ TPieForm::TPieForm() : Form(QStringLiteral("PieForm"), 483, 431) {
     Button1->OnClick = [this] { Button1Click(); };
     add_plot_export(*this, QStringLiteral("portfolio_weights"), [this] { return numbers_table(); });
     QWidget* chart = client();
-    chart->setToolTip(QStringLiteral("Grey block: the risk-free asset, as wide as its weight. "
+    chart->setToolTip(QStringLiteral("Grey block: the risk-free asset, as wide as its weight.\n"
                                      "Coloured bands: the assets, asset 1 at the top, each as "
                                      "high as its share of the risky part.\n"
                                      "Rest the mouse on a part for its weight.\n") +
