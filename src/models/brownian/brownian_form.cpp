@@ -6,6 +6,7 @@
 #include "numeric/errors.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/export_ui.h"
 
 TBrownianForm* BrownianForm = nullptr;
@@ -46,6 +47,10 @@ TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 7
     RadioGroup1->OnClick = [this] { repaint_now(); };
     CheckBox1->OnClick = [this] { repaint_now(); };
     add_plot_export(*this, QStringLiteral("brownian_path"), [this] { return numbers_table(); });
+    client()->setToolTip(QStringLiteral("Pale yellow: one sample path from (0, So) to the right "
+                                        "edge of the view; every repaint draws a new one.\n"
+                                        "Blue axes: time across, level up.\n") +
+                         client()->toolTip());
 }
 
 void TBrownianForm::FormCreate() {
@@ -61,6 +66,82 @@ void TBrownianForm::FormCreate() {
     zoom_x = true;
     zoom_y = true;
     tick_spacing = 40;
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("brownian.html"));
+}
+
+std::vector<ControlHelp> TBrownianForm::help_table() {
+    std::vector<ControlHelp> t;
+    t.push_back({RadioGroup1,
+                 QStringLiteral("Walk"),
+                 QStringLiteral("the kind of step m = drift + dx e; a new choice draws a new "
+                                "path"),
+                 {QStringLiteral("random walk: e = +1 or −1 with equal chance, so every step is "
+                                 "drift + dx or drift − dx"),
+                  QStringLiteral("Gaussian walk: e is a standard normal number (Marsaglia's polar "
+                                 "method), so every step is normal with mean drift and standard "
+                                 "deviation dx")},
+                 {},
+                 true});
+    t.push_back({CheckBox1,
+                 QStringLiteral("Geometric"),
+                 QStringLiteral("on: each step is a relative change of the starting level, "
+                                "yₖ = yₖ₋₁ (1 + m / So); off: each step is added, "
+                                "yₖ = yₖ₋₁ + m"),
+                 {},
+                 {},
+                 true});
+    t.push_back({Edit1,
+                 QStringLiteral("dt"),
+                 QStringLiteral("time step dt, in the time units of the x axis, > 0: "
+                                "tₖ = tₖ₋₁ + dt; the path takes about (right edge of the view) "
+                                "/ dt steps, at most 10 000 000"),
+                 {},
+                 {},
+                 true});
+    t.push_back({Edit2,
+                 QStringLiteral("dx"),
+                 QStringLiteral("step size dx, in level units: m = drift + dx e, so |dx| is the "
+                                "standard deviation of one step in either walk"),
+                 {},
+                 {},
+                 true});
+    t.push_back({Edit3,
+                 QStringLiteral("drift"),
+                 QStringLiteral("drift per step (not per unit time), in level units, any number: "
+                                "the mean of one step, m = drift + dx e"),
+                 {},
+                 {},
+                 true});
+    t.push_back({Edit4,
+                 QStringLiteral("So"),
+                 QStringLiteral("starting level So at t = 0, in level units; with Geometric "
+                                "each step is divided by it, so it must not be 0 there"),
+                 {},
+                 {},
+                 true});
+    t.push_back({Button1,
+                 QStringLiteral("Refresh"),
+                 QStringLiteral("draws a new path with the values in the boxes"),
+                 {},
+                 {},
+                 false});
+    t.push_back({Button2,
+                 QStringLiteral("halve"),
+                 QStringLiteral("Brownian scaling by ½: dt / 2, dx / √2, drift / 2, which keep "
+                                "the drift per unit time drift / dt and the variance per unit "
+                                "time dx² / dt; twice as many steps"),
+                 {},
+                 {},
+                 false});
+    t.push_back({Button3,
+                 QStringLiteral("double"),
+                 QStringLiteral("Brownian scaling by 2: dt × 2, dx × √2, drift × 2, which keep "
+                                "drift / dt and dx² / dt; half as many steps"),
+                 {},
+                 {},
+                 false});
+    return t;
 }
 
 void TBrownianForm::FormPaint() {

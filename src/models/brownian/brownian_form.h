@@ -1,7 +1,10 @@
 #pragma once
 
 #include "models/brownian/brownian_csv.h"
+#include "platform/control_help.h"
 #include "plot/abstract_form.h"
+
+#include <vector>
 
 struct PathPoint;
 class PushButton;
@@ -36,6 +39,8 @@ class TBrownianForm : public TAbstractForm {
     PushButton* Button3; // "double"
 
     void FormCreate() override;
+    // What each control means: its tooltip, and its name on the help page and in captions.
+    std::vector<ControlHelp> help_table();
     void FormPaint() override;
 
     // Draws one new path from (0, So) to the first time beyond the right edge of the view.

@@ -7,6 +7,7 @@
 #include "numeric/fp_checks.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/export_ui.h"
 
 #include <cmath>
@@ -25,6 +26,45 @@ TCorrelationForm::TCorrelationForm() : Form(QStringLiteral("CorrelationForm"), 6
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     add_plot_export(*this, QStringLiteral("correlations"), [this] { return numbers_table(); });
+    client()->setToolTip(
+        QStringLiteral("Column k is asset k: its mean (green) and standard deviation (red), in "
+                       "percent;\nbelow them in grey the correlations ρᵢⱼ = covᵢⱼ / (σᵢ σⱼ), asset "
+                       "i's column in the row of asset j.\n"
+                       "Click a correlation cell to set it: −1 at the cell's left edge, 0 in the\n"
+                       "middle, almost +1 at its right edge.\n") +
+        client()->toolTip());
+}
+
+void TCorrelationForm::FormCreate() {
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("correlation.html"));
+}
+
+std::vector<ControlHelp> TCorrelationForm::help_table() {
+    std::vector<ControlHelp> t;
+    t.push_back({Edit1,
+                 QStringLiteral("ρ"),
+                 QStringLiteral("the correlation that \"Set all corr\" gives every pair of "
+                                "assets, −1 to 1: covᵢⱼ = ρ σᵢ σⱼ. A value outside that range "
+                                "can make a portfolio's variance negative, shown as sd 0"),
+                 {},
+                 {},
+                 true});
+    t.push_back({Button1,
+                 QStringLiteral("Refresh"),
+                 QStringLiteral("draws the table again, after assets were entered, moved or "
+                                "deleted in the mean-variance window"),
+                 {},
+                 {},
+                 false});
+    t.push_back({Button2,
+                 QStringLiteral("Set all corr"),
+                 QStringLiteral("sets the correlation of every pair of assets to ρ, keeping "
+                                "each asset's standard deviation"),
+                 {},
+                 {},
+                 false});
+    return t;
 }
 
 void TCorrelationForm::cell_text(int column, int row, const QString& text) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/control_help.h"
 #include "platform/form.h"
+
+#include <vector>
 
 class CsvTable;
 class PushButton;
@@ -29,6 +32,9 @@ class TCorrelationForm : public Form {
     int row_height = 0;
     int column_width = 0;
 
+    void FormCreate() override;
+    // What each control means: its tooltip, and its name on the help page and in captions.
+    std::vector<ControlHelp> help_table();
     void FormPaint() override;
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void Button1Click();

@@ -8,10 +8,13 @@
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 
 TMeanVarForm* MeanVarForm = nullptr;
 
@@ -53,6 +56,95 @@ TMeanVarForm::TMeanVarForm()
     Timer1->OnTimer = [this] { Timer1Timer(); };
     add_plot_export(*this, QStringLiteral("mean_variance"), [this] { return numbers_table(); });
     theory_line();
+    client()->setToolTip(marks_legend() + QLatin1Char('\n') + client()->toolTip());
+}
+
+namespace {
+// The name of the colour that palette_colour(k + 1) gives asset k, for the first seven; the
+// later ones are mixtures without a short name.
+QString asset_colour_name(int k) {
+    static const char* const names[] = {"blue",    "green",  "red",  "cyan",
+                                        "magenta", "yellow", "white"};
+    return k >= 1 && k <= 7 ? QString::fromLatin1(names[k - 1]) : QString();
+}
+
+// Within this many pixels of a cross's centre the tooltip names it (an asset's cross reaches 3
+// pixels out, a portfolio's 4).
+constexpr int hover_reach = 6;
+constexpr long long hover_reach2 = static_cast<long long>(hover_reach) * hover_reach;
+
+QString percent_text(double value) {
+    return float_to_fixed(value, 15, 2) + QStringLiteral(" %");
+}
+} // namespace
+
+QString TMeanVarForm::marks_legend() {
+    return QStringLiteral(
+        "Small crosses: the assets, each in the colour of its position (1 blue, 2 green, 3 red,\n"
+        "4 cyan, 5 magenta, 6 yellow, 7 white), as in the weights chart and the correlation "
+        "table.\n"
+        "Large crosses: the portfolios, in the R, G, B colour they were made in (grey at first).\n"
+        "Rose curve: the long-only efficient frontier; the rose line at the top right says how\n"
+        "near the nearest portfolio comes to it (Ctrl+T shows or hides both).\n"
+        "Blue axes: standard deviation (%) across, expected return (%) up.");
+}
+
+QString TMeanVarForm::hover_text(int X, int Y) const {
+    // Squared pixel distance, or beyond reach for a cross that is far off either way.
+    auto dist2 = [X, Y](int px, int py) {
+        const long long dx = static_cast<long long>(px) - X;
+        const long long dy = static_cast<long long>(py) - Y;
+        if (dx > hover_reach || dx < -hover_reach || dy > hover_reach || dy < -hover_reach)
+            return hover_reach2 + 1;
+        return dx * dx + dy * dy;
+    };
+    // The nearest cross within reach; portfolios are drawn over the assets, so a portfolio
+    // wins a tie.
+    int portfolio = 0;
+    long long portfolio_d = hover_reach2 + 1;
+    for (int i = 1; i <= portfolios.count(); ++i) {
+        const Tportfolio& p = portfolios[i];
+        const long long d = dist2(integerx(p.sd), integery(p.mean));
+        if (d < portfolio_d) {
+            portfolio_d = d;
+            portfolio = i;
+        }
+    }
+    int best = 0;
+    long long best_d = portfolio_d;
+    for (int k = 1; k <= assets.asset_count; ++k) {
+        const long long d = dist2(integerx(assets.sd(k)), integery(assets.asset_mean[k]));
+        if (d < best_d) {
+            best_d = d;
+            best = k;
+        }
+    }
+    if (best == 0 && portfolio > 0) {
+        const Tportfolio& p = portfolios[portfolio];
+        return QStringLiteral("Portfolio ") + QString::number(portfolio) +
+               QStringLiteral(": mean ") + percent_text(p.mean) + QStringLiteral(", sd ") +
+               percent_text(p.sd);
+    }
+    if (best == 0)
+        return {};
+    const QString colour = asset_colour_name(best);
+    return QStringLiteral("Asset ") + QString::number(best) +
+           (colour.isEmpty() ? QString() : QStringLiteral(" (") + colour + QStringLiteral(")")) +
+           QStringLiteral(": mean ") + percent_text(assets.asset_mean[best]) +
+           QStringLiteral(", sd ") + percent_text(assets.sd(best));
+}
+
+bool TMeanVarForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString line = hover_text(help->pos().x(), help->pos().y());
+        if (!line.isEmpty()) {
+            QToolTip::showText(help->globalPos(), line + QLatin1Char('\n') + client()->toolTip(),
+                               client());
+            return true;
+        }
+    }
+    return TAbstractForm::eventFilter(watched, event);
 }
 
 void TMeanVarForm::FormCreate() {
@@ -70,6 +162,97 @@ void TMeanVarForm::FormCreate() {
     tick_spacing = 40;
     portfolios.clear();
     assets.asset_count = 0;
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("mean_variance.html"));
+}
+
+std::vector<ControlHelp> TMeanVarForm::help_table() {
+    const auto colour_text = [](const char* channel) {
+        return QStringLiteral("%1 of the crosses of the portfolios made from now on, 0 to 255: "
+                              "colour = R + 256 G + 65536 B, so a value beyond 255 carries into "
+                              "the next channel")
+            .arg(QString::fromLatin1(channel));
+    };
+    std::vector<ControlHelp> t;
+    t.push_back(
+        {RadioGroup1,
+         QStringLiteral("Mode"),
+         QStringLiteral("what a press on the plane does; read at every press"),
+         {QStringLiteral("a press adds an asset at the point: standard deviation σ across and "
+                         "expected return μ up, both in percent; variance σ², no covariance with "
+                         "the other assets; at most 100 assets"),
+          QStringLiteral("a press removes the nearest asset; the assets after it move up one "
+                         "position and take its colour; portfolios keep pairing weight i with "
+                         "the asset at position i"),
+          QStringLiteral("press near an asset and release where it should go: its mean and "
+                         "standard deviation change, its covariances stay, so its "
+                         "correlations change"),
+          QStringLiteral("a press shows the nearest portfolio in the weights chart")},
+         {},
+         false});
+    t.push_back({CheckBox1,
+                 QStringLiteral("Risk free asset present"),
+                 QStringLiteral("on: each new random portfolio puts a uniform random weight w₀ "
+                                "in 0..1 on the risk-free asset, and the frontier may hold it "
+                                "(0 ≤ w₀ ≤ 1, no borrowing); off: w₀ = 0"),
+                 {},
+                 {},
+                 true});
+    t.push_back({Edit1,
+                 QStringLiteral("Risk free rate"),
+                 QStringLiteral("rate r of the risk-free asset, percent, any number; it has no "
+                                "variance: mean = w₀ r + Σ wᵢ μᵢ, variance = Σᵢ Σⱼ wᵢ wⱼ covᵢⱼ"),
+                 {},
+                 {},
+                 true});
+    t.push_back({SpinEdit1,
+                 QStringLiteral("count"),
+                 QStringLiteral("how many random portfolios \"Multiple portfolios\" makes, 1 to "
+                                "10000"),
+                 {},
+                 {},
+                 true});
+    t.push_back({SpinEdit2, QStringLiteral("R"), colour_text("red"), {}, {}, false});
+    t.push_back({SpinEdit4, QStringLiteral("G"), colour_text("green"), {}, {}, false});
+    t.push_back({SpinEdit3, QStringLiteral("B"), colour_text("blue"), {}, {}, false});
+    t.push_back({Button1,
+                 QStringLiteral("Random portfolio"),
+                 QStringLiteral("one portfolio with random weights over all the assets: w₀ as "
+                                "above, then the rest 1 − w₀ split uniformly at random among the "
+                                "assets; drawn at once and shown in the weights chart"),
+                 {},
+                 {},
+                 false});
+    t.push_back({Button2,
+                 QStringLiteral("Multiple portfolios"),
+                 QStringLiteral("count random portfolios at once; the weights chart keeps what "
+                                "it shows"),
+                 {},
+                 {},
+                 false});
+    t.push_back({Button3,
+                 QStringLiteral("Clear portfolios"),
+                 QStringLiteral("removes every portfolio from the plane"),
+                 {},
+                 {},
+                 false});
+    t.push_back({Button4,
+                 QStringLiteral("Evolve 1"),
+                 QStringLiteral("removes every portfolio that another one beats on both counts: "
+                                "a higher mean and a lower standard deviation"),
+                 {},
+                 {},
+                 false});
+    t.push_back({Button5,
+                 QStringLiteral("Evolve 2"),
+                 QStringLiteral("starts or stops a search: at every tick each portfolio tries "
+                                "weights moved by at most ±0.0005 (the last asset takes the "
+                                "rest) and keeps them when its mean rises and its standard "
+                                "deviation falls"),
+                 {},
+                 {},
+                 false});
+    return t;
 }
 
 void TMeanVarForm::FormPaint() {

@@ -4,11 +4,13 @@
 #include "models/portfolio/frontier_curve_ui.h"
 #include "models/portfolio/portfolio.h"
 #include "models/portfolio/portfolio_list.h"
+#include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CsvTable;
 class PushButton;
@@ -24,7 +26,8 @@ class Timer;
 // It holds the asset table, the risk-free rate and the portfolio list that the weights and
 // correlation windows read and change. The mouse places, deletes, moves assets and selects a
 // portfolio for the weights window; the buttons make random portfolios and search towards the
-// efficient frontier.
+// efficient frontier. The plot's tooltip says what each mark and colour is, and names the asset
+// or portfolio under the mouse.
 class TMeanVarForm : public TAbstractForm {
     Q_OBJECT
 
@@ -65,6 +68,8 @@ class TMeanVarForm : public TAbstractForm {
     int portfolio_count() const { return portfolios.count(); }
 
     void FormCreate() override;
+    // What each control means: its tooltip, and its name on the help page and in captions.
+    std::vector<ControlHelp> help_table();
     void FormPaint() override;
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void FormMouseUp(MouseButton button, ShiftState shift, int X, int Y) override;
@@ -94,6 +99,15 @@ class TMeanVarForm : public TAbstractForm {
 
     // The assets and the portfolios, for "Save numbers".
     CsvTable numbers_table() const;
+
+    // The tooltip line for a client pixel: the asset or portfolio whose cross is within a few
+    // pixels of it, with its mean and standard deviation; empty when there is none.
+    QString hover_text(int X, int Y) const;
+    // The tooltip lines that say what each mark and colour of the plane is.
+    static QString marks_legend();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QString rate_text_; // the "Risk free rate" text last converted, and its value

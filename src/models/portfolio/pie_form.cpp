@@ -3,15 +3,36 @@
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/portfolio.h"
 #include "models/portfolio/portfolio_csv.h"
+#include "models/portfolio/weights_chart.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
 #include "numeric/fp_checks.h"
-#include "numeric/rounding.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/help_browser.h"
 #include "plot/export_ui.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
 TPieForm* PieForm = nullptr;
+
+namespace {
+const int risk_free_edge = rgb(100, 100, 100);
+const int risk_free_fill = rgb(70, 70, 70);
+// The legend names the grey block in a lighter grey, readable on black.
+const int risk_free_text = rgb(160, 160, 160);
+// The legend starts a little right of the chart's left edge and keeps this gap between names.
+const int legend_left = 24;
+const int legend_gap = 12;
+
+// A share as a percentage with two decimals, in the user's number format.
+QString percent(extended share) {
+    return float_to_fixed(share * 100, 15, 2) + QStringLiteral(" %");
+}
+} // namespace
 
 TPieForm::TPieForm() : Form(QStringLiteral("PieForm"), 483, 431) {
     set_color(0);
@@ -26,6 +47,41 @@ TPieForm::TPieForm() : Form(QStringLiteral("PieForm"), 483, 431) {
     Label2 = new Label(p, 320, 4, QStringLiteral("Label2"));
     Button1->OnClick = [this] { Button1Click(); };
     add_plot_export(*this, QStringLiteral("portfolio_weights"), [this] { return numbers_table(); });
+    QWidget* chart = client();
+    chart->setToolTip(QStringLiteral("Grey block: the risk-free asset, as wide as its weight.\n"
+                                     "Coloured bands: the assets, asset 1 at the top, each as "
+                                     "high as its share of the risky part.\n"
+                                     "Rest the mouse on a part for its weight.\n") +
+                      chart->toolTip());
+    chart->installEventFilter(this);
+}
+
+void TPieForm::FormCreate() {
+    set_control_help(*this, help_table());
+    set_help_page(*this, QStringLiteral("weights.html"));
+}
+
+std::vector<ControlHelp> TPieForm::help_table() {
+    std::vector<ControlHelp> table;
+    table.push_back({SpinEdit1,
+                     QStringLiteral("Risk free asset %"),
+                     QStringLiteral("weight of the risk-free asset in the next portfolio you "
+                                    "define, in percent: w₀ = value / 100, and the assets share "
+                                    "1 − w₀. 0 to 100 splits without borrowing; below 0 borrows "
+                                    "at the risk-free rate, above 100 sells the assets short"),
+                     {},
+                     {},
+                     true});
+    table.push_back({Button1,
+                     QStringLiteral("User defn portfolio"),
+                     QStringLiteral("starts a portfolio of your own over the current assets: "
+                                    "click the chart n − 1 times from the top down to place the "
+                                    "boundaries between the assets' bands; the last asset takes "
+                                    "the rest, and the portfolio joins the mean-variance plane"),
+                     {},
+                     {},
+                     false});
+    return table;
 }
 
 CsvTable TPieForm::numbers_table() const {
@@ -35,44 +91,128 @@ CsvTable TPieForm::numbers_table() const {
                                  MeanVarForm->risk_free_rate);
 }
 
-namespace {
-int truncated(extended x) {
-    int status = 0;
-    return safe_trunc(x, status);
-}
-} // namespace
-
 void TPieForm::FormPaint() {
+    legend_.clear();
     if (!shown_portfolio)
         return;
-    const Tportfolio& p = *shown_portfolio;
-    const int CW = client_width();
-    const int CH = client_height();
-    const int P = TopPanel->height();
-    const int top = P + 20;
-    const extended H = CH - P - 40;
-    const extended w0 = p.weights[0];
+    const WeightsChart chart(*shown_portfolio, client_width(), client_height(), TopPanel->height());
     Canvas& c = canvas();
     c.brush.style = BrushStyle::Solid;
     c.pen.width = 1;
-    c.pen.color = rgb(100, 100, 100);
-    c.brush.color = rgb(70, 70, 70);
-    const int a = truncated((CW - 40) * w0);
-    c.rectangle(20, top, a + 20, CH - 20);
-    // A wholly risk-free portfolio leaves no room for bands (their heights divide by 1 - w0).
-    const extended risky = 1 - w0;
-    if (risky == 0)
-        return;
-    // Band i spans the height fractions S_(i-1) .. S_i of the risky part, S_i = w_1 + ... + w_i.
-    extended S = 0;
-    for (int i = 1; i <= p.n_assets; ++i) {
-        const int y1 = truncated(top + H * S / risky);
-        S += p.weights[i];
-        const int y2 = truncated(top + H * S / risky);
-        c.pen.color = palette_colour(i + 1);
-        c.brush.color = palette_colour(i + 1);
-        c.rectangle(a + 20, y1, CW - 20, y2);
+    c.pen.color = risk_free_edge;
+    c.brush.color = risk_free_fill;
+    const ChartRect& block = chart.risk_free_block();
+    c.rectangle(block.left, block.top, block.right, block.bottom);
+    for (std::size_t k = 0; k < chart.bands().size(); ++k) {
+        const ChartRect& band = chart.bands()[k];
+        const int colour = palette_colour(static_cast<int>(k) + 2);
+        c.pen.color = colour;
+        c.brush.color = colour;
+        c.rectangle(band.left, band.top, band.right, band.bottom);
     }
+    draw_legend(chart);
+}
+
+void TPieForm::draw_legend(const WeightsChart& chart) {
+    Canvas& c = canvas();
+    const int P = TopPanel->height();
+    const int n = static_cast<int>(chart.bands().size());
+    std::vector<LegendEntry> full;
+    const bool has_block = chart.risk_free_block().left != chart.risk_free_block().right;
+    if (has_block)
+        full.push_back({QStringLiteral("Risk free"), risk_free_text, {}});
+    for (int k = 1; k <= n; ++k)
+        full.push_back({QStringLiteral("Asset ") + QString::number(k), palette_colour(k + 1), {}});
+    if (full.empty())
+        return;
+    const int h = c.text_height(QStringLiteral("Asset"));
+    const int y = P + std::max(0, (20 - h) / 2);
+    const int right = client_width() - 20;
+    auto width_of = [&](const std::vector<LegendEntry>& entries) {
+        int w = 0;
+        for (const LegendEntry& e : entries)
+            w += c.text_width(e.text) + legend_gap;
+        return w - legend_gap;
+    };
+    std::vector<LegendEntry> entries = std::move(full);
+    if (legend_left + width_of(entries) > right) {
+        // Too many for whole names: "Assets" once, then the numbers alone in their colours,
+        // and when even those do not fit, as many as do, an ellipsis and the last one.
+        std::vector<LegendEntry> brief;
+        if (has_block)
+            brief.push_back(entries.front());
+        brief.push_back({QStringLiteral("Assets"), risk_free_text, {}});
+        std::vector<LegendEntry> numbers;
+        for (int k = 1; k <= n; ++k)
+            numbers.push_back({QString::number(k), palette_colour(k + 1), {}});
+        std::vector<LegendEntry> all = brief;
+        all.insert(all.end(), numbers.begin(), numbers.end());
+        if (legend_left + width_of(all) <= right || n < 2) {
+            entries = std::move(all);
+        } else {
+            const LegendEntry ellipsis{QStringLiteral("…"), risk_free_text, {}};
+            const LegendEntry last = numbers.back();
+            int x = legend_left + width_of(brief) + legend_gap;
+            const int tail = c.text_width(ellipsis.text) + legend_gap + c.text_width(last.text);
+            entries = brief;
+            for (int k = 0; k + 1 < n; ++k) {
+                const int w = c.text_width(numbers[static_cast<std::size_t>(k)].text);
+                if (x + w + legend_gap + tail > right)
+                    break;
+                entries.push_back(numbers[static_cast<std::size_t>(k)]);
+                x += w + legend_gap;
+            }
+            entries.push_back(ellipsis);
+            entries.push_back(last);
+        }
+    }
+    c.brush.style = BrushStyle::Clear;
+    const bool bold = c.font.bold;
+    c.font.bold = false;
+    int x = legend_left;
+    for (LegendEntry& e : entries) {
+        const int w = c.text_width(e.text);
+        c.font.color = e.colour;
+        c.text_out(x, y, e.text);
+        e.box = QRect(x, y, w, h);
+        x += w + legend_gap;
+    }
+    c.font.bold = bold;
+    c.brush.style = BrushStyle::Solid;
+    legend_ = std::move(entries);
+}
+
+QString TPieForm::hover_text(int X, int Y) const {
+    if (!shown_portfolio)
+        return {};
+    const Tportfolio& p = *shown_portfolio;
+    const WeightsChart chart(p, client_width(), client_height(), TopPanel->height());
+    const int part = chart.part_at(X, Y);
+    if (part < 0)
+        return {};
+    if (part == 0)
+        return QStringLiteral("Risk free asset: weight ") + percent(p.weights[0]);
+    QString text = QStringLiteral("Asset ") + QString::number(part) + QStringLiteral(": weight ") +
+                   percent(p.weights[part]);
+    // The band's height is the asset's share of the risky part w_i / (1 - w0).
+    if (p.weights[0] != 0)
+        text += QStringLiteral(" (") +
+                percent(p.weights[part] / (1 - static_cast<extended>(p.weights[0]))) +
+                QStringLiteral(" of the risky part)");
+    return text;
+}
+
+bool TPieForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = hover_text(help->pos().x(), help->pos().y());
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text + QLatin1Char('\n') + client()->toolTip(),
+                               client());
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, event);
 }
 
 double TPieForm::height_fraction(int Y) const {

@@ -6,7 +6,9 @@
 #include "numeric/extended.h"
 #include "numeric/number_text.h"
 #include "numeric/random.h"
+#include "platform/control_help.h"
 #include "platform/controls.h"
+#include "platform/help_browser.h"
 #include "shell/start_form.h"
 #include "strict_csv.h"
 #include "test_support.h"
@@ -326,3 +328,24 @@ TEST_F(BrownianFormTest, SavedTimesAreGridCoordinates) {
         ASSERT_EQ(t.rows[k].at("t"), expected) << k;
     }
 }
+
+namespace {
+
+// A saved picture's caption names every parameter of the panel, so the path's settings can be
+// typed in again; the buttons are not parameters. After "double" it carries the new step.
+TEST_F(BrownianFormTest, CaptionParametersFollowThePanel) {
+    const QStringList defaults = {"Walk = Random walk", "Geometric = off", "dt = 1", "dx = 1",
+                                  "drift = 0.1",        "So = 10"};
+    EXPECT_EQ(parameter_values(*form), defaults);
+    form->RadioGroup1->set_item_index(1);
+    form->CheckBox1->set_checked(true);
+    // dt * 2, dx * sqrt 2, drift * 2; sqrt 2 = 1.41421356237309504... to 15 digits is
+    // 1.41421356237310, whose trailing zero goes.
+    form->Button3->press();
+    const QStringList doubled = {"Walk = Gaussian",      "Geometric = on", "dt = 2",
+                                 "dx = 1.4142135623731", "drift = 0.2",    "So = 10"};
+    EXPECT_EQ(parameter_values(*form), doubled);
+    EXPECT_EQ(help_page(*form).toStdString(), "brownian.html");
+}
+
+} // namespace

@@ -8,6 +8,10 @@
 #include "platform/controls.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -326,6 +330,51 @@ TEST_F(MeanVarFormTest, Evolve2TogglesTheTimerAndTicksImprove) {
     }
     EXPECT_GT(moved, 0);
     EXPECT_TRUE(recorded_errors().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The plot's tooltip says what every mark is and names the cross under the mouse.
+TEST_F(MeanVarFormTest, TooltipNamesTheMarksAndTheCrossUnderTheMouse) {
+    const QString legend = form->client()->toolTip();
+    for (const char* mark :
+         {"Small crosses: the assets", "1 blue, 2 green, 3 red", "Large crosses: the portfolios",
+          "Rose curve: the long-only "
+          "efficient frontier"})
+        EXPECT_TRUE(legend.contains(QString::fromUtf8(mark))) << mark;
+
+    form->assets.add_asset(15, 8);
+    form->assets.add_asset(30, 12);
+    // Wholly in asset 2 and half in each: mean 0.5 * 8 + 0.5 * 12 = 10, and with no
+    // covariance sd = sqrt(0.25 * 225 + 0.25 * 900) = sqrt(281.25) = 16.77.
+    auto half = form->portfolios.append(150, 150, 150);
+    half->n_assets = 2;
+    half->weights[1] = half->weights[2] = 0.5;
+    form->repaint_now();
+
+    struct Case {
+        QPoint at;
+        const char* text;
+    };
+    const QPoint a2 = pixel_of(30, 12);
+    const QPoint p1 = pixel_of(half->sd, half->mean);
+    const Case cases[] = {
+        {pixel_of(15, 8), "Asset 1 (blue): mean 8.00 %, sd 15.00 %"},
+        {a2 + QPoint(4, -4), "Asset 2 (green): mean 12.00 %, sd 30.00 %"}, // 5.7 pixels away
+        {a2 + QPoint(5, 5), ""},                                           // 7.1 pixels away
+        {p1, "Portfolio 1: mean 10.00 %, sd 16.77 %"},
+        {pixel_of(45, 2), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(form->hover_text(c.at.x(), c.at.y()).toStdString(), c.text)
+            << c.at.x() << ", " << c.at.y();
+
+    // The tooltip at a cross leads with its line, then the legend.
+    QHelpEvent event(QEvent::ToolTip, p1, form->client()->mapToGlobal(p1));
+    QApplication::sendEvent(form->client(), &event);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Portfolio 1: mean 10.00 %, sd 16.77 %\n") + legend);
 }
 
 } // namespace

@@ -6,8 +6,13 @@
 #include "platform/controls.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -49,6 +54,25 @@ class PieFormTest : public ::testing::Test {
         form->shown_portfolio = p;
         form->repaint_now();
         return p;
+    }
+    // Pixels in the box drawn in the colour, whole or blended over black at a glyph's edge
+    // (each channel the same fraction of the colour's); faint edges are left out.
+    int ink_in(const QRect& box, int colour) {
+        const double c[3] = {double(red_of(colour)), double(green_of(colour)),
+                             double(blue_of(colour))};
+        const double top = std::max({c[0], c[1], c[2]});
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int p = form->canvas().pixel(x, y);
+                const double q[3] = {double(red_of(p)), double(green_of(p)), double(blue_of(p))};
+                const double t = std::max({q[0], q[1], q[2]}) / top;
+                bool same = t > 1.0 / 6;
+                for (int k = 0; k < 3; ++k)
+                    same = same && std::abs(q[k] - c[k] * t) <= 1.5;
+                n += same;
+            }
+        return n;
     }
     // The band area starts 20 pixels below the 41-pixel panel and ends 20 above the bottom.
     int band_top() const { return 61; }
@@ -101,6 +125,87 @@ TEST_F(PieFormTest, BandsAreTheAssetsSharesFromTheTopDown) {
     EXPECT_EQ(form->canvas().pixel(x, band_top() + H), 0);
     EXPECT_EQ(form->canvas().pixel(19, band_top()), 0);
     EXPECT_EQ(form->canvas().pixel(form->client_width() - 20, band_top()), 0);
+}
+
+TEST_F(PieFormTest, HoverGivesThePartUnderTheMouseAndItsWeight) {
+    // A band area 400 wide and 320 high: x 20..419, y 61..380.
+    form->set_client_size(440, 401);
+    ASSERT_EQ(band_height(), 320);
+    // w0 = 0.2: the block is 400 * 0.2 = 80 wide (x 20..99). Asset 1 holds 0.2 of the 0.8 at
+    // risk, a quarter: rows 61 .. 61 + 80 - 1; asset 2 the rest, from row 141.
+    show({0.2, 0.2, 0.6});
+    struct Case {
+        int X, Y;
+        const char* text;
+    };
+    const Case cases[] = {
+        {20, 61, "Risk free asset: weight 20.00 %"},
+        {99, 380, "Risk free asset: weight 20.00 %"},
+        {100, 61, "Asset 1: weight 20.00 % (25.00 % of the risky part)"},
+        {300, 140, "Asset 1: weight 20.00 % (25.00 % of the risky part)"},
+        {300, 141, "Asset 2: weight 60.00 % (75.00 % of the risky part)"},
+        {19, 200, ""},
+        {300, 381, ""},
+        {420, 200, ""},
+        {300, 50, ""}, // the legend line
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(form->hover_text(c.X, c.Y).toStdString(), c.text) << c.X << ", " << c.Y;
+
+    // Without a risk-free share the band's height is the weight itself: no second figure.
+    // Bands 0.5, 0.3, 0.2 of 320: asset 2 from row 61 + 160, asset 3 from row 61 + 256 (or one
+    // row higher, where 0.5 + 0.3 falls just short of 0.8 in binary).
+    show({0, 0.5, 0.3, 0.2});
+    EXPECT_EQ(form->hover_text(300, 221).toStdString(), "Asset 2: weight 30.00 %");
+    EXPECT_EQ(form->hover_text(300, 317).toStdString(), "Asset 3: weight 20.00 %");
+
+    // The tooltip at that point leads with the same line.
+    const QPoint at(300, 250);
+    QHelpEvent event(QEvent::ToolTip, at, form->client()->mapToGlobal(at));
+    QApplication::sendEvent(form->client(), &event);
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Asset 2: weight 30.00 %\n")))
+        << QToolTip::text().toStdString();
+}
+
+TEST_F(PieFormTest, LegendNamesEveryPartInItsColour) {
+    show({0.1, 0.4, 0.3, 0.2});
+    const auto& legend = form->legend();
+    ASSERT_EQ(legend.size(), 4u);
+    const char* names[] = {"Risk free", "Asset 1", "Asset 2", "Asset 3"};
+    // Assets 1, 2, 3 are blue, green and red, as their bands.
+    const int colours[] = {rgb(160, 160, 160), rgb(0, 0, 255), rgb(0, 255, 0), rgb(255, 0, 0)};
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        const auto& e = legend[i];
+        EXPECT_EQ(e.text.toStdString(), names[i]);
+        EXPECT_EQ(e.colour, colours[i]) << i;
+        // In the strip between the panel and the chart, left to right, inside the window.
+        EXPECT_GE(e.box.top(), 41) << i;
+        EXPECT_LT(e.box.bottom(), band_top()) << i;
+        EXPECT_LE(e.box.right(), form->client_width() - 20) << i;
+        if (i > 0) {
+            EXPECT_GT(e.box.left(), legend[i - 1].box.right()) << i;
+        }
+        EXPECT_GT(ink_in(e.box, e.colour), 10) << i;
+    }
+
+    // No risk-free share: the assets alone.
+    show({0, 0.5, 0.5});
+    ASSERT_EQ(form->legend().size(), 2u);
+    EXPECT_EQ(form->legend()[0].text.toStdString(), "Asset 1");
+
+    // A hundred assets cannot all be named: the numbers alone, as many as fit, an ellipsis and
+    // the last one, all inside the window.
+    std::vector<double> weights(101, 0.01);
+    weights[0] = 0;
+    show(weights);
+    const auto& many = form->legend();
+    ASSERT_GE(many.size(), 4u);
+    EXPECT_EQ(many.front().text.toStdString(), "Assets");
+    EXPECT_EQ(many[1].text.toStdString(), "1");
+    EXPECT_EQ(many[many.size() - 2].text.toStdString(), "\u2026");
+    EXPECT_EQ(many.back().text.toStdString(), "100");
+    EXPECT_EQ(many.back().colour, palette_colour(101));
+    EXPECT_LE(many.back().box.right(), form->client_width() - 20);
 }
 
 TEST_F(PieFormTest, TwoAssetDefinitionEndsAfterOnePress) {
