@@ -10,7 +10,7 @@ const std::vector<ShortcutEntry>& program_shortcuts() {
         {"Ctrl+C", "Every plot window", "Copy the picture to the clipboard"},
         {"Ctrl+Shift+S", "Every plot window", "Save the numbers as a CSV table"},
         {"Ctrl+T", "Plot windows with a theory line", "Show or hide the theory line"},
-        {"Ctrl+K", "Binomial, finite-difference, short-rate and Heston windows",
+        {"Ctrl+K", "Binomial, finite-difference, short-rate, bond price and Heston windows",
          "Open the Convergence window"},
         {"F1", "Every window", "Open the window's help page"},
         {"Ctrl+F", "Help window", "Find text on the page"},

@@ -111,7 +111,8 @@ void ConvergenceForm::FormCreate() {
         for (const ConvergenceSeries& s : chart_.series)
             for (std::size_t i = 0; i < s.x.size() && i < s.value.size(); ++i) {
                 table.text(s.name.toStdString()).coordinate(s.x[i]).number(s.value[i]);
-                if (i < s.error.size())
+                // A point without a standard error (a mean of one path) has an empty field.
+                if (i < s.error.size() && std::isfinite(s.error[i]))
                     table.number(s.error[i]);
                 else
                     table.blank();

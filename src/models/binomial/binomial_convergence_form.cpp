@@ -87,8 +87,7 @@ TBinomialConvergenceForm::TBinomialConvergenceForm(TBinomialForm& source)
     : ConvergenceForm(QStringLiteral("Binomial convergence"),
                       QStringLiteral("binomial_convergence"), 33, 760, 480),
       source_(source) {
-    // The panel's name would show between the few controls.
-    TopPanel->set_caption(QString());
+    set_source(source);
     QWidget* p = TopPanel;
     Label1 = new Label(p, 8, 8, QStringLiteral("N"));
     Edit1 = new EditBox(p, 24, 6, 57, QString::number(default_convergence_steps));

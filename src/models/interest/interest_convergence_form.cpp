@@ -38,6 +38,7 @@ TInterestConvergenceForm::TInterestConvergenceForm(TInterestRateForm& rates)
     : ConvergenceForm(QStringLiteral("Bond price convergence"),
                       QStringLiteral("bond_price_convergence"), 0, 757, 460),
       rates_(rates) {
+    set_source(rates);
     // Beside the short-rate window, above the price window.
     set_position(925, 0);
 }
