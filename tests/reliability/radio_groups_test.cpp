@@ -32,6 +32,6 @@ TEST_F(AllWindows, EveryRadioItemLiesInsideItsGroupsFrame) {
         }
     }
     // The windows' groups: interest 2, binomial 3, distribution 1, finite differences 4,
-    // mean-variance 1, Brownian 1, Heston 1.
-    EXPECT_EQ(groups, 13);
+    // mean-variance 1, Brownian 1, Heston 1, Heston convergence 1.
+    EXPECT_EQ(groups, 14);
 }
