@@ -19,6 +19,8 @@ pictures=(
   "brownian-motion.png         src/models/brownian src/plot src/platform"
   "heston-sv-method.png        src/models/heston src/plot src/platform"
   "colour-mixer.png            src/dialogs src/shell src/platform"
+  "binomial-convergence.png    src/models/binomial src/plot src/platform"
+  "help-window.png             src/platform/help_browser.cpp data/help/binomial.html"
 )
 
 if ! command -v git >/dev/null || ! git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||

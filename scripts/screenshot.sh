@@ -7,7 +7,7 @@
 #                                            "Brownian Motion" names its picture too)
 #
 # Pictures: launcher, interest-form, binomial-form, finite-difference-method, portfolio-theory,
-# brownian-motion, heston-sv-method, colour-mixer. Each is taken from a fresh start of the
+# brownian-motion, heston-sv-method, colour-mixer, binomial-convergence, help-window. Each is taken from a fresh start of the
 # program, so the same actions draw the same random numbers every time.
 #
 # The X server is Xvfb on display :$SCREEN_DISPLAY (97 by default), 1680 x 1050 at 96 dots per
@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 app=${QUILLON:-build/src/shell/quillon}
 display=:${SCREEN_DISPLAY:-97}
 all=(launcher interest-form binomial-form finite-difference-method portfolio-theory
-     brownian-motion heston-sv-method colour-mixer)
+     brownian-motion heston-sv-method colour-mixer binomial-convergence help-window)
 [ -x "$app" ] || { echo "no program at $app: build it first (scripts/build.sh)" >&2; exit 1; }
 
 wanted=()
@@ -264,6 +264,33 @@ take_colour_mixer() {
   xdotool mouseup 1
   click "$mixer" 96 32 3 # the blue square (0, 153, 255)
   shoot colour-mixer "$launcher" "$mixer"
+}
+
+# The binomial window's convergence chart (Ctrl+K) at the window's defaults, a call chosen.
+take_binomial_convergence() {
+  press "Binomial Form"
+  local lattice chart
+  lattice=$(window BinomialForm)
+  click "$lattice" 496 23 # "Option type": "Call"
+  xdotool windowactivate --sync "$lattice" 2>/dev/null || true
+  xdotool key --window "$lattice" ctrl+k
+  chart=$(window "Binomial convergence")
+  place "$chart" 0 0
+  sleep 1
+  shoot binomial-convergence "$chart"
+}
+
+# F1 in the binomial window: its help page.
+take_help_window() {
+  press "Binomial Form"
+  local lattice help
+  lattice=$(window BinomialForm)
+  xdotool windowactivate --sync "$lattice" 2>/dev/null || true
+  xdotool key --window "$lattice" F1
+  help=$(window "Binomial Form — Quillon Help")
+  place "$help" 0 0
+  sleep 1
+  shoot help-window "$help"
 }
 
 mkdir -p docs

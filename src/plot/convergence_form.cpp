@@ -42,11 +42,12 @@ bool finite_point(double x, double y, bool log_x, bool log_y) {
     return std::isfinite(x) && std::isfinite(y) && (!log_x || x > 0) && (!log_y || y > 0);
 }
 
-// A value of a logarithmic axis as its tick label writes it: plain where short, else 1e-5.
-QString decade_label(int k) {
+// A tick f · 10^k of a logarithmic axis (f = 1, 2 or 5) as its label writes it: plain where
+// short (0.002, 5000), else as 2e-5 or 5e6.
+QString log_tick_label(int f, int k) {
     if (k >= -3 && k <= 4)
-        return QString::number(std::pow(10.0, k), 'f', std::max(0, -k));
-    return QStringLiteral("1e%1").arg(k);
+        return QString::number(f * std::pow(10.0, k), 'f', std::max(0, -k));
+    return QStringLiteral("%1e%2").arg(f).arg(k);
 }
 
 // Each tick of a logarithmic axis between two view ends given as natural logarithms: the
@@ -66,13 +67,13 @@ void for_each_log_tick(double low_ln, double high_ln,
     for (int k = static_cast<int>(std::floor(lo10)); k <= static_cast<int>(std::ceil(hi10)); ++k) {
         const double decade = std::pow(10.0, k);
         if (k % step == 0 && k >= lo10 && k <= hi10)
-            visit(decade, decade_label(k));
+            visit(decade, log_tick_label(1, k));
         if (minor)
-            for (const double f : {2.0, 5.0}) {
+            for (const int f : {2, 5}) {
                 const double v = f * decade;
                 const double l = std::log10(v);
                 if (l >= lo10 && l <= hi10)
-                    visit(v, QString::number(v, 'g', 3));
+                    visit(v, log_tick_label(f, k));
             }
     }
 }
