@@ -125,19 +125,6 @@ extended first_step_spread(const LatticeParameters& p) {
     return static_cast<extended>(up) - down;
 }
 
-BlackScholesOption black_scholes_option(OptionType type) {
-    switch (type) {
-    case OptionType::put:
-        return BlackScholesOption::put;
-    case OptionType::binary_above:
-        return BlackScholesOption::binary_above;
-    case OptionType::binary_band:
-        return BlackScholesOption::binary_band;
-    default:
-        return BlackScholesOption::call;
-    }
-}
-
 std::optional<double> black_scholes_limit(const ConvergenceSetting& s, OptionType option) {
     BlackScholesInputs in;
     in.S = s.lattice.S0;

@@ -10,19 +10,6 @@
 namespace {
 const QString dot = QStringLiteral(" \u00b7 ");
 
-BlackScholesOption black_scholes_option(OptionType type) {
-    switch (type) {
-    case OptionType::put:
-        return BlackScholesOption::put;
-    case OptionType::binary_above:
-        return BlackScholesOption::binary_above;
-    case OptionType::binary_band:
-        return BlackScholesOption::binary_band;
-    default:
-        return BlackScholesOption::call;
-    }
-}
-
 // The volatility the lattice's own factors stand for when up and down are equally likely:
 // ln S moves by ln(u / d) / 2 each way per step, so sigma = ln(u / d) / (2 sqrt dt).
 std::optional<double> lattice_sigma(const LatticeParameters& p) {

@@ -206,3 +206,16 @@ UpDown calibrate_up_down(double m, double s, double T, int n) {
     f.d = checked_double(checked_exp(drift - spread));
     return f;
 }
+
+BlackScholesOption black_scholes_option(OptionType type) {
+    switch (type) {
+    case OptionType::put:
+        return BlackScholesOption::put;
+    case OptionType::binary_above:
+        return BlackScholesOption::binary_above;
+    case OptionType::binary_band:
+        return BlackScholesOption::binary_band;
+    default:
+        return BlackScholesOption::call;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numeric/black_scholes.h"
 #include "numeric/extended.h"
 
 #include <algorithm>
@@ -33,6 +34,9 @@
 inline constexpr int max_lattice_steps = 100;
 
 enum class OptionType { none = -1, call = 0, put = 1, binary_above = 2, binary_band = 3 };
+
+// The Black–Scholes option with the same payoff (a call where no type is chosen).
+BlackScholesOption black_scholes_option(OptionType type);
 
 // Radio group item index (-1 for none) to option type.
 OptionType option_type_of(int item_index);
