@@ -30,7 +30,7 @@ void expect_rect(const ChartRect& r, int left, int top, int right, int bottom) {
 }
 
 TEST(WeightsChart, RiskFreeBlockAndBandsByHand) {
-    // w0 = 0.25: a = 400 * 0.25 = 100. The risky part 0.75 splits 0.375 / 0.375, so the boundary
+    // w0 = 0.25: a = 400 * 0.25 = 100. The risky share, 0.75, splits 0.375 / 0.375, so the boundary
     // is half-way down: 60 + 320 * 0.375 / 0.75 = 220.
     const WeightsChart c = chart({0.25, 0.375, 0.375});
     expect_rect(c.risk_free_block(), 20, 60, 120, 380);
