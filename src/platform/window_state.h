@@ -1,0 +1,74 @@
+#pragma once
+
+#include "numeric/number_step.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CheckBox;
+class EditBox;
+class Form;
+class QObject;
+class QWidget;
+class RadioGroup;
+class SpinEdit;
+class TrackBar;
+
+// What a user sets in one window, declared once beside its controls: each control under the key
+// it is saved by, what it accepts, and what a live change of it recomputes.
+//
+// Live changes. A number box steps with Up and Down (Shift: ten units), and with the mouse wheel
+// while the pointer is over it and it has the focus, by one unit of the digit left of its text
+// cursor (step_number); a text that is not a number does not step. A spin box or track bar with a
+// live handler runs it on every change the user makes. Each step is announced to assistive
+// technology as a value change. The live handler then runs through dispatch() from a call posted
+// behind the step, so that steps which arrive before it has run (a held key, a fast wheel) merge
+// into one run that reads the latest value.
+class WindowState {
+  public:
+    using Live = std::function<void()>;
+
+    // A number box. `live` recomputes what the box feeds, as the window's own button or paint
+    // would; empty, the box steps and nothing runs.
+    WindowState& number(EditBox* box, QString key, NumberRange range, Live live = {});
+    // A box of free text (a name): saved, never stepped.
+    WindowState& text(EditBox* box, QString key);
+    WindowState& check(CheckBox* box, QString key);
+    WindowState& choice(RadioGroup* group, QString key);
+    // A spin box or track bar; a live handler becomes its change handler, run merged.
+    WindowState& whole(SpinEdit* spin, QString key, Live live = {});
+    WindowState& track(TrackBar* bar, QString key, Live live = {});
+
+    // Every control's value under its key: a box's text, a check's true or false, a group's item
+    // index, a spin box's or track bar's whole number.
+    QJsonObject save() const;
+    // Checks every value present in `values` against its control (type, a number box's number
+    // and range, an item index, a spin box's or track bar's limits) and sets them all only when
+    // every one is good. Returns the first problem ("σ: 'abc' is not a number"), or an empty
+    // text. Keys it does not know are left alone; controls without a value keep theirs.
+    QString load(const QJsonObject& values) const;
+
+    struct Entry {
+        enum class Kind { Number, Text, Check, Choice, Whole, Track };
+        Kind kind;
+        QWidget* control = nullptr;
+        QString key;
+        NumberRange range;
+        Live live;
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+
+  private:
+    WindowState& add(Entry entry);
+    std::vector<Entry> entries_;
+};
+
+// Gives the window its declaration: number boxes step, live handlers run merged. Called once,
+// in FormCreate, after the controls are made.
+void set_window_state(Form& form, WindowState state);
+// The window's declaration; null when it has none.
+const WindowState* window_state(const Form& form);
