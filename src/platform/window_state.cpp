@@ -195,6 +195,8 @@ QString problem(const WindowState::Entry& e, const QJsonValue& value) {
             return QStringLiteral("a whole number from %1 to %2 is expected").arg(low).arg(high);
         return {};
     }
+    case Kind::Data:
+        return e.data.check ? e.data.check(value) : QString();
     }
     return {};
 }
@@ -218,10 +220,44 @@ void set_value(const WindowState::Entry& e, const QJsonValue& value) {
     case Kind::Track:
         static_cast<TrackBar*>(e.control)->set_position(value.toInt());
         break;
+    case Kind::Data:
+        if (e.data.load)
+            e.data.load(value);
+        break;
     }
 }
 
+// Boxes first, so that the handlers that choices and checks run read the loaded texts; data
+// last, over what those handlers may have recomputed.
+int load_order(WindowState::Entry::Kind kind) {
+    using Kind = WindowState::Entry::Kind;
+    switch (kind) {
+    case Kind::Number:
+    case Kind::Text:
+        return 0;
+    case Kind::Check:
+    case Kind::Choice:
+    case Kind::Whole:
+    case Kind::Track:
+        return 1;
+    case Kind::Data:
+        return 2;
+    }
+    return 2;
+}
+
 } // namespace
+
+WindowState& WindowState::data(QString key, Data data) {
+    Entry e{Entry::Kind::Data, nullptr, std::move(key), {}, {}, {}};
+    e.data = std::move(data);
+    return add(std::move(e));
+}
+
+WindowState& WindowState::after_load(Live redraw) {
+    after_load_ = std::move(redraw);
+    return *this;
+}
 
 WindowState& WindowState::add(Entry entry) {
     entries_.push_back(std::move(entry));
@@ -229,22 +265,22 @@ WindowState& WindowState::add(Entry entry) {
 }
 
 WindowState& WindowState::number(EditBox* box, QString key, NumberRange range, Live live) {
-    return add({Entry::Kind::Number, box, std::move(key), range, std::move(live)});
+    return add({Entry::Kind::Number, box, std::move(key), range, std::move(live), {}});
 }
 WindowState& WindowState::text(EditBox* box, QString key) {
-    return add({Entry::Kind::Text, box, std::move(key), {}, {}});
+    return add({Entry::Kind::Text, box, std::move(key), {}, {}, {}});
 }
 WindowState& WindowState::check(CheckBox* box, QString key) {
-    return add({Entry::Kind::Check, box, std::move(key), {}, {}});
+    return add({Entry::Kind::Check, box, std::move(key), {}, {}, {}});
 }
 WindowState& WindowState::choice(RadioGroup* group, QString key) {
-    return add({Entry::Kind::Choice, group, std::move(key), {}, {}});
+    return add({Entry::Kind::Choice, group, std::move(key), {}, {}, {}});
 }
 WindowState& WindowState::whole(SpinEdit* spin, QString key, Live live) {
-    return add({Entry::Kind::Whole, spin, std::move(key), {}, std::move(live)});
+    return add({Entry::Kind::Whole, spin, std::move(key), {}, std::move(live), {}});
 }
 WindowState& WindowState::track(TrackBar* bar, QString key, Live live) {
-    return add({Entry::Kind::Track, bar, std::move(key), {}, std::move(live)});
+    return add({Entry::Kind::Track, bar, std::move(key), {}, std::move(live), {}});
 }
 
 QJsonObject WindowState::save() const {
@@ -267,26 +303,40 @@ QJsonObject WindowState::save() const {
         case Entry::Kind::Track:
             values.insert(e.key, static_cast<TrackBar*>(e.control)->position());
             break;
+        case Entry::Kind::Data:
+            values.insert(e.key, e.data.save ? e.data.save() : QJsonValue());
+            break;
         }
     }
     return values;
 }
 
-QString WindowState::load(const QJsonObject& values) const {
+QString WindowState::check(const QJsonObject& values) const {
     for (const Entry& e : entries_) {
         const auto it = values.constFind(e.key);
         if (it == values.constEnd())
-            continue;
+            return e.key + QStringLiteral(": missing");
         const QString wrong = problem(e, *it);
         if (!wrong.isEmpty())
             return e.key + QStringLiteral(": ") + wrong;
     }
-    for (const Entry& e : entries_) {
-        const auto it = values.constFind(e.key);
-        if (it != values.constEnd())
-            set_value(e, *it);
-    }
     return {};
+}
+
+void WindowState::apply(const QJsonObject& values) const {
+    for (int order = 0; order <= 2; ++order)
+        for (const Entry& e : entries_)
+            if (load_order(e.kind) == order)
+                set_value(e, values.value(e.key));
+    if (after_load_)
+        dispatch(after_load_);
+}
+
+QString WindowState::load(const QJsonObject& values) const {
+    QString wrong = check(values);
+    if (wrong.isEmpty())
+        apply(values);
+    return wrong;
 }
 
 void set_window_state(Form& form, WindowState state) {

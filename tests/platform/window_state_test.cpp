@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 #include <QWheelEvent>
@@ -41,7 +42,28 @@ struct StateWindow {
             .check(american, QStringLiteral("american"))
             .choice(kind, QStringLiteral("option_type"))
             .whole(n, QStringLiteral("n"), [this] { seen_n.push_back(n->value()); })
-            .track(bar, QStringLiteral("rho_track"));
+            .track(bar, QStringLiteral("rho_track"))
+            .data(QStringLiteral("weights"),
+                  {[this] {
+                       QJsonArray a;
+                       for (double x : weights)
+                           a.append(x);
+                       return QJsonValue(a);
+                   },
+                   [](const QJsonValue& v) {
+                       if (!v.isArray())
+                           return QStringLiteral("a list of numbers is expected");
+                       for (const QJsonValue& x : v.toArray())
+                           if (!x.isDouble())
+                               return QStringLiteral("a list of numbers is expected");
+                       return QString();
+                   },
+                   [this](const QJsonValue& v) {
+                       weights.clear();
+                       for (const QJsonValue& x : v.toArray())
+                           weights.push_back(x.toDouble());
+                   }})
+            .after_load([this] { ++redraws; });
         set_window_state(*form, std::move(state));
         form->show();
         form->activateWindow();
@@ -59,6 +81,8 @@ struct StateWindow {
     TrackBar* bar;
     std::vector<QString> seen;
     std::vector<int> seen_n;
+    std::vector<double> weights{0.25, 0.75};
+    int redraws = 0;
 };
 
 void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -172,8 +196,8 @@ TEST(WindowState, StepIsAnnouncedAndUndone) {
     EXPECT_EQ(w.sigma->QLineEdit::text(), "0.2");
 }
 
-// Saved values load back into every kind of control; one bad value refuses the whole load and
-// names the control and the problem.
+// Saved values load back into every kind of control and the data, then the window redraws once;
+// one bad or missing value refuses the whole load and names the key and the problem.
 TEST(WindowState, SaveAndLoad) {
     StateWindow w;
     w.sigma->setText(QStringLiteral("0.35"));
@@ -182,6 +206,7 @@ TEST(WindowState, SaveAndLoad) {
     w.kind->set_item_index(1);
     w.n->set_value(42);
     w.bar->set_position(7);
+    w.weights = {0.5, 0.5};
     const QJsonObject saved = window_state(*w.form)->save();
 
     StateWindow fresh;
@@ -190,6 +215,8 @@ TEST(WindowState, SaveAndLoad) {
     EXPECT_EQ(fresh.sigma->QLineEdit::text(), "0.35");
     EXPECT_EQ(fresh.kind->item_index(), 1);
     EXPECT_EQ(fresh.bar->position(), 7);
+    EXPECT_EQ(fresh.weights, (std::vector<double>{0.5, 0.5}));
+    EXPECT_EQ(fresh.redraws, 1);
 
     const struct {
         const char* key;
@@ -204,6 +231,7 @@ TEST(WindowState, SaveAndLoad) {
         {"n", 101, "n: a whole number from 1 to 100 is expected"},
         {"rho_track", 2.5, "rho_track: a whole number from 0 to 10 is expected"},
         {"name", QJsonValue(), "name: a text is expected"},
+        {"weights", QJsonArray{1, QStringLiteral("x")}, "weights: a list of numbers is expected"},
     };
     StateWindow other;
     const QJsonObject before = window_state(*other.form)->save();
@@ -214,4 +242,9 @@ TEST(WindowState, SaveAndLoad) {
         EXPECT_EQ(window_state(*other.form)->load(values), b.problem);
         EXPECT_EQ(window_state(*other.form)->save(), before);
     }
+    QJsonObject without_n = saved;
+    without_n.remove(QStringLiteral("n"));
+    EXPECT_EQ(window_state(*other.form)->load(without_n), "n: missing");
+    EXPECT_EQ(window_state(*other.form)->save(), before);
+    EXPECT_EQ(other.redraws, 0);
 }
