@@ -123,9 +123,9 @@ void TBinomialForm::FormCreate() {
     set_window_state(*this, state_table());
 }
 
-// Every control a user sets, under the key a lesson stores it by. A step of a number box redraws
-// as "Refresh" does; a step of T, μ or σ first recalibrates u and d when "Auto adjust" is on, as
-// a change of n does. The step count's own change handler runs merged in the same way.
+// Every control a user sets, under the key a lesson stores it by. A step of a number box, and a
+// load, redraw as "Refresh" does; a step of T, μ or σ first recalibrates u and d when "Auto adjust"
+// is on, as a change of n does. The step count's own change handler runs merged in the same way.
 WindowState TBinomialForm::state_table() {
     const auto refresh = [this] { Button1Click(); };
     const auto recalibrate = [this] { calibration_changed(); };
@@ -144,7 +144,8 @@ WindowState TBinomialForm::state_table() {
         .number(Edit5, QStringLiteral("K"), NumberRange::at_least(0), refresh)
         .number(Edit7, QStringLiteral("L"), NumberRange::at_least(0), refresh)
         .check(CheckBox3, QStringLiteral("american"))
-        .choice(RadioGroup3, QStringLiteral("scroll_type"));
+        .choice(RadioGroup3, QStringLiteral("scroll_type"))
+        .after_load(refresh);
     return state;
 }
 

@@ -184,9 +184,9 @@ void TFDMform::FormCreate() {
     set_window_state(*this, state_table());
 }
 
-// Every control a user sets, under the key a lesson stores it by. A step of a number box does
-// what "Refresh" does: r = ln(1 + i) is shown again and the grid solved and drawn afresh. The
-// grid's own limit (at most 100 time steps) refuses a dt or T that would need more.
+// Every control a user sets, under the key a lesson stores it by. A step of a number box, and a
+// load, do what "Refresh" does: r = ln(1 + i) is shown again and the grid solved and drawn afresh.
+// The grid's own limit (at most 100 time steps) refuses a dt or T that would need more.
 WindowState TFDMform::state_table() {
     const auto refresh = [this] { Button1Click(); };
     WindowState state;
@@ -205,7 +205,8 @@ WindowState TFDMform::state_table() {
         .choice(RadioGroup2, QStringLiteral("option_type"))
         .number(Edit5, QStringLiteral("K"), NumberRange::at_least(0), refresh)
         .number(Edit7, QStringLiteral("L"), NumberRange::at_least(0), refresh)
-        .choice(RadioGroup3, QStringLiteral("scroll_type"));
+        .choice(RadioGroup3, QStringLiteral("scroll_type"))
+        .after_load(refresh);
     return state;
 }
 

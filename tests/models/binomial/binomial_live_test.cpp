@@ -106,7 +106,10 @@ class BinomialLive : public ::testing::Test {
 
     // Presses `key` in `box` with its cursor at the end, and runs the posted live redraw.
     void step(QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        form->activateWindow();
         box->setFocus();
+        // A step in the focused box is the user's: its redraw is posted and runs merged.
+        EXPECT_TRUE(box->hasFocus());
         if (auto* edit = qobject_cast<QLineEdit*>(box))
             edit->end(false);
         QTest::keyClick(box, static_cast<Qt::Key>(key), modifiers);

@@ -45,7 +45,10 @@ class FdmLive : public ::testing::Test {
     }
 
     void step(EditBox* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        form->activateWindow();
         box->setFocus();
+        // A step in the focused box is the user's: its redraw is posted and runs merged.
+        EXPECT_TRUE(box->hasFocus());
         box->end(false);
         QTest::keyClick(box, static_cast<Qt::Key>(key), modifiers);
         QCoreApplication::sendPostedEvents();
