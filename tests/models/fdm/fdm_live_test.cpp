@@ -113,6 +113,23 @@ TEST_F(FdmLive, AStepOfEachNumberBoxRedrawsAsRefresh) {
     }
 }
 
+// Monte Carlo draws the same samples at every redraw: a step of sigma and the step back show the
+// very picture and theory line of before, so a step shows only the effect of the number changed.
+TEST_F(FdmLive, MonteCarloStepsBackToTheSamePicture) {
+    form->RadioGroup4->set_item_index(2); // "Monte carlo"
+    settle();
+    const QImage before = picture();
+    const QString theory = form->theory_line().text();
+    step(form->Edit3, Qt::Key_Up);
+    EXPECT_NE(picture(), before);
+    step(form->Edit3, Qt::Key_Down);
+    EXPECT_EQ(form->Edit3->text(), "0.2");
+    EXPECT_EQ(form->paints, 2);
+    EXPECT_EQ(picture(), before);
+    EXPECT_EQ(form->theory_line().text(), theory);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
 // A step of dt that would take the grid past its 100 time steps (T / dt = 0.25 / 0.002 = 125)
 // gets the grid's own refusal, once, as "Refresh" would with that text.
 TEST_F(FdmLive, AStepPastTheGridsLimitIsRefusedAsRefreshRefusesIt) {
