@@ -8,7 +8,6 @@
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_analytic.h"
 #include "models/heston/heston_defaults.h"
-#include "numeric/colour.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -34,7 +33,19 @@ struct CountingHeston : THestonForm {
     int paints = 0;
 };
 
-const int note_orange = rgb(240, 160, 100);
+// Pixels of the notes' orange text (240, 160, 100), antialiased on black: red above green above
+// blue. The histogram and axes are blue, the theory line rose (blue above green).
+int orange_pixels(Form& form) {
+    const Canvas& c = form.canvas();
+    int n = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const int p = c.pixel(x, y);
+            const int red = p & 255, green = (p >> 8) & 255, blue = (p >> 16) & 255;
+            n += red > 100 && red > green && green > blue;
+        }
+    return n;
+}
 
 struct HestonLive : ::testing::Test {
     void SetUp() override {
@@ -195,7 +206,7 @@ TEST_F(HestonLive, StepOfASweptBoxMarksTheRunStale) {
     const double formula_at_run = formula_shown();
     const QString labels_at_run = form->Label16->caption() + form->Label20->caption();
     const std::uint32_t seed = random_seed();
-    EXPECT_EQ(count_pixels(*form, note_orange), 0);
+    EXPECT_EQ(orange_pixels(*form), 0);
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
         SCOPED_TRACE(name.toStdString());
@@ -213,7 +224,7 @@ TEST_F(HestonLive, StepOfASweptBoxMarksTheRunStale) {
                   QStringLiteral("Histogram and labels are for %1 = %2: press \"Monte Carlo\" "
                                  "for %1 = %3")
                       .arg(name, c.was, c.now));
-        EXPECT_GT(count_pixels(*form, note_orange), 100);
+        EXPECT_GT(orange_pixels(*form), 100);
 
         const QString mc_was =
             QStringLiteral("Monte Carlo for %1 = %2 (all runs)").arg(name, c.was);
@@ -264,7 +275,7 @@ TEST_F(HestonLive, MonteCarloClearsTheMark) {
     EXPECT_FALSE(theory().contains(QStringLiteral("Monte Carlo for"))) << theory().toStdString();
     EXPECT_TRUE(theory().contains(QStringLiteral("Monte Carlo (all runs)")))
         << theory().toStdString();
-    EXPECT_EQ(count_pixels(*form, note_orange), 0);
+    EXPECT_EQ(orange_pixels(*form), 0);
 }
 
 // The track bars follow the keyboard: Down shows the next rho with its own labels, once.
