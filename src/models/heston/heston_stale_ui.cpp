@@ -17,10 +17,10 @@ QString joined(const QStringList& parts) {
 } // namespace
 
 QString heston_changes_was(const std::vector<HestonChange>& changes,
-                           std::initializer_list<HestonChange::Kind> kinds) {
+                           std::initializer_list<HestonChange::Kind> kinds, bool numbers_only) {
     QStringList parts;
     for (const HestonChange& c : changes)
-        if (of_kind(c, kinds))
+        if (of_kind(c, kinds) && (c.is_number || !numbers_only))
             parts << c.name + QStringLiteral(" = ") + theory_number(c.was, 15);
     return joined(parts);
 }

@@ -23,9 +23,11 @@ struct HestonChange {
     QString text; // the number written as theory lines write it, or the box's text as typed
 };
 
-// "V₀ = 0.04, n = 100000": the values the last run read, of the changes of the given kinds.
+// "V₀ = 0.04, n = 100000": the values the last run read, of the changes of the given kinds;
+// with `numbers_only`, of those whose box holds a number.
 QString heston_changes_was(const std::vector<HestonChange>& changes,
-                           std::initializer_list<HestonChange::Kind> kinds);
+                           std::initializer_list<HestonChange::Kind> kinds,
+                           bool numbers_only = false);
 // "V₀ = 0.05": the boxes' numbers of the changes of the given kinds (boxes that are not numbers
 // are left out).
 QString heston_changes_now(const std::vector<HestonChange>& changes,

@@ -77,8 +77,9 @@ QString heston_theory_text(const HestonTheoryInputs& in, const Tfreq& table) {
         if (!now.isEmpty())
             at += QStringLiteral(", ") + now;
     }
-    // The Monte Carlo figures name the values of the last run that the boxes no longer give.
-    const QString was = heston_changes_was(in.changes, {Kind::model, Kind::simulation});
+    // The Monte Carlo figures name the values of the last run that the boxes now give otherwise
+    // (a box that is not a number leaves the semi-analytic value at the last run's).
+    const QString was = heston_changes_was(in.changes, {Kind::model, Kind::simulation}, true);
     const QString monte_carlo =
         was.isEmpty() ? QStringLiteral("Monte Carlo") : QStringLiteral("Monte Carlo for ") + was;
     QString text = QStringLiteral("Heston ") + name + semi_analytic(in, type, at);
