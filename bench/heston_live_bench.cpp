@@ -25,6 +25,8 @@ THestonForm* window() {
         f->show_form();
         QApplication::processEvents();
         f->Button1->press();
+        // Active again after the progress box: a focused box's steps run posted, as a user's.
+        f->activateWindow();
         QApplication::processEvents();
         return f;
     }();
@@ -54,6 +56,11 @@ void step_benchmark(benchmark::State& state, QWidget* control) {
         press(control, Qt::Key_Down);
         QCoreApplication::sendPostedEvents();
     }
+    // The shown table's runs: 100000 once the sweep has filled it.
+    const THestonForm* form = window();
+    const Tfreq* shown =
+        form->freq_grid[form->rhotrack->position()][form->gammatrack->position()].get();
+    state.counters["runs"] = shown != nullptr ? shown->total : 0;
 }
 
 void BM_StrikeStep(benchmark::State& state) {

@@ -270,7 +270,8 @@ void THestonForm::FormCreate() {
         .number(nedit, QStringLiteral("n"), NumberRange::at_least(0), live)
         .check(CheckBox1, QStringLiteral("line"))
         .choice(RadioGroup1, QStringLiteral("option_type"))
-        .number(Kedit, QStringLiteral("strike"), NumberRange::positive(), live);
+        .number(Kedit, QStringLiteral("strike"), NumberRange::positive(), live)
+        .after_load(live);
     set_window_state(*this, std::move(state));
 }
 

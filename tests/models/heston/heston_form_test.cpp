@@ -134,12 +134,10 @@ TEST_F(HestonWindow, NoRunsClearsTheTablesAndTheDisplayReportsIt) {
 TEST_F(HestonWindow, TrackBarsShowAnotherPointWithItsOwnLabels) {
     monte_carlo(60);
     const QStringList middle = result_labels();
-    form->gammatrack->setValue(0);        // as the user moves it
-    QCoreApplication::sendPostedEvents(); // a track bar's change runs posted
+    form->gammatrack->setValue(0); // as the user moves it
     EXPECT_NE(result_labels(), middle);
     EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[10][0]), label_precision);
     form->rhotrack->setValue(0);
-    QCoreApplication::sendPostedEvents(); // a track bar's change runs posted
     EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[0][0]), label_precision);
     EXPECT_TRUE(recorded_errors().empty());
 }

@@ -53,6 +53,7 @@ struct HestonLive : ::testing::Test {
         clear_recorded_errors();
         form = create_form<CountingHeston>();
         HestonForm = form;
+        form->show_form();
         // Two grid points, rho = 0 and 0.1 at gamma = 0.4; the track bars then show rho = 0.
         form->rhofromedit->set_text(QStringLiteral("0"));
         form->rhotoedit->set_text(QStringLiteral("0.1"));
@@ -63,6 +64,10 @@ struct HestonLive : ::testing::Test {
         form->nedit->set_text(QStringLiteral("300"));
         form->Button1->press();
         EXPECT_TRUE(recorded_errors().empty());
+        // Active again after the progress box, so that a box takes the focus as a user's
+        // click gives it.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         EXPECT_EQ(form->rhotrack->position(), 0);
         EXPECT_EQ(form->gammatrack->position(), 0);
     }
@@ -72,10 +77,14 @@ struct HestonLive : ::testing::Test {
     }
 
     // A key pressed in a box with the cursor at the end of its text, then the posted live run.
+    // The focus is the user's, except behind the modal progress box of a running sweep.
     void step(QWidget* control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         control->setFocus();
         if (auto* box = qobject_cast<QLineEdit*>(control))
             box->end(false);
+        if (QApplication::activeModalWidget() == nullptr) {
+            EXPECT_TRUE(control->hasFocus());
+        }
         QTest::keyClick(control, static_cast<Qt::Key>(key), modifiers);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

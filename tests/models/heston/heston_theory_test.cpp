@@ -14,7 +14,6 @@
 #include "plot/theory_line.h"
 #include "test_support.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -179,7 +178,6 @@ TEST_F(HestonTheory, EstimatesOverAllRunsAgreeWithTheSemiAnalyticValues) {
     // The line at rho = 0.5, gamma = 0.6 names both.
     form->rhotrack->setValue(20);
     form->gammatrack->setValue(3);
-    QCoreApplication::sendPostedEvents(); // a track bar's change runs posted
     const Tfreq& shown = *form->freq_grid[20][3];
     ASSERT_GT(shown.above, 0);
     McEstimate mc;
@@ -265,8 +263,7 @@ TEST_F(HestonTheory, TheLineFollowsTheStrikeAndTheTrackBars) {
     form->Kedit->set_text(QStringLiteral("100"));
     form->Button3->press();
     EXPECT_NEAR(value_shown(), exact(10, 1, 100), 1e-6) << theory().toStdString();
-    form->rhotrack->setValue(19);         // as the user moves it
-    QCoreApplication::sendPostedEvents(); // a track bar's change runs posted
+    form->rhotrack->setValue(19); // as the user moves it
     EXPECT_NEAR(value_shown(), exact(19, 1, 100), 1e-6) << theory().toStdString();
     EXPECT_TRUE(theory().contains(QStringLiteral("at \u03c1 = 0.45, \u03b3 = 0.2 ")))
         << theory().toStdString();
@@ -274,7 +271,6 @@ TEST_F(HestonTheory, TheLineFollowsTheStrikeAndTheTrackBars) {
     EXPECT_TRUE(form->rhotrack->toolTip().startsWith(QStringLiteral("\u03c1 = 0.45 \u00b7 ")))
         << form->rhotrack->toolTip().toStdString();
     form->gammatrack->setValue(2);
-    QCoreApplication::sendPostedEvents(); // a track bar's change runs posted
     EXPECT_NEAR(value_shown(), exact(19, 2, 100), 1e-6) << theory().toStdString();
     EXPECT_TRUE(form->gammatrack->toolTip().startsWith(QStringLiteral("\u03b3 = 0.4 \u00b7 ")))
         << form->gammatrack->toolTip().toStdString();
@@ -283,6 +279,5 @@ TEST_F(HestonTheory, TheLineFollowsTheStrikeAndTheTrackBars) {
     EXPECT_TRUE(theory().contains(QStringLiteral("2\u03ba\u03b8 = 0.12 < \u03b3\u00b2 = 0.16")))
         << theory().toStdString();
     form->gammatrack->setValue(1);
-    QCoreApplication::sendPostedEvents(); // a track bar's change runs posted
     EXPECT_FALSE(theory().contains(QStringLiteral("2\u03ba\u03b8"))) << theory().toStdString();
 }
