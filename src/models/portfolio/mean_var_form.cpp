@@ -264,10 +264,41 @@ void TMeanVarForm::FormPaint() {
         frontier_curve.draw(*this, assets, CheckBox1->checked(), Edit1->text());
     for (int k = 1; k <= assets.asset_count; ++k)
         drawcross(palette_colour(k + 1), 3, assets.sd(k), assets.asset_mean[k]);
-    for (int i = 1; i <= portfolios.count(); ++i)
-        show_portfolio(portfolios[i]);
+    draw_portfolios();
     if (theory)
-        theory_line().show(frontier_curve.text(portfolios));
+        theory_line().show(stale_note() + frontier_curve.text(portfolios));
+}
+
+void TMeanVarForm::draw_portfolios() {
+    if (portfolios.count() == 0)
+        return; // the box is not read
+    const double rate = read_rate();
+    try {
+        mean_var_cache.update(portfolios, assets, rate);
+    } catch (...) {
+        // The portfolios before the one that failed are drawn, as drawing them one by one would.
+        for (int i = 1; i <= mean_var_cache.updated(); ++i)
+            drawcross(portfolios[i].colour, 4, portfolios[i].sd, portfolios[i].mean);
+        throw;
+    }
+    portfolio_cloud.draw(*this, portfolios);
+}
+
+QString TMeanVarForm::stale_note() const {
+    // "Evolve 1" kept the portfolios that no other beat at its rate. A portfolio's mean moves
+    // with the rate by w0 dr, so at another rate two portfolios with different risk-free
+    // weights may compare the other way, and the kept set may no longer be the undominated one.
+    if (!prune_rate_ || *prune_rate_ == risk_free_rate || portfolios.count() == 0)
+        return {};
+    const double w0 = portfolios[1].weights[0];
+    bool mixed = false;
+    for (int i = 2; i <= portfolios.count() && !mixed; ++i)
+        mixed = portfolios[i].weights[0] != w0;
+    if (!mixed)
+        return {};
+    return QStringLiteral("Evolve 1 pruned at r = ") + theory_number(*prune_rate_) +
+           QStringLiteral(" %, press it again for ") + theory_number(risk_free_rate) +
+           QStringLiteral(" % \u00b7 ");
 }
 
 namespace {
@@ -360,10 +391,10 @@ CsvTable TMeanVarForm::numbers_table() const {
                                                   : std::nullopt);
 }
 
-void TMeanVarForm::calc_mean_var(Tportfolio& p) {
+double TMeanVarForm::read_rate() {
     // The box is read at every calculation; a text already converted is not parsed again,
-    // since a repaint or a search step reads it once per portfolio. A text that fails to
-    // convert is never remembered, so it fails every time.
+    // since a search step reads it once per portfolio. A text that fails to convert is never
+    // remembered, so it fails every time.
     const QString text = Edit1->text();
     if (!rate_text_valid_ || text != rate_text_) {
         rate_value_ = str_to_float(text);
@@ -371,7 +402,11 @@ void TMeanVarForm::calc_mean_var(Tportfolio& p) {
         rate_text_valid_ = true;
     }
     risk_free_rate = rate_value_;
-    ::calc_mean_var(p, assets, risk_free_rate);
+    return risk_free_rate;
+}
+
+void TMeanVarForm::calc_mean_var(Tportfolio& p) {
+    ::calc_mean_var(p, assets, read_rate());
 }
 
 void TMeanVarForm::assets_changed() {
@@ -385,6 +420,7 @@ void TMeanVarForm::show_portfolio(Tportfolio& p) {
 }
 
 std::shared_ptr<Tportfolio> TMeanVarForm::append_portfolio() {
+    prune_rate_.reset(); // the list is no longer what "Evolve 1" left
     return portfolios.append(SpinEdit2->value(), SpinEdit4->value(), SpinEdit3->value());
 }
 
@@ -421,6 +457,7 @@ void TMeanVarForm::Button2Click() {
 
 void TMeanVarForm::Button3Click() {
     portfolios.clear();
+    prune_rate_.reset();
     repaint_now();
 }
 
@@ -429,6 +466,8 @@ void TMeanVarForm::Button4Click() {
         calc_mean_var(portfolios[i]);
     repaint_now();
     prune_dominated(portfolios);
+    if (portfolios.count() > 0)
+        prune_rate_ = risk_free_rate;
     repaint_now();
 }
 
