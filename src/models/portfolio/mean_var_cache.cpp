@@ -1,6 +1,7 @@
 #include "models/portfolio/mean_var_cache.h"
 
 #include "models/portfolio/portfolio.h"
+#include "numeric/fp_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +81,15 @@ void MeanVarCache::update(const PortfolioList& list, const AssetTable& assets, d
         const std::size_t n_weights =
             static_cast<std::size_t>(std::clamp(p.n_assets, 0, AssetTable::max_assets)) + 1;
         if (slot.valid && slot.n_assets == p.n_assets &&
-            std::memcmp(kept, p.weights, n_weights * sizeof(double)) == 0 &&
-            same_rate_term(p.weights[0], slot.rate, rate)) {
+            std::memcmp(kept, p.weights, n_weights * sizeof(double)) == 0) {
+            if (!same_rate_term(p.weights[0], slot.rate, rate)) {
+                // Only the mean moves with the rate; the variance is the kept one.
+                slot.valid = false;
+                slot.mean = checked_double(portfolio_mean(p, assets, rate));
+                slot.rate = rate;
+                slot.valid = true;
+                ++computed_;
+            }
             p.mean = slot.mean;
             p.sd = slot.sd;
         } else {

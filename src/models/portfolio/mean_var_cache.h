@@ -13,10 +13,11 @@
 // the list uses. A portfolio whose inputs are bit for bit those of its last computation gets the
 // kept mean and sd back, the very bits calc_mean_var would give.
 //
-// The rate enters only through the risk-free term w0 r, the first term of the mean's sum. With
-// w0 = ±0 and a finite rate that term is a zero whose sign is that of w0 times that of r, so a
-// new rate of the same sign leaves the whole sum as it was: stepping the rate then recomputes
-// only the portfolios that hold the risk-free asset.
+// The rate enters only through the risk-free term w0 r, the first term of the mean's sum, and
+// never the variance: a new rate computes the mean alone again. With w0 = ±0 and a finite rate
+// that term is a zero whose sign is that of w0 times that of r, so a new rate of the same sign
+// leaves the whole sum as it was: stepping the rate then computes only the means of the
+// portfolios that hold the risk-free asset.
 //
 // Memory: n_assets + 1 doubles a portfolio, with a stride of the list's largest n_assets.
 class MeanVarCache {
@@ -29,7 +30,7 @@ class MeanVarCache {
     // How many portfolios of the list the last update brought up to date (all of them, unless
     // it threw).
     int updated() const { return updated_; }
-    // How many of those it computed afresh.
+    // How many of those it computed afresh, wholly or (when only the rate moved it) the mean.
     int computed() const { return computed_; }
 
     // Forgets every kept result.

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
@@ -164,6 +165,18 @@ void TMeanVarForm::FormCreate() {
     assets.asset_count = 0;
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("mean_variance.html"));
+    // A step of the rate repaints: the paint reads the box, moves the portfolios that hold the
+    // risk-free asset and brings the frontier and the theory line to the new rate. The
+    // portfolios' weights stay as they are: nothing is drawn at random.
+    WindowState state;
+    state.choice(RadioGroup1, QStringLiteral("mode"))
+        .check(CheckBox1, QStringLiteral("risk_free"))
+        .number(Edit1, QStringLiteral("r"), NumberRange::any(), [this] { repaint_now(); })
+        .whole(SpinEdit1, QStringLiteral("count"))
+        .whole(SpinEdit2, QStringLiteral("red"))
+        .whole(SpinEdit4, QStringLiteral("green"))
+        .whole(SpinEdit3, QStringLiteral("blue"));
+    set_window_state(*this, std::move(state));
 }
 
 std::vector<ControlHelp> TMeanVarForm::help_table() {
