@@ -45,8 +45,10 @@ void FrontierCurve::update(const AssetTable& assets, bool risk_free_present,
         frontier_ = efficient_frontier(assets, risk_free_present, rate);
         valid_ = true;
         failure_.clear();
+        index_points();
     } catch (const Exception& e) {
         frontier_ = {};
+        index_points();
         valid_ = false;
         failure_ = QString::fromStdString(e.what());
     }
@@ -67,13 +69,43 @@ void FrontierCurve::draw(TAbstractForm& form, const AssetTable& assets, bool ris
                             colour);
 }
 
+void FrontierCurve::index_points() {
+    const std::vector<FrontierPoint>& points = frontier_.points;
+    start_.clear();
+    if (points.size() < 2 || !(points.back().mean > points.front().mean))
+        return;
+    const double low = points.front().mean;
+    const double span = points.back().mean - low;
+    start_.resize(buckets + 1);
+    std::size_t i = 0;
+    for (int b = 0; b <= buckets; ++b) {
+        const double edge = low + span * b / buckets;
+        while (i < points.size() && points[i].mean < edge)
+            ++i;
+        start_[static_cast<std::size_t>(b)] = static_cast<int>(i);
+    }
+}
+
 bool FrontierCurve::frontier_sd(double mean, double& sd) const {
     const std::vector<FrontierPoint>& points = frontier_.points;
     if (points.empty() || mean < points.front().mean || mean > points.back().mean)
         return false;
-    const auto above =
-        std::lower_bound(points.begin(), points.end(), mean,
-                         [](const FrontierPoint& p, double m) { return p.mean < m; });
+    // The first point with a mean of at least `mean`, searched between the edges of the buckets
+    // either side of the one the mean falls in: a bucket number rounded the wrong way still
+    // leaves that point inside, so the answer is the one a search of all points gives.
+    auto first = points.begin();
+    auto last = points.end();
+    if (!start_.empty()) {
+        const double low = points.front().mean;
+        const double span = points.back().mean - low;
+        const int b = std::clamp(static_cast<int>((mean - low) / span * buckets), 0, buckets - 1);
+        first += start_[static_cast<std::size_t>(std::max(b - 1, 0))];
+        last = points.begin() + start_[static_cast<std::size_t>(std::min(b + 2, buckets))];
+        if (b + 2 >= buckets)
+            last = points.end();
+    }
+    const auto above = std::lower_bound(
+        first, last, mean, [](const FrontierPoint& p, double m) { return p.mean < m; });
     if (above == points.begin()) {
         sd = above->sd;
         return true;

@@ -35,6 +35,12 @@ class FrontierCurve {
     // its range of means.
     bool frontier_sd(double mean, double& sd) const;
 
+    // Where to look for a mean among the points: start_[b] is the first point whose mean is at
+    // least that of the b-th of `buckets` equal steps from the least mean to the largest.
+    void index_points();
+    static constexpr int buckets = 1024;
+    std::vector<int> start_;
+
     std::vector<double> key_; // what the frontier was computed from
     bool valid_ = false;
     EfficientFrontier frontier_;
