@@ -1,6 +1,5 @@
 #include "models/portfolio/frontier_curve_ui.h"
 
-#include "models/portfolio/portfolio_list.h"
 #include "numeric/errors.h"
 #include "platform/convert.h"
 #include "plot/abstract_form.h"
@@ -117,7 +116,7 @@ bool FrontierCurve::frontier_sd(double mean, double& sd) const {
     return true;
 }
 
-QString FrontierCurve::text(const PortfolioList& portfolios) const {
+QString FrontierCurve::text(const std::vector<PortfolioMark>& portfolios) const {
     const QString head = QStringLiteral("Efficient frontier (long only");
     if (!valid_)
         return head + QStringLiteral("): none (") + failure_ + QStringLiteral(")");
@@ -135,8 +134,7 @@ QString FrontierCurve::text(const PortfolioList& portfolios) const {
     // The portfolio nearest to the frontier, measured across at its own mean.
     bool found = false;
     double nearest = 0;
-    for (int i = 1; i <= portfolios.count(); ++i) {
-        const Tportfolio& p = portfolios[i];
+    for (const PortfolioMark& p : portfolios) {
         double sd = 0;
         if (!frontier_sd(p.mean, sd))
             continue;

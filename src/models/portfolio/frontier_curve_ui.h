@@ -2,12 +2,12 @@
 
 #include "models/portfolio/asset_table.h"
 #include "models/portfolio/efficient_frontier.h"
+#include "models/portfolio/mean_var_cache.h"
 
 #include <QString>
 
 #include <vector>
 
-class PortfolioList;
 class TAbstractForm;
 
 // The exact long-only efficient frontier of the mean-variance window's assets (with the
@@ -25,7 +25,7 @@ class FrontierCurve {
 
     // The theory line: the frontier's reach and the least distance, in standard deviation at
     // the same mean, between a portfolio and the frontier.
-    QString text(const PortfolioList& portfolios) const;
+    QString text(const std::vector<PortfolioMark>& portfolios) const;
 
     const EfficientFrontier& frontier() const { return frontier_; }
 

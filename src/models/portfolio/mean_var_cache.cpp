@@ -24,6 +24,7 @@ bool same_rate_term(double w0, double old_rate, double rate) {
 
 void MeanVarCache::clear() {
     slots_.clear();
+    marks_.clear();
     weights_.clear();
     stride_ = 0;
     used_ = -1;
@@ -72,6 +73,8 @@ void MeanVarCache::update(const PortfolioList& list, const AssetTable& assets, d
         keep_assets(assets, used);
     }
     slots_.resize(static_cast<std::size_t>(count));
+    marks_.clear();
+    marks_.reserve(static_cast<std::size_t>(count));
     weights_.resize(static_cast<std::size_t>(count) * stride_);
 
     for (int i = 1; i <= count; ++i) {
@@ -99,6 +102,7 @@ void MeanVarCache::update(const PortfolioList& list, const AssetTable& assets, d
             slot = Slot{true, p.n_assets, rate, p.mean, p.sd};
             ++computed_;
         }
+        marks_.push_back({p.sd, p.mean, p.colour});
         ++updated_;
     }
 }

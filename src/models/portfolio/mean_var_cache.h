@@ -20,6 +20,14 @@
 // portfolios that hold the risk-free asset.
 //
 // Memory: n_assets + 1 doubles a portfolio, with a stride of the list's largest n_assets.
+
+// Where a portfolio stands on the plane and its colour: what its cross is drawn from.
+struct PortfolioMark {
+    double sd = 0;
+    double mean = 0;
+    int colour = 0;
+};
+
 class MeanVarCache {
   public:
     // Brings portfolios 1..count() of `list` up to date, in list order, as
@@ -32,6 +40,9 @@ class MeanVarCache {
     int updated() const { return updated_; }
     // How many of those it computed afresh, wholly or (when only the rate moved it) the mean.
     int computed() const { return computed_; }
+    // The marks of those portfolios in list order, gathered as they were brought up to date, so
+    // that drawing them and measuring them need not visit 60000 portfolios again.
+    const std::vector<PortfolioMark>& marks() const { return marks_; }
 
     // Forgets every kept result.
     void clear();
@@ -48,6 +59,7 @@ class MeanVarCache {
     void keep_assets(const AssetTable& assets, int n);
 
     std::vector<Slot> slots_;
+    std::vector<PortfolioMark> marks_;
     std::vector<double> weights_; // slot i: weights[0..n_assets] at i * stride_
     std::size_t stride_ = 0;
     // The asset means and covariances at positions 1..used_ that the kept results came from.

@@ -279,22 +279,21 @@ void TMeanVarForm::FormPaint() {
         drawcross(palette_colour(k + 1), 3, assets.sd(k), assets.asset_mean[k]);
     draw_portfolios();
     if (theory)
-        theory_line().show(stale_note() + frontier_curve.text(portfolios));
+        theory_line().show(stale_note() + frontier_curve.text(mean_var_cache.marks()));
 }
 
 void TMeanVarForm::draw_portfolios() {
-    if (portfolios.count() == 0)
-        return; // the box is not read
-    const double rate = read_rate();
+    // With no portfolio the box is not read.
+    const double rate = portfolios.count() > 0 ? read_rate() : risk_free_rate;
     try {
         mean_var_cache.update(portfolios, assets, rate);
     } catch (...) {
         // The portfolios before the one that failed are drawn, as drawing them one by one would.
-        for (int i = 1; i <= mean_var_cache.updated(); ++i)
-            drawcross(portfolios[i].colour, 4, portfolios[i].sd, portfolios[i].mean);
+        for (const PortfolioMark& m : mean_var_cache.marks())
+            drawcross(m.colour, 4, m.sd, m.mean);
         throw;
     }
-    portfolio_cloud.draw(*this, portfolios);
+    portfolio_cloud.draw(*this, mean_var_cache.marks());
 }
 
 QString TMeanVarForm::stale_note() const {

@@ -91,6 +91,26 @@ class PortfolioLiveTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
     QString theory() const { return form->theory_line().text(); }
+    // The same plane in a window of its own that draws every cross one by one.
+    QImage full_repaint() const {
+        auto* other = create_form<TMeanVarForm>();
+        other->assets = form->assets;
+        for (int i = 1; i <= form->portfolio_count(); ++i)
+            *other->portfolios.append(0, 0, 0) = form->portfolios[i];
+        other->Edit1->set_text(form->Edit1->text());
+        other->CheckBox1->set_checked(form->CheckBox1->checked());
+        other->portfolio_cloud.use_layer = false;
+        other->show_form();
+        other->view_left = form->view_left;
+        other->view_right = form->view_right;
+        other->view_top = form->view_top;
+        other->view_bottom = form->view_bottom;
+        other->repaint_now();
+        QImage image = other->canvas().image().copy();
+        delete other;
+        MeanVarForm = form;
+        return image;
+    }
 
     CountingMeanVarForm* form = nullptr;
     TPieForm* pie = nullptr;
@@ -176,17 +196,17 @@ TEST_F(PortfolioLiveTest, AStepPaintsWhatAFullRepaintPaints) {
     };
     for (const auto& c : cases) {
         form->Edit1->set_text(QStringLiteral("5"));
-        form->portfolio_cloud.use_layer = true;
         portfolios(c.weights);
-        const QImage before = form->canvas().image().copy();
-        step(form->Edit1, Qt::Key_Up);
-        const QImage stepped = form->canvas().image().copy();
-        EXPECT_FALSE(stepped == before) << c.name;
-        EXPECT_EQ(form->portfolio_cloud.last_from_layer(), c.kept_crosses) << c.name;
-        // Every cross drawn one by one over the same picture.
-        form->portfolio_cloud.use_layer = false;
-        form->repaint_now();
-        EXPECT_TRUE(form->canvas().image() == stepped) << c.name;
+        QImage before = form->canvas().image().copy();
+        // The first step makes the layer of crosses that stay, the second sets it again.
+        for (int k = 1; k <= 2; ++k) {
+            step(form->Edit1, Qt::Key_Up);
+            const QImage stepped = form->canvas().image().copy();
+            EXPECT_FALSE(stepped == before) << c.name << ", step " << k;
+            EXPECT_EQ(form->portfolio_cloud.last_from_layer(), c.kept_crosses) << c.name;
+            EXPECT_TRUE(stepped == full_repaint()) << c.name << ", step " << k;
+            before = stepped;
+        }
     }
 }
 
