@@ -308,9 +308,9 @@ QString TMeanVarForm::stale_note() const {
         mixed = portfolios[i].weights[0] != w0;
     if (!mixed)
         return {};
-    return QStringLiteral("Evolve 1 pruned at r = ") + theory_number(*prune_rate_) +
-           QStringLiteral(" %, press it again for ") + theory_number(risk_free_rate) +
-           QStringLiteral(" % \u00b7 ");
+    // First, where the line is never cut short; kept short, so that the line's own figures fit.
+    return QStringLiteral("pruned at r = ") + theory_number(*prune_rate_) +
+           QStringLiteral(" %, press Evolve 1 \u00b7 ");
 }
 
 namespace {

@@ -214,29 +214,29 @@ TEST_F(PortfolioLiveTest, PruningAtAnotherRateIsMarkedUntilDoneAgain) {
     // Two fully invested portfolios and two with 40 % at the rate: how they compare by mean
     // depends on the rate, so what "Evolve 1" kept at one rate is marked at another.
     portfolios({{0, 0.6, 0.4, 0}, {0, 0.2, 0.3, 0.5}, {0.4, 0.2, 0.2, 0.2}, {0.4, 0, 0, 0.6}});
-    const QString note = QStringLiteral("Evolve 1 pruned at r = 5 %, press it again for 6 %");
+    const QString note = QStringLiteral("pruned at r = 5 %, press Evolve 1");
     form->Button4Click();
-    EXPECT_FALSE(theory().startsWith(QStringLiteral("Evolve 1")));
+    EXPECT_FALSE(theory().startsWith(QStringLiteral("pruned")));
     step(form->Edit1, Qt::Key_Up);
     EXPECT_TRUE(theory().startsWith(note)) << theory().toStdString();
     step(form->Edit1, Qt::Key_Down); // back at the rate it pruned at
-    EXPECT_FALSE(theory().startsWith(QStringLiteral("Evolve 1")));
+    EXPECT_FALSE(theory().startsWith(QStringLiteral("pruned")));
     step(form->Edit1, Qt::Key_Up);
     EXPECT_TRUE(theory().startsWith(note));
     form->Button4Click(); // pruned at 6 now
-    EXPECT_FALSE(theory().startsWith(QStringLiteral("Evolve 1")));
+    EXPECT_FALSE(theory().startsWith(QStringLiteral("pruned")));
     step(form->Edit1, Qt::Key_Up);
-    EXPECT_TRUE(theory().startsWith(QStringLiteral("Evolve 1 pruned at r = 6 %")));
+    EXPECT_TRUE(theory().startsWith(QStringLiteral("pruned at r = 6 %")));
     form->Button1Click(); // a new portfolio: the list is no longer what pruning left
     form->repaint_now();
-    EXPECT_FALSE(theory().startsWith(QStringLiteral("Evolve 1")));
+    EXPECT_FALSE(theory().startsWith(QStringLiteral("pruned")));
 
     // With one risk-free share for all, the order by mean does not depend on the rate.
     form->Edit1->set_text(QStringLiteral("5"));
     portfolios({{0, 0.6, 0.4, 0}, {0, 0.2, 0.3, 0.5}});
     form->Button4Click();
     step(form->Edit1, Qt::Key_Up);
-    EXPECT_FALSE(theory().startsWith(QStringLiteral("Evolve 1")));
+    EXPECT_FALSE(theory().startsWith(QStringLiteral("pruned")));
 }
 
 TEST_F(PortfolioLiveTest, CorrelationStepChangesTheTextAloneUntilSetAllIsPressed) {
