@@ -1,6 +1,7 @@
-// Speed of the mean-variance window: a full repaint with the list full, a step of the risk-free
-// rate from the key press to the finished paint, and one "Evolve 2" tick; each must stay well
-// inside a 60 Hz frame (16 ms) for the picture to follow the hand.
+// Speed of the mean-variance window with the list full: a repaint that changes nothing, one
+// after an asset moved, a step of the risk-free rate from the key press to the finished paint,
+// and one "Evolve 2" tick; each must stay well inside a 60 Hz frame (16 ms) for the picture to
+// follow the hand.
 
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/portfolio_search.h"
@@ -55,6 +56,20 @@ void BM_RepaintWith60000Portfolios(benchmark::State& state) {
     release(form);
 }
 BENCHMARK(BM_RepaintWith60000Portfolios)->Unit(benchmark::kMillisecond);
+
+// The repaint after an asset moved a little (alternately up and back): every portfolio is
+// computed again and every cross drawn, nothing kept from the repaint before.
+void BM_RepaintAfterAssetMove60000(benchmark::State& state) {
+    TMeanVarForm* form = window_with(60000);
+    double shift = 0.01;
+    for (auto _ : state) {
+        form->assets.asset_mean[1] += shift;
+        shift = -shift;
+        form->repaint_now();
+    }
+    release(form);
+}
+BENCHMARK(BM_RepaintAfterAssetMove60000)->Unit(benchmark::kMillisecond);
 
 // One Up or Down in the "Risk free rate" box (alternately, so the rate stays at 5 or 6) and the
 // repaint that follows it, with the list full. Without the risk-free asset no portfolio holds
