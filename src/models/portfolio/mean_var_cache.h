@@ -6,6 +6,13 @@
 #include <cstddef>
 #include <vector>
 
+// Where a portfolio stands on the plane and its colour: what its cross is drawn from.
+struct PortfolioMark {
+    double sd = 0;
+    double mean = 0;
+    int colour = 0;
+};
+
 // The means and standard deviations of a list of portfolios, brought up to date as
 // calc_mean_var gives them, without computing afresh a portfolio whose result cannot have
 // changed. Each result is kept with the inputs it came from: the portfolio's n_assets and
@@ -20,14 +27,6 @@
 // portfolios that hold the risk-free asset.
 //
 // Memory: n_assets + 1 doubles a portfolio, with a stride of the list's largest n_assets.
-
-// Where a portfolio stands on the plane and its colour: what its cross is drawn from.
-struct PortfolioMark {
-    double sd = 0;
-    double mean = 0;
-    int colour = 0;
-};
-
 class MeanVarCache {
   public:
     // Brings portfolios 1..count() of `list` up to date, in list order, as
