@@ -1,5 +1,7 @@
-// Speed of the mean-variance window: a full repaint with the list full, and one "Evolve 2"
-// tick, which must stay well inside a 60 Hz frame (16 ms) for the search to animate smoothly.
+// Speed of the mean-variance window with the list full: a repaint that changes nothing, one
+// after an asset moved, a step of the risk-free rate from the key press to the finished paint,
+// and one "Evolve 2" tick; each must stay well inside a 60 Hz frame (16 ms) for the picture to
+// follow the hand.
 
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/portfolio_search.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -53,6 +56,55 @@ void BM_RepaintWith60000Portfolios(benchmark::State& state) {
     release(form);
 }
 BENCHMARK(BM_RepaintWith60000Portfolios)->Unit(benchmark::kMillisecond);
+
+// The repaint after an asset moved a little (alternately up and back): every portfolio is
+// computed again and every cross drawn, nothing kept from the repaint before.
+void BM_RepaintAfterAssetMove60000(benchmark::State& state) {
+    TMeanVarForm* form = window_with(60000);
+    double shift = 0.01;
+    for (auto _ : state) {
+        form->assets.asset_mean[1] += shift;
+        shift = -shift;
+        form->repaint_now();
+    }
+    release(form);
+}
+BENCHMARK(BM_RepaintAfterAssetMove60000)->Unit(benchmark::kMillisecond);
+
+// One Up or Down in the "Risk free rate" box (alternately, so the rate stays at 5 or 6) and the
+// repaint that follows it, with the list full. Without the risk-free asset no portfolio holds
+// it: a step moves nothing but the rate. With it, every portfolio holds a random share and
+// every cross moves.
+void BM_RateStepKeyToPaint60000(benchmark::State& state) {
+    const bool risk_free = state.range(0) != 0;
+    TMeanVarForm* form = window_with(60000);
+    if (risk_free) {
+        form->CheckBox1->set_checked(true);
+        for (int i = 1; i <= form->portfolios.count(); ++i)
+            random_weights(form->portfolios[i], 10, uniform_real());
+    }
+    form->repaint_now();
+    EditBox* box = form->Edit1;
+    box->setFocus();
+    box->end(false);
+    bool up = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        up = !up;
+    }
+    if (form->risk_free_rate != 5 && form->risk_free_rate != 6)
+        state.SkipWithError("the rate did not step");
+    release(form);
+}
+BENCHMARK(BM_RateStepKeyToPaint60000)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("risk_free")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The whole tick as the timer runs it: one search step over every portfolio, then the repaint.
 void BM_Evolve2TickWith10000Portfolios(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
 
 #include <cmath>
@@ -38,6 +39,11 @@ TCorrelationForm::TCorrelationForm() : Form(QStringLiteral("CorrelationForm"), 6
 void TCorrelationForm::FormCreate() {
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("correlation.html"));
+    // The box only feeds "Set all corr", which overwrites every correlation: a step changes the
+    // text alone, so the correlations set cell by cell stay until the button is pressed.
+    WindowState state;
+    state.number(Edit1, QStringLiteral("rho"), NumberRange::between(-1, 1));
+    set_window_state(*this, std::move(state));
 }
 
 std::vector<ControlHelp> TCorrelationForm::help_table() {

@@ -1,6 +1,5 @@
 #include "models/portfolio/frontier_curve_ui.h"
 
-#include "models/portfolio/portfolio_list.h"
 #include "numeric/errors.h"
 #include "platform/convert.h"
 #include "plot/abstract_form.h"
@@ -45,8 +44,10 @@ void FrontierCurve::update(const AssetTable& assets, bool risk_free_present,
         frontier_ = efficient_frontier(assets, risk_free_present, rate);
         valid_ = true;
         failure_.clear();
+        index_points();
     } catch (const Exception& e) {
         frontier_ = {};
+        index_points();
         valid_ = false;
         failure_ = QString::fromStdString(e.what());
     }
@@ -67,13 +68,43 @@ void FrontierCurve::draw(TAbstractForm& form, const AssetTable& assets, bool ris
                             colour);
 }
 
+void FrontierCurve::index_points() {
+    const std::vector<FrontierPoint>& points = frontier_.points;
+    start_.clear();
+    if (points.size() < 2 || !(points.back().mean > points.front().mean))
+        return;
+    const double low = points.front().mean;
+    const double span = points.back().mean - low;
+    start_.resize(buckets + 1);
+    std::size_t i = 0;
+    for (int b = 0; b <= buckets; ++b) {
+        const double edge = low + span * b / buckets;
+        while (i < points.size() && points[i].mean < edge)
+            ++i;
+        start_[static_cast<std::size_t>(b)] = static_cast<int>(i);
+    }
+}
+
 bool FrontierCurve::frontier_sd(double mean, double& sd) const {
     const std::vector<FrontierPoint>& points = frontier_.points;
     if (points.empty() || mean < points.front().mean || mean > points.back().mean)
         return false;
-    const auto above =
-        std::lower_bound(points.begin(), points.end(), mean,
-                         [](const FrontierPoint& p, double m) { return p.mean < m; });
+    // The first point with a mean of at least `mean`, searched between the edges of the buckets
+    // either side of the one the mean falls in: a bucket number rounded the wrong way still
+    // leaves that point inside, so the answer is the one a search of all points gives.
+    auto first = points.begin();
+    auto last = points.end();
+    if (!start_.empty()) {
+        const double low = points.front().mean;
+        const double span = points.back().mean - low;
+        const int b = std::clamp(static_cast<int>((mean - low) / span * buckets), 0, buckets - 1);
+        first += start_[static_cast<std::size_t>(std::max(b - 1, 0))];
+        last = points.begin() + start_[static_cast<std::size_t>(std::min(b + 2, buckets))];
+        if (b + 2 >= buckets)
+            last = points.end();
+    }
+    const auto above = std::lower_bound(
+        first, last, mean, [](const FrontierPoint& p, double m) { return p.mean < m; });
     if (above == points.begin()) {
         sd = above->sd;
         return true;
@@ -85,7 +116,7 @@ bool FrontierCurve::frontier_sd(double mean, double& sd) const {
     return true;
 }
 
-QString FrontierCurve::text(const PortfolioList& portfolios) const {
+QString FrontierCurve::text(const std::vector<PortfolioMark>& portfolios) const {
     const QString head = QStringLiteral("Efficient frontier (long only");
     if (!valid_)
         return head + QStringLiteral("): none (") + failure_ + QStringLiteral(")");
@@ -103,8 +134,7 @@ QString FrontierCurve::text(const PortfolioList& portfolios) const {
     // The portfolio nearest to the frontier, measured across at its own mean.
     bool found = false;
     double nearest = 0;
-    for (int i = 1; i <= portfolios.count(); ++i) {
-        const Tportfolio& p = portfolios[i];
+    for (const PortfolioMark& p : portfolios) {
         double sd = 0;
         if (!frontier_sd(p.mean, sd))
             continue;

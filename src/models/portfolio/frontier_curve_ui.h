@@ -2,12 +2,12 @@
 
 #include "models/portfolio/asset_table.h"
 #include "models/portfolio/efficient_frontier.h"
+#include "models/portfolio/mean_var_cache.h"
 
 #include <QString>
 
 #include <vector>
 
-class PortfolioList;
 class TAbstractForm;
 
 // The exact long-only efficient frontier of the mean-variance window's assets (with the
@@ -25,7 +25,7 @@ class FrontierCurve {
 
     // The theory line: the frontier's reach and the least distance, in standard deviation at
     // the same mean, between a portfolio and the frontier.
-    QString text(const PortfolioList& portfolios) const;
+    QString text(const std::vector<PortfolioMark>& portfolios) const;
 
     const EfficientFrontier& frontier() const { return frontier_; }
 
@@ -34,6 +34,12 @@ class FrontierCurve {
     // The frontier's standard deviation at `mean` (linear between its points); false outside
     // its range of means.
     bool frontier_sd(double mean, double& sd) const;
+
+    // Where to look for a mean among the points: start_[b] is the first point whose mean is at
+    // least that of the b-th of `buckets` equal steps from the least mean to the largest.
+    void index_points();
+    static constexpr int buckets = 1024;
+    std::vector<int> start_;
 
     std::vector<double> key_; // what the frontier was computed from
     bool valid_ = false;

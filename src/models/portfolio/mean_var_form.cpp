@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
@@ -164,6 +165,18 @@ void TMeanVarForm::FormCreate() {
     assets.asset_count = 0;
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("mean_variance.html"));
+    // A step of the rate repaints: the paint reads the box, moves the portfolios that hold the
+    // risk-free asset and brings the frontier and the theory line to the new rate. The
+    // portfolios' weights stay as they are: nothing is drawn at random.
+    WindowState state;
+    state.choice(RadioGroup1, QStringLiteral("mode"))
+        .check(CheckBox1, QStringLiteral("risk_free"))
+        .number(Edit1, QStringLiteral("r"), NumberRange::any(), [this] { repaint_now(); })
+        .whole(SpinEdit1, QStringLiteral("count"))
+        .whole(SpinEdit2, QStringLiteral("red"))
+        .whole(SpinEdit4, QStringLiteral("green"))
+        .whole(SpinEdit3, QStringLiteral("blue"));
+    set_window_state(*this, std::move(state));
 }
 
 std::vector<ControlHelp> TMeanVarForm::help_table() {
@@ -264,10 +277,40 @@ void TMeanVarForm::FormPaint() {
         frontier_curve.draw(*this, assets, CheckBox1->checked(), Edit1->text());
     for (int k = 1; k <= assets.asset_count; ++k)
         drawcross(palette_colour(k + 1), 3, assets.sd(k), assets.asset_mean[k]);
-    for (int i = 1; i <= portfolios.count(); ++i)
-        show_portfolio(portfolios[i]);
+    draw_portfolios();
     if (theory)
-        theory_line().show(frontier_curve.text(portfolios));
+        theory_line().show(stale_note() + frontier_curve.text(mean_var_cache.marks()));
+}
+
+void TMeanVarForm::draw_portfolios() {
+    // With no portfolio the box is not read.
+    const double rate = portfolios.count() > 0 ? read_rate() : risk_free_rate;
+    try {
+        mean_var_cache.update(portfolios, assets, rate);
+    } catch (...) {
+        // The portfolios before the one that failed are drawn, as drawing them one by one would.
+        for (const PortfolioMark& m : mean_var_cache.marks())
+            drawcross(m.colour, 4, m.sd, m.mean);
+        throw;
+    }
+    portfolio_cloud.draw(*this, mean_var_cache.marks());
+}
+
+QString TMeanVarForm::stale_note() const {
+    // "Evolve 1" kept the portfolios that no other beat at its rate. A portfolio's mean moves
+    // with the rate by w0 dr, so at another rate two portfolios with different risk-free
+    // weights may compare the other way, and the kept set may no longer be the undominated one.
+    if (!prune_rate_ || *prune_rate_ == risk_free_rate || portfolios.count() == 0)
+        return {};
+    const double w0 = portfolios[1].weights[0];
+    bool mixed = false;
+    for (int i = 2; i <= portfolios.count() && !mixed; ++i)
+        mixed = portfolios[i].weights[0] != w0;
+    if (!mixed)
+        return {};
+    // First, where the line is never cut short; kept short, so that the line's own figures fit.
+    return QStringLiteral("pruned at r = ") + theory_number(*prune_rate_) +
+           QStringLiteral(" %, press Evolve 1 \u00b7 ");
 }
 
 namespace {
@@ -360,10 +403,10 @@ CsvTable TMeanVarForm::numbers_table() const {
                                                   : std::nullopt);
 }
 
-void TMeanVarForm::calc_mean_var(Tportfolio& p) {
+double TMeanVarForm::read_rate() {
     // The box is read at every calculation; a text already converted is not parsed again,
-    // since a repaint or a search step reads it once per portfolio. A text that fails to
-    // convert is never remembered, so it fails every time.
+    // since a search step reads it once per portfolio. A text that fails to convert is never
+    // remembered, so it fails every time.
     const QString text = Edit1->text();
     if (!rate_text_valid_ || text != rate_text_) {
         rate_value_ = str_to_float(text);
@@ -371,7 +414,11 @@ void TMeanVarForm::calc_mean_var(Tportfolio& p) {
         rate_text_valid_ = true;
     }
     risk_free_rate = rate_value_;
-    ::calc_mean_var(p, assets, risk_free_rate);
+    return risk_free_rate;
+}
+
+void TMeanVarForm::calc_mean_var(Tportfolio& p) {
+    ::calc_mean_var(p, assets, read_rate());
 }
 
 void TMeanVarForm::assets_changed() {
@@ -385,6 +432,7 @@ void TMeanVarForm::show_portfolio(Tportfolio& p) {
 }
 
 std::shared_ptr<Tportfolio> TMeanVarForm::append_portfolio() {
+    prune_rate_.reset(); // the list is no longer what "Evolve 1" left
     return portfolios.append(SpinEdit2->value(), SpinEdit4->value(), SpinEdit3->value());
 }
 
@@ -421,6 +469,7 @@ void TMeanVarForm::Button2Click() {
 
 void TMeanVarForm::Button3Click() {
     portfolios.clear();
+    prune_rate_.reset();
     repaint_now();
 }
 
@@ -429,6 +478,8 @@ void TMeanVarForm::Button4Click() {
         calc_mean_var(portfolios[i]);
     repaint_now();
     prune_dominated(portfolios);
+    if (portfolios.count() > 0)
+        prune_rate_ = risk_free_rate;
     repaint_now();
 }
 

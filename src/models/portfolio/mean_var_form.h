@@ -2,7 +2,9 @@
 
 #include "models/portfolio/asset_table.h"
 #include "models/portfolio/frontier_curve_ui.h"
+#include "models/portfolio/mean_var_cache.h"
 #include "models/portfolio/portfolio.h"
+#include "models/portfolio/portfolio_cloud_ui.h"
 #include "models/portfolio/portfolio_list.h"
 #include "platform/control_help.h"
 #include "plot/abstract_form.h"
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CsvTable;
@@ -63,6 +66,10 @@ class TMeanVarForm : public TAbstractForm {
     int moving_asset = 0; // picked by the last press in "Move asset" mode
     // The exact efficient frontier, drawn with the theory line.
     FrontierCurve frontier_curve;
+    // The portfolios' means and sds of the last repaint with the inputs they came from, and the
+    // picture of their crosses: a repaint computes and draws again only what changed.
+    MeanVarCache mean_var_cache;
+    PortfolioCloud portfolio_cloud;
 
     int asset_count() const { return assets.asset_count; }
     int portfolio_count() const { return portfolios.count(); }
@@ -80,6 +87,9 @@ class TMeanVarForm : public TAbstractForm {
 
     // Reads the risk-free rate from Edit1, then recomputes the portfolio's mean and sd.
     void calc_mean_var(Tportfolio& p);
+    // The "Risk free rate" box as a number; throws the conversion error for a text that is not
+    // one. Sets risk_free_rate.
+    double read_rate();
     // calc_mean_var, then the portfolio's cross (half-size 4) in its colour at (sd, mean).
     void show_portfolio(Tportfolio& p);
     // After the assets, their correlations or the risk-free choice changed: while the theory
@@ -110,6 +120,13 @@ class TMeanVarForm : public TAbstractForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Every portfolio of the list, recomputed and drawn, as show_portfolio would one by one.
+    void draw_portfolios();
+    // What the theory line says is out of date at the current rate; empty when nothing is.
+    QString stale_note() const;
+
+    // The rate at which "Evolve 1" last pruned the list, until the list is cleared or grows.
+    std::optional<double> prune_rate_;
     QString rate_text_; // the "Risk free rate" text last converted, and its value
     double rate_value_ = 0;
     bool rate_text_valid_ = false;

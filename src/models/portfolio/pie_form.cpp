@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
 
 #include <QHelpEvent>
@@ -59,6 +60,11 @@ TPieForm::TPieForm() : Form(QStringLiteral("PieForm"), 483, 431) {
 void TPieForm::FormCreate() {
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("weights.html"));
+    // The share is read when "User defn portfolio" starts a portfolio; a change of it redraws
+    // nothing.
+    WindowState state;
+    state.whole(SpinEdit1, QStringLiteral("risk_free_percent"));
+    set_window_state(*this, std::move(state));
 }
 
 std::vector<ControlHelp> TPieForm::help_table() {

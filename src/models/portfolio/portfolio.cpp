@@ -9,11 +9,16 @@
 
 Tportfolio::Tportfolio(int red, int green, int blue) : colour(rgb(red, green, blue)) {}
 
-void calc_mean_var(Tportfolio& p, const AssetTable& assets, double risk_free_rate) {
+extended portfolio_mean(const Tportfolio& p, const AssetTable& assets, double risk_free_rate) {
     const int n = p.n_assets;
     extended mean = static_cast<extended>(p.weights[0]) * risk_free_rate;
     for (int i = 1; i <= n; ++i)
         mean += static_cast<extended>(p.weights[i]) * assets.asset_mean[i];
+    return mean;
+}
+
+extended portfolio_variance(const Tportfolio& p, const AssetTable& assets) {
+    const int n = p.n_assets;
     extended variance = 0;
     for (int i = 1; i <= n; ++i) {
         const double* row = assets.asset_cov[i];
@@ -21,8 +26,12 @@ void calc_mean_var(Tportfolio& p, const AssetTable& assets, double risk_free_rat
         for (int j = 1; j <= n; ++j)
             variance += row[j] * wi * p.weights[j];
     }
-    const double m = checked_double(mean);
-    const double v = checked_double(variance);
+    return variance;
+}
+
+void calc_mean_var(Tportfolio& p, const AssetTable& assets, double risk_free_rate) {
+    const double m = checked_double(portfolio_mean(p, assets, risk_free_rate));
+    const double v = checked_double(portfolio_variance(p, assets));
     p.mean = m;
     p.sd = v >= 0 ? std::sqrt(v) : 0;
 }

@@ -28,6 +28,11 @@ class Tportfolio {
 // portfolio as it was.
 void calc_mean_var(Tportfolio& p, const AssetTable& assets, double risk_free_rate);
 
+// The two halves of calc_mean_var, unrounded: the mean w0 r + sum_i w_i mu_i summed in that
+// order, and the variance, which does not depend on the rate.
+extended portfolio_mean(const Tportfolio& p, const AssetTable& assets, double risk_free_rate);
+extended portfolio_variance(const Tportfolio& p, const AssetTable& assets);
+
 // Copies mean, sd, n_assets, weights[0..n_assets] and colour; weights above the source's
 // n_assets are left as they were in the target.
 void copy_portfolio(Tportfolio& target, const Tportfolio& source);
