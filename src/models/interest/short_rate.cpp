@@ -28,6 +28,17 @@ double rate_step(RateModel model, const RateParams& p, double r, double theta, e
     return checked_double(r + checked_value(rate_increment(model, p, r, theta, dB)));
 }
 
+void replay_rate_path(RateModel model, const RateParams& p, const RateRow& theta, ColumnRange range,
+                      const RateRow& normals, RateRow& row) {
+    const extended root_dt = sqrt_step(p.dt);
+    double r = p.r0;
+    for (int c = range.first; c <= range.last; ++c) {
+        const extended dB = root_dt * normals[c];
+        r = rate_step(model, p, r, theta[c], dB);
+        row[c] = r;
+    }
+}
+
 extended sqrt_step(double dt) {
     return checked_sqrt(checked_value(dt));
 }

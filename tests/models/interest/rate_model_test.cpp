@@ -24,12 +24,13 @@ constexpr ColumnRange grid892{74, 818};
 
 struct Path {
     RateRow row{};
+    RateRow normals{};
     std::vector<int> visited;
 };
 
 Path simulate(RateModel model, const RateParams& p, const RateRow& theta = RateRow{}) {
     Path path;
-    simulate_rate_path(model, p, theta, grid892, path.row, [&](int c, double r) {
+    simulate_rate_path(model, p, theta, grid892, path.row, path.normals, [&](int c, double r) {
         path.visited.push_back(c);
         EXPECT_EQ(r, path.row[c]);
     });
@@ -180,7 +181,7 @@ TEST(BondPrice, MeanVasicekPriceMatchesClosedFormWithinThreeStandardErrors) {
     const RateRow theta{};
     for (int k = 1; k <= max_paths; ++k) {
         simulate_rate_path(RateModel::Vasicek, {r0, dt892, a, b, sigma}, theta, grid892,
-                           store->rates(k), [](int, double) {});
+                           store->rates(k), store->normals(k), [](int, double) {});
         price_curve(PriceCurveKind::DiscountBack, dt892, 0.0, 100.0, store->rates(k), grid892,
                     store->prices(k));
         store->grid(k) = TimeGrid{0, 892, -1, 11, grid892};
