@@ -78,6 +78,10 @@ void skip_random(std::uint64_t steps) {
     seed = lcg_advance(seed, steps);
 }
 
+void set_random_seed(std::uint32_t value) {
+    seed = value;
+}
+
 void reset_random_seed_for_tests(std::uint32_t value) {
     seed = value;
 }

@@ -6,7 +6,8 @@
 
 // The program's one random source: a 32-bit linear congruential generator
 //   s := (s * 134775813 + 1) mod 2^32,
-// seeded with 0 at start and never reseeded, so every run repeats the same sequence.
+// seeded with 0 at start, so every run repeats the same sequence; only opening a lesson sets it
+// (to where the lesson was saved).
 // Every random number in the program is drawn from it, in the order the handlers ask.
 
 // The next uniform u with 0 <= u < 1 (s / 2^32).
@@ -31,6 +32,9 @@ std::uint32_t random_seed();
 std::uint32_t lcg_advance(std::uint32_t seed, std::uint64_t steps);
 // Moves the program's seed on by n steps, as n draws would.
 void skip_random(std::uint64_t steps);
+
+// Puts the seed where a saved lesson had it, so that what it draws next is what it drew then.
+void set_random_seed(std::uint32_t seed);
 
 // For tests only: put the seed back where the program starts (or anywhere else).
 void reset_random_seed_for_tests(std::uint32_t seed = 0);

@@ -43,28 +43,47 @@ class WindowState {
     WindowState& whole(SpinEdit* spin, QString key, Live live = {});
     WindowState& track(TrackBar* bar, QString key, Live live = {});
 
-    // Every control's value under its key: a box's text, a check's true or false, a group's item
-    // index, a spin box's or track bar's whole number.
+    // What the window makes that its controls do not hold (entered assets, the random state a
+    // stored simulation was drawn from): `save` writes it, `check` names what is wrong with a
+    // saved value (empty: it can be loaded) and `load` takes a checked one.
+    struct Data {
+        std::function<QJsonValue()> save;
+        std::function<QString(const QJsonValue&)> check;
+        std::function<void(const QJsonValue&)> load;
+    };
+    WindowState& data(QString key, Data data);
+    // Runs once a load has set every value: the window recomputes and repaints from them.
+    WindowState& after_load(Live redraw);
+
+    // Every value under its key: a box's text, a check's true or false, a group's item index, a
+    // spin box's or track bar's whole number, and each data entry's own.
     QJsonObject save() const;
-    // Checks every value present in `values` against its control (type, a number box's number
-    // and range, an item index, a spin box's or track bar's limits) and sets them all only when
-    // every one is good. Returns the first problem ("σ: 'abc' is not a number"), or an empty
-    // text. Keys it does not know are left alone; controls without a value keep theirs.
+    // The first problem of `values` for this window ("sigma: 'abc' is not a number",
+    // "n: missing"), or an empty text when every declared key holds a value its control takes:
+    // a box's number text within its range, an item index, a whole number within a spin box's
+    // or track bar's limits, a data entry its check accepts. Keys it does not know are ignored.
+    QString check(const QJsonObject& values) const;
+    // Sets checked values: the boxes' texts first, then the choices, the data, and last the
+    // after-load handler.
+    void apply(const QJsonObject& values) const;
+    // check, then apply when there is no problem; returns the problem.
     QString load(const QJsonObject& values) const;
 
     struct Entry {
-        enum class Kind { Number, Text, Check, Choice, Whole, Track };
+        enum class Kind { Number, Text, Check, Choice, Whole, Track, Data };
         Kind kind;
         QWidget* control = nullptr;
         QString key;
         NumberRange range;
         Live live;
+        Data data;
     };
     const std::vector<Entry>& entries() const { return entries_; }
 
   private:
     WindowState& add(Entry entry);
     std::vector<Entry> entries_;
+    Live after_load_;
 };
 
 // Gives the window its declaration: number boxes step, live handlers run merged. Called once,
