@@ -1,5 +1,5 @@
 // Speed of a live step in the short-rate window: from the key press in a box to the finished
-// paint of both windows, with every row of the path table in use and the price window shown.
+// paint of both windows, with 100 or 2000 stored paths and the price window shown.
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "platform/application.h"
@@ -22,13 +22,14 @@ void fail_on_error(const std::string& message) {
     throw std::runtime_error(message);
 }
 
-// 2000 stored paths at the defaults, once for all benchmarks.
-void fill_store() {
-    if (InterestRateForm->sim_count() == max_paths)
+// n stored paths at the defaults, and the view as the user sees them after the run.
+void fill_store(int n) {
+    if (InterestRateForm->sim_count() == n)
         return;
     InterestRateForm->Button7Click();
-    InterestRateForm->Edit4->setText(QString::number(max_paths));
+    InterestRateForm->Edit4->setText(QString::number(n));
     InterestRateForm->Button2Click();
+    QApplication::processEvents();
 }
 
 // One Up, then one Down at the next call, so the value stays by its default; then the posted
@@ -46,7 +47,7 @@ void step(EditBox* box, bool& up) {
 }
 
 void run_steps(benchmark::State& state, EditBox* box) {
-    fill_store();
+    fill_store(static_cast<int>(state.range(0)));
     const QString before = box->text();
     bool up = true;
     for (auto _ : state)
@@ -63,7 +64,10 @@ void run_steps(benchmark::State& state, EditBox* box) {
 void BM_StepSigma(benchmark::State& state) {
     run_steps(state, InterestRateForm->Edit3);
 }
+// 100 paths: one run of "Multiple simulations" at its default count; 2000: the full table.
 BENCHMARK(BM_StepSigma)
+    ->Arg(100)
+    ->Arg(max_paths)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -75,6 +79,8 @@ void BM_StepNominal(benchmark::State& state) {
     run_steps(state, InterestRateForm->Edit6);
 }
 BENCHMARK(BM_StepNominal)
+    ->Arg(100)
+    ->Arg(max_paths)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
