@@ -506,53 +506,61 @@ void TInterestRateForm::follow_parameters() {
             }
         }
     } catch (...) {
-        show_followed(true, true);
+        show_followed(true, true, true);
         throw;
     }
-    show_followed(true, true);
+    show_followed(true, true, true);
 }
 
-void TInterestRateForm::recompute_curves() {
-    if (sim_count() == 0)
-        return;
-    const CurveInputs curves = curve_inputs();
-    for (int k = 1; k <= sim_count(); ++k)
-        curve_of(curves, store_->grid(k), store_->rates(k), store_->prices(k));
+// Each curve is written back whole once computed: a curve that fails (an overflow) keeps the
+// one it had, and what was recomputed before it is shown.
+void TInterestRateForm::recompute_curves(bool follow_mean) {
+    try {
+        if (sim_count() > 0) {
+            const CurveInputs curves = curve_inputs();
+            for (int k = 1; k <= sim_count(); ++k) {
+                const TimeGrid& grid = store_->grid(k);
+                curve_of(curves, grid, store_->rates(k), replayed_prices_);
+                copy_columns(replayed_prices_, grid.columns, store_->prices(k));
+            }
+        }
+    } catch (...) {
+        show_followed(false, true, follow_mean);
+        throw;
+    }
+    show_followed(false, true, follow_mean);
 }
 
-// A nominal discounts the curves back from time 10; rolled-up curves do not start from it.
+// A nominal discounts the curves back from time 10: rolled-up curves do not start from it, but
+// the discounted mean under "Mean" does.
 void TInterestRateForm::follow_nominal() {
-    const bool discounted = RadioGroup2->item_index() != 0;
-    if (discounted)
-        recompute_curves();
-    show_followed(false, discounted);
+    if (RadioGroup2->item_index() != 0)
+        recompute_curves(true);
+    else
+        show_followed(false, false, true);
 }
 
 // The price is where rolled-up curves start; discounted ones and their mean do not read it.
 void TInterestRateForm::follow_price() {
-    if (RadioGroup2->item_index() != 0)
-        return;
-    recompute_curves();
-    if (PriceForm->isVisible())
-        PriceForm->repaint_now();
+    if (RadioGroup2->item_index() == 0)
+        recompute_curves(false);
 }
 
 void TInterestRateForm::follow_shift() {
-    recompute_curves();
-    show_followed(false, true);
+    recompute_curves(true);
 }
 
-// After a step: the paths repainted when they moved, the price curves when shown, and the mean
-// under "Mean" when it is up: "calc mean" worked it out from discounted curves, so with those
-// on show it is worked out again from them (its arrow drawn again); with rolled-up curves it
-// cannot be, and the label goes back to "Mean" until "calc mean" is pressed. A hidden price
-// window paints its curves when it is shown.
-void TInterestRateForm::show_followed(bool paths_moved, bool curves_moved) {
+// After a step: the paths repainted when they moved, the price curves when shown, and, when the
+// step changed the discounted prices, the mean under "Mean" if it is up: "calc mean" worked it
+// out from discounted curves, so with those on show it is worked out again from them (its arrow
+// drawn again); with rolled-up curves it cannot be, and the label goes back to "Mean" until
+// "calc mean" is pressed. A hidden price window paints its curves when it is shown.
+void TInterestRateForm::show_followed(bool paths_moved, bool curves_moved, bool follow_mean) {
     if (paths_moved)
         repaint_now();
     if (curves_moved && PriceForm->isVisible())
         PriceForm->repaint_now();
-    if (Label8->caption() == QStringLiteral("Mean"))
+    if (!follow_mean || Label8->caption() == QStringLiteral("Mean"))
         return;
     if (RadioGroup2->item_index() == 1 && sim_count() > 0)
         PriceForm->draw_average();

@@ -142,9 +142,9 @@ class TInterestRateForm : public TAbstractForm {
     CurveInputs curve_inputs() const;
     static void curve_of(const CurveInputs& in, const TimeGrid& grid, const RateRow& rates,
                          RateRow& prices);
-    // Every stored price curve with the settings on the panel.
-    void recompute_curves();
-    void show_followed(bool paths_moved, bool curves_moved);
+    // Every stored price curve with the settings on the panel, then shown.
+    void recompute_curves(bool follow_mean);
+    void show_followed(bool paths_moved, bool curves_moved, bool follow_mean);
     RateRow replayed_rates_{};
     RateRow replayed_prices_{};
 
