@@ -255,7 +255,8 @@ void TInterestRateForm::FormCreate() {
 }
 
 // Every box steps live. a, b, σ and r move the stored paths themselves (their random numbers
-// kept), nominal, price and λ their price curves; the count only names the next run.
+// kept), nominal, price and λ their price curves; the count only names the next run. A loaded
+// lesson moves both.
 void TInterestRateForm::declare_state() {
     const auto paths = [this] { follow_parameters(); };
     WindowState state;
@@ -270,7 +271,12 @@ void TInterestRateForm::declare_state() {
                 [this] { follow_nominal(); })
         .number(Edit7, QStringLiteral("price"), NumberRange::positive(), [this] { follow_price(); })
         .choice(RadioGroup2, QStringLiteral("price_form"))
-        .number(Edit8, QStringLiteral("lambda"), NumberRange::any(), [this] { follow_shift(); });
+        .number(Edit8, QStringLiteral("lambda"), NumberRange::any(), [this] { follow_shift(); })
+        // A loaded lesson is followed as steps of its boxes would be.
+        .after_load([this] {
+            follow_parameters();
+            recompute_curves(true);
+        });
     set_window_state(*this, std::move(state));
 }
 

@@ -4,10 +4,13 @@
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
+#include "platform/window_state.h"
 #include "plot/theory_line.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,11 +43,20 @@ double tolerance(double value) {
 
 class InterestLive : public InterestWindows {
   protected:
-    // The key pressed in the box as the user presses it, then the live run it posts.
-    static void step(EditBox* box, int key) {
+    void SetUp() override {
+        InterestWindows::SetUp();
+        rates->show_form();
+        QCoreApplication::processEvents();
+    }
+
+    // The key pressed in the focused box as the user presses it (cursor at the end), then the
+    // live run it posts.
+    void step(EditBox* box, int key) {
+        rates->activateWindow();
         box->setFocus();
+        EXPECT_TRUE(box->hasFocus());
         box->end(false);
-        send_key(*box, key);
+        QTest::keyClick(box, static_cast<Qt::Key>(key));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -244,6 +256,28 @@ TEST_F(InterestLive, AStepThePathsCannotFollowLeavesThemAsTheyWere) {
         EXPECT_EQ(rates->store().rates(k), was.rates[k - 1]);
         EXPECT_EQ(rates->store().prices(k), was.prices[k - 1]);
         EXPECT_EQ(rates->store().model(k).sigma, 0.02);
+    }
+}
+
+// Opening a lesson sets the boxes as a row of steps would: the stored paths follow its values on
+// their own random numbers, and their curves its nominal.
+TEST_F(InterestLive, ALoadedLessonMovesThePathsAsAStepWould) {
+    simulate(5);
+    const Snapshot was = snapshot();
+    const WindowState* state = window_state(*rates);
+    ASSERT_NE(state, nullptr);
+    QJsonObject values = state->save();
+    values[QStringLiteral("sigma")] = QStringLiteral("0.03");
+    values[QStringLiteral("nominal")] = QStringLiteral("90");
+    ASSERT_EQ(state->load(values), QString());
+    EXPECT_TRUE(recorded_errors().empty());
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(rates->store().model(k).sigma, 0.03);
+        EXPECT_EQ(writes(k), int(was.writes[k - 1]) + 1);
+        EXPECT_NE(rates->store().rates(k)[c1], was.rates[k - 1][c1]);
+        EXPECT_EQ(rates->store().prices(k)[c1], 90.0);
+        EXPECT_NEAR(rates->store().prices(k)[c0], discounted(rates->store().rates(k), 90, 0),
+                    tolerance(rates->store().prices(k)[c0]));
     }
 }
 
