@@ -50,11 +50,14 @@ class LiveState : public QObject {
             if (entries[i].control != watched ||
                 entries[i].kind != WindowState::Entry::Kind::Number)
                 continue;
-            auto* box = static_cast<EditBox*>(entries[i].control);
+            // Cast only for these events: a box being destroyed (no longer an EditBox) still
+            // sends others through the filter.
             if (event->type() == QEvent::KeyPress)
-                return key_pressed(i, box, static_cast<QKeyEvent*>(event));
+                return key_pressed(i, static_cast<EditBox*>(entries[i].control),
+                                   static_cast<QKeyEvent*>(event));
             if (event->type() == QEvent::Wheel)
-                return wheel_turned(i, box, static_cast<QWheelEvent*>(event));
+                return wheel_turned(i, static_cast<EditBox*>(entries[i].control),
+                                    static_cast<QWheelEvent*>(event));
             return false;
         }
         return QObject::eventFilter(watched, event);
