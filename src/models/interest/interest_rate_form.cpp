@@ -18,6 +18,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
@@ -249,7 +250,34 @@ void TInterestRateForm::FormCreate() {
     tendency_grid = time_grid();
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("interest.html"));
+    declare_state();
     Clear1Click();
+}
+
+// Every box steps live. a, b, σ and r move the stored paths themselves (their random numbers
+// kept), nominal, price and λ their price curves; the count only names the next run. A loaded
+// lesson moves both.
+void TInterestRateForm::declare_state() {
+    const auto paths = [this] { follow_parameters(); };
+    WindowState state;
+    state.choice(RadioGroup1, QStringLiteral("model"))
+        .number(Edit1, QStringLiteral("a"), NumberRange::any(), paths)
+        .number(Edit2, QStringLiteral("b"), NumberRange::any(), paths)
+        .number(Edit5, QStringLiteral("r0"), NumberRange::any(), paths)
+        .number(Edit3, QStringLiteral("sigma"), NumberRange::at_least(0), paths)
+        .number(Edit4, QStringLiteral("n"), NumberRange::between(1, max_paths),
+                [this] { Edit4Change(); })
+        .number(Edit6, QStringLiteral("nominal"), NumberRange::positive(),
+                [this] { follow_nominal(); })
+        .number(Edit7, QStringLiteral("price"), NumberRange::positive(), [this] { follow_price(); })
+        .choice(RadioGroup2, QStringLiteral("price_form"))
+        .number(Edit8, QStringLiteral("lambda"), NumberRange::any(), [this] { follow_shift(); })
+        // A loaded lesson is followed as steps of its boxes would be.
+        .after_load([this] {
+            follow_parameters();
+            recompute_curves(true);
+        });
+    set_window_state(*this, std::move(state));
 }
 
 ColumnRange TInterestRateForm::path_columns() const {
@@ -399,7 +427,7 @@ void TInterestRateForm::one_sim() {
     const PixelRows row_of = pixel_rows();
     PathPen pen(cv);
     simulate_rate_path(selected_model(), p, tendency_on(grid), grid.columns, store_->rates(k),
-                       [&](int c, double r) { pen.point(c, row_of(r)); });
+                       store_->normals(k), [&](int c, double r) { pen.point(c, row_of(r)); });
     store_->rates_written(k);
     pen.finish();
     calc_one_price_curve(k);
@@ -423,6 +451,127 @@ void TInterestRateForm::calc_one_price_curve(int k) {
     const double start =
         kind == PriceCurveKind::RollUp ? str_to_float(Edit7->text()) : str_to_float(Edit6->text());
     price_curve(kind, dt, s, start, store_->rates(k), grid.columns, store_->prices(k));
+}
+
+TInterestRateForm::CurveInputs TInterestRateForm::curve_inputs() const {
+    CurveInputs in;
+    in.lambda = str_to_float(Edit8->text());
+    in.sigma = str_to_float(Edit3->text());
+    in.kind =
+        RadioGroup2->item_index() == 0 ? PriceCurveKind::RollUp : PriceCurveKind::DiscountBack;
+    in.start = in.kind == PriceCurveKind::RollUp ? str_to_float(Edit7->text())
+                                                 : str_to_float(Edit6->text());
+    return in;
+}
+
+// The curve of a row of rates made on `grid`, as calc_one_price_curve makes it.
+void TInterestRateForm::curve_of(const CurveInputs& in, const TimeGrid& grid, const RateRow& rates,
+                                 RateRow& prices) {
+    const double dt = grid.dt();
+    const double s = increment_shift(dt, in.lambda, in.sigma);
+    price_curve(in.kind, dt, s, in.start, rates, grid.columns, prices);
+}
+
+namespace {
+void copy_columns(const RateRow& from, ColumnRange range, RateRow& to) {
+    if (range.first <= range.last)
+        std::copy(from.begin() + range.first, from.begin() + range.last + 1,
+                  to.begin() + range.first);
+}
+} // namespace
+
+// Each path keeps its model and its random numbers and takes the panel's r, a, b, σ and central
+// tendency. A path is written back only once its rates and its price curve are both computed, so
+// a value that some path cannot take (an overflow) stops the step with every path either
+// followed or as it was, and its own record saying which; a step back brings them together
+// again. Paths whose process the panel does not change are left as they are.
+void TInterestRateForm::follow_parameters() {
+    const double r0 = str_to_float(Edit5->text());
+    const double a = str_to_float(Edit1->text());
+    const double b = str_to_float(Edit2->text());
+    const double sigma = str_to_float(Edit3->text());
+    try {
+        if (sim_count() > 0) {
+            const CurveInputs curves = curve_inputs();
+            for (int k = 1; k <= sim_count(); ++k) {
+                const PathModel was = store_->model(k);
+                const PathModel now{was.model, r0, a, b, sigma, tendency_revision_};
+                if (same_process(was, now)) {
+                    store_->model(k) = now;
+                    continue;
+                }
+                const TimeGrid& grid = store_->grid(k);
+                const RateParams p{r0, grid.dt(), a, b, sigma};
+                replay_rate_path(now.model, p, tendency_on(grid), grid.columns, store_->normals(k),
+                                 replayed_rates_);
+                curve_of(curves, grid, replayed_rates_, replayed_prices_);
+                copy_columns(replayed_rates_, grid.columns, store_->rates(k));
+                copy_columns(replayed_prices_, grid.columns, store_->prices(k));
+                store_->rates_written(k);
+                store_->model(k) = now;
+            }
+        }
+    } catch (...) {
+        show_followed(true, true, true);
+        throw;
+    }
+    show_followed(true, true, true);
+}
+
+// Each curve is written back whole once computed: a curve that fails (an overflow) keeps the
+// one it had, and what was recomputed before it is shown.
+void TInterestRateForm::recompute_curves(bool follow_mean) {
+    try {
+        if (sim_count() > 0) {
+            const CurveInputs curves = curve_inputs();
+            for (int k = 1; k <= sim_count(); ++k) {
+                const TimeGrid& grid = store_->grid(k);
+                curve_of(curves, grid, store_->rates(k), replayed_prices_);
+                copy_columns(replayed_prices_, grid.columns, store_->prices(k));
+            }
+        }
+    } catch (...) {
+        show_followed(false, true, follow_mean);
+        throw;
+    }
+    show_followed(false, true, follow_mean);
+}
+
+// A nominal discounts the curves back from time 10: rolled-up curves do not start from it, but
+// the discounted mean under "Mean" does.
+void TInterestRateForm::follow_nominal() {
+    if (RadioGroup2->item_index() != 0)
+        recompute_curves(true);
+    else
+        show_followed(false, false, true);
+}
+
+// The price is where rolled-up curves start; discounted ones and their mean do not read it.
+void TInterestRateForm::follow_price() {
+    if (RadioGroup2->item_index() == 0)
+        recompute_curves(false);
+}
+
+void TInterestRateForm::follow_shift() {
+    recompute_curves(true);
+}
+
+// After a step: the paths repainted when they moved, the price curves when shown, and, when the
+// step changed the discounted prices, the mean under "Mean" if it is up: "calc mean" worked it
+// out from discounted curves, so with those on show it is worked out again from them (its arrow
+// drawn again); with rolled-up curves it cannot be, and the label goes back to "Mean" until
+// "calc mean" is pressed. A hidden price window paints its curves when it is shown.
+void TInterestRateForm::show_followed(bool paths_moved, bool curves_moved, bool follow_mean) {
+    if (paths_moved)
+        repaint_now();
+    if (curves_moved && PriceForm->isVisible())
+        PriceForm->repaint_now();
+    if (!follow_mean || Label8->caption() == QStringLiteral("Mean"))
+        return;
+    if (RadioGroup2->item_index() == 1 && sim_count() > 0)
+        PriceForm->draw_average();
+    else
+        Label8->set_caption(QStringLiteral("Mean"));
 }
 
 // Shows both windows' drawing at most every 20 ms: a run of simulations is seen growing, and

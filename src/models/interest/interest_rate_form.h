@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/interest/bond_price.h"
 #include "models/interest/path_price_mean.h"
 #include "models/interest/pixel_rows.h"
 #include "models/interest/rate_store.h"
@@ -120,7 +121,33 @@ class TInterestRateForm : public TAbstractForm {
     void Button5Click();
     void Button6Click();
 
+    // Live steps of the panel's boxes. a, b, σ and r: every stored path is computed again from
+    // its own random numbers under the values now on the panel, with the model it was
+    // simulated with, and its price curve with it. nominal, price and λ: the price curves that
+    // read them, from the stored paths.
+    void follow_parameters();
+    void follow_nominal();
+    void follow_price();
+    void follow_shift();
+
   private:
+    void declare_state();
+    // The price curve settings on the panel, read once for a run over all stored paths.
+    struct CurveInputs {
+        PriceCurveKind kind = PriceCurveKind::DiscountBack;
+        double lambda = 0;
+        double sigma = 0;
+        double start = 0; // the price rolled up, or the nominal discounted back
+    };
+    CurveInputs curve_inputs() const;
+    static void curve_of(const CurveInputs& in, const TimeGrid& grid, const RateRow& rates,
+                         RateRow& prices);
+    // Every stored price curve with the settings on the panel, then shown.
+    void recompute_curves(bool follow_mean);
+    void show_followed(bool paths_moved, bool curves_moved, bool follow_mean);
+    RateRow replayed_rates_{};
+    RateRow replayed_prices_{};
+
     RateModel selected_model() const;
     void show_progress();
     // The central tendency at the columns of `grid`.

@@ -7,17 +7,18 @@
 #include <array>
 #include <cstdint>
 
-// The fixed tables of simulated paths. Simulation k (1..max_paths) owns one row of short rates
-// and one row of bond prices, indexed by the pixel column 0..max_column of the plot it was
-// computed for, the time grid of that plot, and the model and parameters it was simulated with. The
-// tables live as long as the window that owns them; nothing is allocated per simulation, and
-// clearing only forgets rows by lowering the count.
+// The fixed tables of simulated paths. Simulation k (1..max_paths) owns one row of short rates,
+// one row of the standard normal deviates that drove it and one row of bond prices, indexed by the
+// pixel column 0..max_column of the plot it was computed for, the time grid of that plot, and the
+// model and parameters it was simulated with. The tables live as long as the window that owns them;
+// nothing is allocated per simulation, and clearing only forgets rows by lowering the count.
 inline constexpr int max_paths = 2000;
 
 struct RateStore {
     int sim_count = 0;
     std::array<RateRow, max_paths> rate_paths{};
     std::array<RateRow, max_paths> price_curves{};
+    std::array<RateRow, max_paths> path_normals{};
     std::array<TimeGrid, max_paths> time_grids{};
     std::array<PathModel, max_paths> path_models{};
 
@@ -30,6 +31,8 @@ struct RateStore {
     // Rows count from 1.
     RateRow& rates(int k) { return rate_paths[k - 1]; }
     const RateRow& rates(int k) const { return rate_paths[k - 1]; }
+    RateRow& normals(int k) { return path_normals[k - 1]; }
+    const RateRow& normals(int k) const { return path_normals[k - 1]; }
     RateRow& prices(int k) { return price_curves[k - 1]; }
     const RateRow& prices(int k) const { return price_curves[k - 1]; }
     TimeGrid& grid(int k) { return time_grids[k - 1]; }

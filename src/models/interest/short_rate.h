@@ -36,22 +36,31 @@ double rate_step(RateModel model, const RateParams& p, double r, double theta, e
 
 // Simulates one path over the columns of `range`, one step per column in increasing order,
 // drawing one normal deviate per step. row[c] receives the rate after the step at column c and
-// visit(c, r) is called with it, so a caller can draw the path as it grows. theta is the
-// Hull-White level per column (used by that model only).
+// visit(c, r) is called with it, so a caller can draw the path as it grows; normals[c] keeps the
+// deviate Z of that step, so that the path can be computed again from the same random numbers.
+// theta is the Hull-White level per column (used by that model only).
 template <class Visit>
 void simulate_rate_path(RateModel model, const RateParams& p, const RateRow& theta,
-                        ColumnRange range, RateRow& row, Visit&& visit);
+                        ColumnRange range, RateRow& row, RateRow& normals, Visit&& visit);
+
+// The path that simulate_rate_path makes when its deviates are `normals`: the same steps in the
+// same arithmetic, so replayed with the parameters it was simulated with a path comes out the
+// same to the last bit, and with others it shows the effect of the parameters alone.
+void replay_rate_path(RateModel model, const RateParams& p, const RateRow& theta, ColumnRange range,
+                      const RateRow& normals, RateRow& row);
 
 extended sqrt_step(double dt);
 double next_normal();
 
 template <class Visit>
 void simulate_rate_path(RateModel model, const RateParams& p, const RateRow& theta,
-                        ColumnRange range, RateRow& row, Visit&& visit) {
+                        ColumnRange range, RateRow& row, RateRow& normals, Visit&& visit) {
     const extended root_dt = sqrt_step(p.dt);
     double r = p.r0;
     for (int c = range.first; c <= range.last; ++c) {
-        const extended dB = root_dt * next_normal();
+        const double z = next_normal();
+        normals[c] = z;
+        const extended dB = root_dt * z;
         r = rate_step(model, p, r, theta[c], dB);
         row[c] = r;
         visit(c, r);

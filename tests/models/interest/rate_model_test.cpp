@@ -24,12 +24,13 @@ constexpr ColumnRange grid892{74, 818};
 
 struct Path {
     RateRow row{};
+    RateRow normals{};
     std::vector<int> visited;
 };
 
 Path simulate(RateModel model, const RateParams& p, const RateRow& theta = RateRow{}) {
     Path path;
-    simulate_rate_path(model, p, theta, grid892, path.row, [&](int c, double r) {
+    simulate_rate_path(model, p, theta, grid892, path.row, path.normals, [&](int c, double r) {
         path.visited.push_back(c);
         EXPECT_EQ(r, path.row[c]);
     });
@@ -111,6 +112,47 @@ TEST(ShortRatePath, OverflowStopsThePath) {
               "Floating point overflow");
 }
 
+// A path computed again from its kept deviates: with its own parameters it is the same path to
+// the last bit in every model; with other ones it shows the parameters' effect on the same noise.
+TEST(ShortRatePath, ReplayFromTheKeptDeviates) {
+    const RateParams own{0.02, dt892, 0.3, 0.03, 0.05};
+    for (RateModel model : {RateModel::RendlemanBartter, RateModel::Vasicek,
+                            RateModel::CoxIngersollRoss, RateModel::HullWhite, RateModel::Merton}) {
+        reset_random_seed_for_tests();
+        const Path path = simulate(model, own, flat(0.04));
+        RateRow again{};
+        replay_rate_path(model, own, flat(0.04), grid892, path.normals, again);
+        for (int c = 74; c <= 818; ++c)
+            ASSERT_EQ(again[c], path.row[c]) << static_cast<int>(model) << " column " << c;
+    }
+
+    // Merton moves by a dt + sigma sqrt(dt) Z per step: at twice sigma the noise part of every
+    // step doubles, and without sigma the path is the straight line of the drift.
+    reset_random_seed_for_tests();
+    const Path merton = simulate(RateModel::Merton, {0.02, dt892, 0.01, 0, 0.02});
+    RateRow doubled{};
+    replay_rate_path(RateModel::Merton, {0.02, dt892, 0.01, 0, 0.04}, RateRow{}, grid892,
+                     merton.normals, doubled);
+    RateRow quiet{};
+    replay_rate_path(RateModel::Merton, {0.02, dt892, 0.01, 0, 0}, RateRow{}, grid892,
+                     merton.normals, quiet);
+    const double drift = 0.01 * dt892;
+    for (int c = 75; c <= 818; ++c) {
+        const double noise = merton.row[c] - merton.row[c - 1] - drift;
+        ASSERT_NEAR(doubled[c] - doubled[c - 1] - drift, 2 * noise, 1e-15) << "column " << c;
+        ASSERT_NEAR(quiet[c] - quiet[c - 1], drift, 1e-15) << "column " << c;
+    }
+    EXPECT_NEAR(quiet[818], 0.1202242, 5e-8); // 0.02 + 745 a dt
+
+    // A replay that overflows says so as the simulation does.
+    EXPECT_EQ(message_of([&] {
+                  RateRow row{};
+                  replay_rate_path(RateModel::Merton, {0.0, dt892, 1e308, 0, 0}, RateRow{}, grid892,
+                                   merton.normals, row);
+              }),
+              "Floating point overflow");
+}
+
 TEST(BondPrice, CurvesHitTheTypedValueAtTheirEnds) {
     reset_random_seed_for_tests();
     const Path path = simulate(RateModel::Vasicek, {0.02, dt892, 0.01, 0.02, 0.02});
@@ -180,7 +222,7 @@ TEST(BondPrice, MeanVasicekPriceMatchesClosedFormWithinThreeStandardErrors) {
     const RateRow theta{};
     for (int k = 1; k <= max_paths; ++k) {
         simulate_rate_path(RateModel::Vasicek, {r0, dt892, a, b, sigma}, theta, grid892,
-                           store->rates(k), [](int, double) {});
+                           store->rates(k), store->normals(k), [](int, double) {});
         price_curve(PriceCurveKind::DiscountBack, dt892, 0.0, 100.0, store->rates(k), grid892,
                     store->prices(k));
         store->grid(k) = TimeGrid{0, 892, -1, 11, grid892};
