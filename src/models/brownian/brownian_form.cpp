@@ -7,7 +7,12 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
+
+#include <QJsonValue>
+
+#include <cmath>
 
 TBrownianForm* BrownianForm = nullptr;
 
@@ -48,7 +53,10 @@ TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 7
     CheckBox1->OnClick = [this] { repaint_now(); };
     add_plot_export(*this, QStringLiteral("brownian_path"), [this] { return numbers_table(); });
     client()->setToolTip(QStringLiteral("Pale yellow: one sample path from (0, So) to the right "
-                                        "edge of the view; every repaint draws a new one.\n"
+                                        "edge of the view; Refresh, halve, double, a zoom or a "
+                                        "pan draw a new one, a step of dt, dx, drift or So "
+                                        "(Up, Down) draws it again from the same random "
+                                        "numbers.\n"
                                         "Blue axes: time across, level up.\n") +
                          client()->toolTip());
 }
@@ -68,6 +76,32 @@ void TBrownianForm::FormCreate() {
     tick_spacing = 40;
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("brownian.html"));
+
+    const auto live = [this] { redraw_with_same_numbers(); };
+    WindowState state;
+    state.choice(RadioGroup1, QStringLiteral("walk"))
+        .check(CheckBox1, QStringLiteral("geometric"))
+        .number(Edit1, QStringLiteral("dt"), NumberRange::positive(), live)
+        .number(Edit2, QStringLiteral("dx"), NumberRange::any(), live)
+        .number(Edit3, QStringLiteral("drift"), NumberRange::any(), live)
+        .number(Edit4, QStringLiteral("s0"), NumberRange::any(), live);
+    // The seed the path on the screen was drawn from: loaded, the same path is drawn again.
+    state
+        .data(QStringLiteral("path_seed"),
+              {[this] { return QJsonValue(static_cast<double>(deviates_.start_seed())); },
+               [](const QJsonValue& v) {
+                   const double seed = v.toDouble(-1);
+                   if (!v.isDouble() || seed != std::floor(seed) || seed < 0 || seed > 4294967295.0)
+                       return QStringLiteral("a whole number from 0 to 4294967295 is expected");
+                   return QString();
+               },
+               [this](const QJsonValue& v) {
+                   deviates_.start_at(RadioGroup1->item_index() == 0 ? StepKind::RandomWalk
+                                                                     : StepKind::Gaussian,
+                                      static_cast<std::uint32_t>(v.toDouble()));
+               }})
+        .after_load(live);
+    set_window_state(*this, std::move(state));
 }
 
 std::vector<ControlHelp> TBrownianForm::help_table() {
@@ -149,7 +183,7 @@ void TBrownianForm::FormPaint() {
     if (redraw_last_path_)
         redraw_path();
     else
-        draw_path();
+        walk_and_draw();
 }
 
 // Home frames the path on the screen, so the repaint that shows the fitted view draws that
@@ -181,20 +215,44 @@ void TBrownianForm::redraw_path() {
 }
 
 void TBrownianForm::draw_path() {
+    same_numbers_ = false;
+    walk_and_draw();
+}
+
+void TBrownianForm::redraw_with_same_numbers() {
+    same_numbers_ = true;
+    repaint_now();
+    same_numbers_ = false;
+}
+
+void TBrownianForm::walk_and_draw() {
+    const StepKind kind =
+        RadioGroup1->item_index() == 0 ? StepKind::RandomWalk : StepKind::Gaussian;
+    // A new path begins where the random source stands, even when a box then turns out bad:
+    // the picture on the screen is then the axes alone, and a step after it draws new numbers.
+    if (!same_numbers_ || kind != deviates_.kind())
+        deviates_.start(kind);
     canvas().pen.color = path_colour;
     PathParams p;
     p.dt = str_to_float(Edit1->text());
     p.dx = str_to_float(Edit2->text());
     p.drift = str_to_float(Edit3->text());
     p.So = str_to_float(Edit4->text());
-    p.kind = RadioGroup1->item_index() == 0 ? StepKind::RandomWalk : StepKind::Gaussian;
+    p.kind = kind;
     p.geometric = CheckBox1->checked();
     drawn_path_.dt = p.dt;
     drawn_path_.levels.clear();
-    walk_path(p, view_right, [&](const PathPoint& point) {
-        drawn_path_.levels.push_back(point.y);
-        draw_point(point);
-    });
+    // The random source is put back in place however the walk ends.
+    struct EndWalk {
+        PathDeviates& deviates;
+        ~EndWalk() { deviates.end_walk(); }
+    } end_walk{deviates_};
+    walk_path_with(
+        p, view_right, [this](std::int64_t k) { return deviates_.at(k); },
+        [&](const PathPoint& point) {
+            drawn_path_.levels.push_back(point.y);
+            draw_point(point);
+        });
 }
 
 template <class Rescale> void TBrownianForm::rescale_and_repaint(Rescale rescale) {
