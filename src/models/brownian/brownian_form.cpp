@@ -12,6 +12,7 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 
 TBrownianForm* BrownianForm = nullptr;
@@ -196,15 +197,35 @@ void TBrownianForm::fit_view() {
 
 void TBrownianForm::draw_point(const PathPoint& point) {
     Canvas& c = canvas();
-    if (point.step == 0)
+    if (point.step == 0) {
         c.move_to(integerx(point.t), integery(point.y));
-    else
+        path_box_ = {point.t, point.t, point.y, point.y};
+        path_box_started_ = true;
+    } else {
         c.line_to(integerx(point.t), integery(point.y));
-    note_drawn(point.t, point.y);
+        path_box_.t_low = std::min(path_box_.t_low, point.t);
+        path_box_.t_high = std::max(path_box_.t_high, point.t);
+        path_box_.y_low = std::min(path_box_.y_low, point.y);
+        path_box_.y_high = std::max(path_box_.y_high, point.y);
+    }
+}
+
+// The drawn extent is a box, so two opposite corners of the path's box note what every point
+// would: one call in place of one per point.
+void TBrownianForm::note_path_box() {
+    if (!path_box_started_)
+        return;
+    path_box_started_ = false;
+    note_drawn(path_box_.t_low, path_box_.y_low);
+    note_drawn(path_box_.t_high, path_box_.y_high);
 }
 
 void TBrownianForm::redraw_path() {
     canvas().pen.color = path_colour;
+    struct NoteBox {
+        TBrownianForm& form;
+        ~NoteBox() { form.note_path_box(); }
+    } note_box{*this};
     // The times as the walk made them, by repeated addition.
     double t = 0;
     for (std::size_t k = 0; k < drawn_path_.levels.size(); ++k) {
@@ -242,11 +263,15 @@ void TBrownianForm::walk_and_draw() {
     p.geometric = CheckBox1->checked();
     drawn_path_.dt = p.dt;
     drawn_path_.levels.clear();
-    // The random source is put back in place however the walk ends.
+    // The random source is put back in place and the points drawn are noted however the walk
+    // ends.
     struct EndWalk {
-        PathDeviates& deviates;
-        ~EndWalk() { deviates.end_walk(); }
-    } end_walk{deviates_};
+        TBrownianForm& form;
+        ~EndWalk() {
+            form.deviates_.end_walk();
+            form.note_path_box();
+        }
+    } end_walk{*this};
     walk_path_with(
         p, view_right, [this](std::int64_t k) { return deviates_.at(k); },
         [&](const PathPoint& point) {

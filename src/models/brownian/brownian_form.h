@@ -77,8 +77,16 @@ class TBrownianForm : public TAbstractForm {
     // same_numbers_.
     void walk_and_draw();
     // A point of the path on the canvas: the pen moves to the start and draws to each later
-    // point.
+    // point, and the point joins the box of the path drawn.
     void draw_point(const PathPoint& point);
+    // The box of the points drawn since the start of the path.
+    struct PathBox {
+        double t_low, t_high, y_low, y_high;
+    };
+    PathBox path_box_{};
+    bool path_box_started_ = false;
+    // Adds the path's box to the paint's drawn extent, once the path is drawn or stopped.
+    void note_path_box();
     // Reads dt, dx and drift, applies `rescale` and writes the results back, then repaints.
     template <class Rescale> void rescale_and_repaint(Rescale rescale);
 };
