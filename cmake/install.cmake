@@ -129,6 +129,9 @@ install(TARGETS quillon
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   BUNDLE DESTINATION .)
 install(FILES LICENSE LICENSES/OFL-1.1-Liberation-Sans.txt DESTINATION ${quillon_docdir})
+# The example lessons, for opening from a file manager too (the program has them compiled in).
+install(DIRECTORY data/lessons/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/quillon/lessons
+  FILES_MATCHING PATTERN "*.quillon")
 
 if(UNIX AND NOT APPLE)
   install(FILES data/${QUILLON_APP_ID}.desktop
@@ -138,6 +141,9 @@ if(UNIX AND NOT APPLE)
   install(FILES ${PROJECT_BINARY_DIR}/${QUILLON_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
   install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
+  # The lesson file type (*.quillon), so that a file manager opens lessons with the program.
+  install(FILES data/${QUILLON_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages
+    RENAME ${QUILLON_APP_ID}.xml)
   # Debian's copyright file beside the licence, in its machine-readable form: the MIT text as the
   # licence field and the third-party notes as a comment, every line indented by one space, blank
   # lines written as " .".

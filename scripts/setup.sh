@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core xvfb xdotool imagemagick clang libclang-rt-14-dev ccache fonts-liberation2
-          desktop-file-utils appstream librsvg2-bin dpkg-dev file x11-utils groff-base openbox)
+          desktop-file-utils appstream librsvg2-bin dpkg-dev file x11-utils groff-base openbox
+          shared-mime-info libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

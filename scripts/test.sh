@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test:
-#  1. GCC, benchmarks included, warnings as errors: a bounded fuzz run of the number-text parser
-#     (libFuzzer with AddressSanitizer), then the whole GoogleTest suite under Qt's offscreen
-#     platform;
+#  1. GCC, benchmarks included, warnings as errors: bounded fuzz runs of the number-text parser
+#     and of the lesson reader (libFuzzer with AddressSanitizer), then the whole GoogleTest suite
+#     under Qt's offscreen platform;
 #  2. the same suite built with clang, warnings as errors;
 #  3. the same suite built with GCC and QUILLON_EXTENDED_AS_DOUBLE=ON, the extended type being a
 #     plain double as on MSVC and arm64 macOS;
@@ -34,6 +34,12 @@ tests/numeric/fuzz/run_fuzz.sh "${FUZZ_SECONDS:-20}" > build/fuzz.log 2>&1 || {
   exit 1
 }
 grep -E 'stat::number_of_executed_units' build/fuzz.log || true
+tests/shell/fuzz/run_fuzz.sh "${FUZZ_SECONDS:-20}" > build/fuzz-lesson.log 2>&1 || {
+  tail -40 build/fuzz-lesson.log
+  echo "fuzzing the lesson reader failed"
+  exit 1
+}
+grep -E 'stat::number_of_executed_units' build/fuzz-lesson.log || true
 run_suite build
 
 if [ "${SKIP_PORTABILITY:-0}" != 1 ]; then

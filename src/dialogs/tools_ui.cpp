@@ -36,7 +36,10 @@ const QString about_details =
                    "Portfolio Theory: mean-variance portfolios.\n"
                    "Brownian Motion: random walks and Gaussian paths.\n"
                    "Heston SV Method: stochastic volatility by Monte Carlo.\n"
-                   "Zoom with the mouse wheel, pan by dragging.");
+                   "Zoom with the mouse wheel, pan by dragging.\n\n"
+                   "Licence: MIT (Copyright (c) 2026 The Quillon developers).\n"
+                   "Credits: built with Qt 6 (LGPL 3); the interface face is Liberation Sans "
+                   "(SIL Open Font License 1.1).");
 
 // Places a dialog just below the launcher, or over its middle.
 void place_below(Form& dialog, Form& launcher) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -215,6 +216,21 @@ QAction* Form::add_menu_item(const QString& caption, std::function<void()> on_cl
     connect(action, &QAction::triggered, this,
             [handler = std::move(on_click)] { dispatch(handler); });
     return action;
+}
+
+QMenu* Form::add_menu(const QString& title, QMenu* menu) {
+    if (!menu_) {
+        const int w = client_width();
+        const int h = client_height();
+        menu_ = menuBar();
+        set_client_size(w, h);
+    }
+    if (menu) {
+        menu->setTitle(title);
+        menu_->addMenu(menu);
+        return menu;
+    }
+    return menu_->addMenu(title);
 }
 
 void Form::align_top(Panel* panel) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class Panel;
 
@@ -69,6 +70,9 @@ class Form : public QMainWindow {
 
     // A main menu item above the client area.
     QAction* add_menu_item(const QString& caption, std::function<void()> on_click);
+    // A drop-down menu in the menu bar (`menu` when given, else a new one titled `title`). The
+    // first one keeps the client area's size: the window grows by the menu bar's height.
+    QMenu* add_menu(const QString& title, QMenu* menu = nullptr);
 
     // Panels aligned along the top follow the client width.
     void align_top(Panel* panel);

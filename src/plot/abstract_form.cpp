@@ -444,6 +444,14 @@ void TAbstractForm::showEvent(QShowEvent* event) {
     }
 }
 
+void TAbstractForm::set_view(double left, double right, double bottom, double top) {
+    view_left = left;
+    view_right = right;
+    view_bottom = bottom;
+    view_top = top;
+    fit_when_shown_ = false;
+}
+
 void TAbstractForm::deliver_wheel_steps() {
     std::vector<WheelStep> steps;
     steps.swap(pending_wheel_);

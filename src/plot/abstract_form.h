@@ -115,6 +115,8 @@ class TAbstractForm : public Form {
     // The window opens on the fit of its first picture: the first time it is shown, its view is
     // fitted once after the paint.
     void fit_view_when_first_shown() { fit_when_shown_ = true; }
+    // Sets the view as a saved one had it; the fit of the first showing no longer happens.
+    void set_view(double left, double right, double bottom, double top);
 
     void FormCreate() override;
     void FormResize() override;

@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/dispatch.h"
 #include "platform/form.h"
+#include "platform/user_settings.h"
 #include "plot/picture_caption.h"
 
 #include <QApplication>
@@ -171,9 +172,15 @@ void set_save_path_chooser(SavePathChooser replacement) {
     chooser() = std::move(replacement);
 }
 
+const QString folder_key = QStringLiteral("folders/pictures");
+
 QString export_folder() {
     if (remembered_folder().isEmpty()) {
-        remembered_folder() = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString saved = user_settings().value(folder_key).toString();
+        remembered_folder() =
+            !saved.isEmpty() && QDir(saved).exists()
+                ? saved
+                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (remembered_folder().isEmpty())
             remembered_folder() = QDir::homePath();
     }
@@ -182,4 +189,6 @@ QString export_folder() {
 
 void set_export_folder(const QString& folder) {
     remembered_folder() = folder;
+    QSettings s = user_settings();
+    s.setValue(folder_key, folder);
 }

@@ -52,7 +52,7 @@ using SavePathChooser = std::function<QString(QWidget* parent, const QString& ti
                                               const QString& suggested, const QString& filter)>;
 void set_save_path_chooser(SavePathChooser chooser);
 
-// The folder the dialog opens in: the one last saved to during this run (the user's documents
-// folder at first).
+// The folder the dialog opens in: the one last saved to, remembered between runs (the user's
+// documents folder at first, or when the remembered one is gone).
 QString export_folder();
 void set_export_folder(const QString& folder);

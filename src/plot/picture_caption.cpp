@@ -1,5 +1,7 @@
 #include "plot/picture_caption.h"
 
+#include "platform/user_settings.h"
+
 #include "platform/control_help.h"
 #include "platform/form.h"
 #include "platform/interface_face.h"
@@ -12,7 +14,6 @@
 #include <QFontMetrics>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSettings>
 #include <QStringList>
 
 #include <array>
@@ -106,10 +107,6 @@ std::optional<bool>& remembered_caption_setting() {
     return on;
 }
 
-QSettings settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon"),
-                     QStringLiteral("Quillon"));
-}
 const QString caption_key = QStringLiteral("pictures/caption");
 } // namespace
 
@@ -193,12 +190,12 @@ QByteArray png_with_text(const QImage& picture, const QString& text) {
 
 bool caption_on_pictures() {
     if (!remembered_caption_setting())
-        remembered_caption_setting() = settings().value(caption_key, true).toBool();
+        remembered_caption_setting() = user_settings().value(caption_key, true).toBool();
     return *remembered_caption_setting();
 }
 
 void set_caption_on_pictures(bool on) {
     remembered_caption_setting() = on;
-    QSettings s = settings();
+    QSettings s = user_settings();
     s.setValue(caption_key, on);
 }

@@ -2,6 +2,7 @@
 
 #include "numeric/colour.h"
 #include "platform/convert.h"
+#include "platform/user_settings.h"
 #include "plot/abstract_form.h"
 #include "plot/axes.h"
 
@@ -18,9 +19,15 @@ namespace {
 constexpr int margin = 4;
 constexpr int pad_x = 3;
 constexpr int pad_y = 1;
+
+// Where the user's choice for the window is remembered.
+QString shown_key(const TAbstractForm& form) {
+    return QStringLiteral("theory_line/") + form.windowTitle();
+}
 } // namespace
 
 TheoryLine::TheoryLine(TAbstractForm& form) : form_(form) {
+    shown_ = user_settings().value(shown_key(form), true).toBool();
     action_ = new QAction(QStringLiteral("Theory line"), &form);
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     action_->setShortcutContext(Qt::WindowShortcut);
@@ -29,6 +36,8 @@ TheoryLine::TheoryLine(TAbstractForm& form) : form_(form) {
     form.addAction(action_);
     QObject::connect(action_, &QAction::triggered, &form, [this](bool checked) {
         set_shown(checked);
+        QSettings settings = user_settings();
+        settings.setValue(shown_key(form_), checked);
         form_.repaint_now();
     });
 }

@@ -18,7 +18,8 @@ class TAbstractForm;
 //
 // The line has a colour of its own on a black box, keeps clear of the standard axes' lines,
 // ticks and labels, and is also the plot's accessible description, which screen readers read.
-// Ctrl+T shows and hides it; it is shown when the window opens.
+// Ctrl+T shows and hides it; the choice is remembered for the window between runs (shown until
+// the user first hides it).
 //
 // In a paint: begin() before the axes are drawn, then show(text) once the text is known. A
 // paint that stops before show() leaves neither a picture nor a description of the line.

@@ -14,6 +14,7 @@
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/pie_form.h"
 #include "plot/abstract_form.h"
+#include "shell/lesson.h"
 #include "shell/start_form.h"
 
 namespace {
@@ -58,4 +59,18 @@ void destroy_all_windows() {
     destroy(AbstractForm);
     destroy(InterestRateForm);
     destroy(StartForm);
+}
+
+std::vector<LessonWindow> lesson_windows() {
+    return {{QStringLiteral("launcher"), StartForm},
+            {QStringLiteral("interest"), InterestRateForm},
+            {QStringLiteral("bond_price"), PriceForm},
+            {QStringLiteral("binomial"), BinomialForm},
+            {QStringLiteral("distribution"), DistributionForm},
+            {QStringLiteral("finite_difference"), FDMform},
+            {QStringLiteral("mean_variance"), MeanVarForm},
+            {QStringLiteral("weights"), PieForm},
+            {QStringLiteral("correlation"), CorrelationForm},
+            {QStringLiteral("brownian"), BrownianForm},
+            {QStringLiteral("heston"), HestonForm}};
 }

@@ -1,9 +1,14 @@
 #include "platform/application.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
+#include "shell/lesson_menu.h"
 #include "shell/start_form.h"
+#include "shell/window_places.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdio>
 
 namespace {
 // The program's icon from the PNG renderings compiled into the program (icons.qrc), so the
@@ -14,9 +19,22 @@ QIcon program_icon() {
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
 }
+
+// The command line is read before any window system is reached, so that --help and --version
+// work without a display.
+CommandLine command_line(int argc, char** argv) {
+    const QCoreApplication probe(argc, argv);
+    CommandLine line = read_command_line(QCoreApplication::arguments());
+    std::fputs(line.output.toLocal8Bit().constData(), stdout);
+    std::fputs(line.errors.toLocal8Bit().constData(), stderr);
+    return line;
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    const CommandLine line = command_line(argc, argv);
+    if (!line.run)
+        return line.exit_code;
     prepare_platform_environment();
     QApplication app(argc, argv);
     configure_application(app);
@@ -26,8 +44,13 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(program_icon());
     app.setQuitOnLastWindowClosed(false);
     create_all_windows();
+    note_designed_places();
+    restore_window_places();
     StartForm->show_form();
+    if (!line.lesson.isEmpty())
+        open_lesson_file(line.lesson);
     const int result = QApplication::exec();
+    save_window_places();
     destroy_all_windows();
     return result;
 }

@@ -11,9 +11,11 @@
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/pie_form.h"
 #include "platform/controls.h"
+#include "shell/lesson_menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QToolButton>
 
 TStartForm* StartForm = nullptr;
 
@@ -33,8 +35,10 @@ TStartForm::TStartForm() : Form(QStringLiteral("StartForm"), 438, 171) {
     Button4->OnClick = [this] { Button4Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Button6->OnClick = [this] { Button6Click(); };
-    // The entry box, information dialog and colour mixer, from a "Tools" menu button.
-    add_dialog_tools(*this);
+    // The entry box, information dialog and colour mixer, from a "Tools" menu button, and the
+    // same menu in the menu bar beside "File" and "Help".
+    QToolButton* tools = add_dialog_tools(*this);
+    add_launcher_menus(*this, tools->menu());
 }
 
 void TStartForm::Button1Click() {

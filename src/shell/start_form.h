@@ -4,8 +4,8 @@
 
 class PushButton;
 
-// The launcher: six buttons, each showing a model window or a model window with its companions.
-// It is the main window: closing it ends the program.
+// The launcher: six buttons, each showing a model window or a model window with its companions,
+// under a menu bar (File, Tools, Help). It is the main window: closing it ends the program.
 class TStartForm : public Form {
     Q_OBJECT
 

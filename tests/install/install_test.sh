@@ -8,6 +8,10 @@
 #     of its own;
 #  4. started from the entry's Exec line on a private X server, the launcher window appears with
 #     the window class the entry's StartupWMClass names, and carries the program's icon;
+#  6. the lesson file type: the MIME package is valid XML, names application/x-quillon-lesson with
+#     the glob *.quillon and builds into a MIME database; the entry opens that type with a file
+#     (%f); the example lessons are installed; the command line's --help, --version and an unknown
+#     option answer as documented;
 #  5. the manual page and the changelogs are compressed as Debian wants (gzip -9n: no name, no
 #     time stamp); the manual page formats without a warning and names every shortcut of the
 #     program's list (src/dialogs/shortcut_list.cpp); the Debian changelog parses and its
@@ -27,7 +31,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in desktop-file-validate appstreamcli file Xvfb xdotool xprop groff dpkg-parsechangelog; do
+for tool in desktop-file-validate appstreamcli file Xvfb xdotool xprop groff dpkg-parsechangelog \
+  update-mime-database xmllint; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 
@@ -44,7 +49,11 @@ expected=(bin/quillon
   share/doc/quillon/copyright
   "share/icons/hicolor/scalable/apps/$id.svg"
   "share/metainfo/$id.metainfo.xml"
-  share/man/man1/quillon.1.gz)
+  share/man/man1/quillon.1.gz
+  "share/mime/packages/$id.xml")
+for lesson in "$source_dir"/data/lessons/*.quillon; do
+  expected+=("share/quillon/lessons/$(basename "$lesson")")
+done
 sizes=(16 24 32 48 64 128 256)
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x$s/apps/$id.png"); done
 printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
@@ -64,6 +73,10 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 grep -q "Education" <<<"$(key Categories)" || fail "the entry is not in Education"
 [ -n "$(key Comment)" ] || fail "the entry has no comment"
 exec_line=$(key Exec)
+[[ " $exec_line " == *" %f "* ]] || fail "the entry's Exec line takes no file (%f)"
+grep -q "application/x-quillon-lesson;" <<<"$(key MimeType)" || fail "the entry opens no lessons"
+# Started with no file, a desktop drops the field code.
+exec_line=${exec_line// %f/}
 [ "$(PATH=$prefix/bin:$PATH command -v "${exec_line%% *}")" = "$prefix/bin/quillon" ] ||
   fail "the entry's Exec line does not start the installed program"
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
@@ -133,5 +146,25 @@ newest=$(dpkg-parsechangelog -l "$tmp/changelog.Debian" -S Version 2>"$tmp/parse
   fail "the Debian changelog's newest entry is $newest, the package's version $package_version"
 gzip -dc "$prefix/share/doc/quillon/changelog.gz" | grep -q "^$version (" ||
   fail "the changelog has no entry for $version"
+
+# 6. The lesson file type, the example lessons and the command line
+mime=$prefix/share/mime/packages/$id.xml
+xmllint --noout "$mime" || fail "the MIME package is not well-formed XML"
+grep -q '<mime-type type="application/x-quillon-lesson">' "$mime" || fail "no lesson MIME type"
+grep -q '<glob pattern="\*.quillon"/>' "$mime" || fail "the lesson type has no *.quillon glob"
+update-mime-database "$prefix/share/mime" || fail "update-mime-database refuses the package"
+grep -qx 'application/x-quillon-lesson:\*.quillon' "$prefix/share/mime/globs" ||
+  fail "the MIME database does not map *.quillon to the lesson type"
+[ "$(ls "$prefix/share/quillon/lessons" | wc -l)" -ge 3 ] || fail "fewer than three example lessons"
+for lesson in "$prefix"/share/quillon/lessons/*.quillon; do
+  grep -q '"format": "Quillon lesson"' "$lesson" || fail "$lesson is not a lesson"
+done
+"$prefix/bin/quillon" --help >"$tmp/help" 2>&1 || fail "--help ends with status $?"
+grep -q "^Usage: " "$tmp/help" || fail "--help prints no usage"
+[ "$("$prefix/bin/quillon" --version)" = "Quillon $version" ] || fail "--version does not print the version"
+status=0
+"$prefix/bin/quillon" --no-such-option >"$tmp/out" 2>"$tmp/err" || status=$?
+[ "$status" = 2 ] || fail "an unknown option ends with status $status, not 2"
+grep -q "^Usage: " "$tmp/err" || fail "an unknown option prints no usage"
 
 echo "installed, validated and started: $prefix"

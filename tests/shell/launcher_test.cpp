@@ -15,8 +15,10 @@
 #include "shell/app.h"
 #include "shell/start_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -34,7 +36,8 @@ TEST_F(Launcher, CreatesEveryWindowHiddenWithItsCaptionAndSize) {
         int outer_width, outer_height;
     };
     const Case cases[] = {
-        {StartForm, "StartForm", 438, 171},
+        // The launcher is 171 high under a menu bar that adds its 20 pixels.
+        {StartForm, "StartForm", 438, 171 + 20},
         {InterestRateForm, "InterestRateForm", 900, 675},
         {AbstractForm, "AbstractForm", 321, 257},
         {PriceForm, "PriceForm", 757, 460},
@@ -54,6 +57,17 @@ TEST_F(Launcher, CreatesEveryWindowHiddenWithItsCaptionAndSize) {
         EXPECT_EQ(c.form->outer_width(), c.outer_width) << c.caption;
         EXPECT_EQ(c.form->outer_height(), c.outer_height) << c.caption;
     }
+    // The menu bar takes no room from the launcher's buttons: the client area is as designed
+    // (171 less 34 for the frame) and the first button stands where it was placed.
+    EXPECT_EQ(StartForm->client_height(), 171 - 34);
+    EXPECT_EQ(StartForm->Button1->geometry(), QRect(8, 8, 137, 33));
+    const QStringList menus = [] {
+        QStringList titles;
+        for (QAction* a : StartForm->menuBar()->actions())
+            titles << a->text();
+        return titles;
+    }();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Tools", "&Help"}));
 }
 
 TEST_F(Launcher, EachButtonShowsItsWindowsInOrderLastInFront) {

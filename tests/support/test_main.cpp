@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/dispatch.h"
 #include "platform/form.h"
+#include "platform/user_settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -85,6 +86,14 @@ int count_pixels(Form& form, int colour) {
     return n;
 }
 
+namespace {
+// Each test starts with no remembered habits (a theory line hidden, a folder, recent lessons),
+// whatever the tests before it did.
+class FreshSettings : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { clear_user_settings_for_tests(); }
+};
+} // namespace
+
 int main(int argc, char** argv) {
     use_offscreen_platform();
     prepare_platform_environment();
@@ -95,5 +104,6 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     set_error_box([](const std::string& message) { recorded_errors().push_back(message); });
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }

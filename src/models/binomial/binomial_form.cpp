@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
@@ -93,7 +94,6 @@ TBinomialForm::TBinomialForm()
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
     RadioGroup2->OnClick = [this] { RadioGroup2Click(); };
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
-    SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
     CheckBox3->OnClick = [this] { CheckBox3Click(); };
     add_plot_export(*this, QStringLiteral("binomial_lattice"), [this] { return numbers_table(); });
@@ -120,6 +120,33 @@ void TBinomialForm::FormCreate() {
     tick_spacing = 40;
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("binomial.html"));
+    set_window_state(*this, state_table());
+}
+
+// Every control a user sets, under the key a lesson stores it by. A step of a number box, and a
+// load, redraw as "Refresh" does; a step of T, μ or σ first recalibrates u and d when "Auto adjust"
+// is on, as a change of n does. The step count's own change handler runs merged in the same way.
+WindowState TBinomialForm::state_table() {
+    const auto refresh = [this] { Button1Click(); };
+    const auto recalibrate = [this] { calibration_changed(); };
+    WindowState state;
+    state.number(Edit1, QStringLiteral("T"), NumberRange::positive(), recalibrate)
+        .whole(SpinEdit1, QStringLiteral("n"), [this] { SpinEdit1Change(); })
+        .number(Edit2, QStringLiteral("u"), NumberRange::positive(), refresh)
+        .number(Edit3, QStringLiteral("d"), NumberRange::positive(), refresh)
+        .number(Edit4, QStringLiteral("S0"), NumberRange::positive(), refresh)
+        .number(Edit6, QStringLiteral("r"), NumberRange::any(), refresh)
+        .number(Edit8, QStringLiteral("mu"), NumberRange::any(), recalibrate)
+        .number(Edit9, QStringLiteral("sigma"), NumberRange::positive(), recalibrate)
+        .check(CheckBox2, QStringLiteral("auto_adjust"))
+        .choice(RadioGroup1, QStringLiteral("display"))
+        .choice(RadioGroup2, QStringLiteral("option_type"))
+        .number(Edit5, QStringLiteral("K"), NumberRange::at_least(0), refresh)
+        .number(Edit7, QStringLiteral("L"), NumberRange::at_least(0), refresh)
+        .check(CheckBox3, QStringLiteral("american"))
+        .choice(RadioGroup3, QStringLiteral("scroll_type"))
+        .after_load(refresh);
+    return state;
 }
 
 // What each control means: its tooltip, its accessible description and its name on the help
@@ -156,8 +183,9 @@ std::vector<ControlHelp> TBinomialForm::help_table() {
                              "adjust (u = e^(\u03c3\u221adt + \u03bc dt)) and the "
                              "Black\u2013Scholes value of the theory line")),
         entry(CheckBox2, QStringLiteral("Auto adjust"),
-              QStringLiteral("on: every change of n first recomputes u and d from \u03bc, "
-                             "\u03c3, T and n, as Calc u,d does")),
+              QStringLiteral("on: every change of n, and every step of T, \u03bc or \u03c3, "
+                             "first recomputes u and d from \u03bc, \u03c3, T and n, as Calc "
+                             "u,d does")),
         entry(Button1, QStringLiteral("Refresh"),
               QStringLiteral("draws the lattice again with the numbers in the boxes, then the "
                              "distribution window"),
@@ -510,10 +538,15 @@ void TBinomialForm::RadioGroup3Click() {
 }
 
 void TBinomialForm::SpinEdit1Change() {
+    calibration_changed();
+}
+
+// With "Auto adjust" the factors follow every input of the calibration, so that the lattice keeps
+// standing for the same μ and σ.
+void TBinomialForm::calibration_changed() {
     if (CheckBox2->checked())
         Button2Click();
-    repaint_now();
-    repaint_distribution();
+    Button1Click();
 }
 
 void TBinomialForm::CheckBox1Click() {

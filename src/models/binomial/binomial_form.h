@@ -18,6 +18,7 @@ class Label;
 class Panel;
 class RadioGroup;
 class SpinEdit;
+class WindowState;
 
 // The binomial lattice drawn in the plane of time (years) against share price: a box per node,
 // branches to its predecessors, a label by the display mode, the forward growth curve
@@ -72,6 +73,7 @@ class TBinomialForm : public TAbstractForm {
     void FormPaint() override;
     void refresh_screen();
     std::vector<ControlHelp> help_table();
+    WindowState state_table();
 
     void Button1Click();
     void Button2Click();
@@ -79,6 +81,9 @@ class TBinomialForm : public TAbstractForm {
     void RadioGroup2Click();
     void RadioGroup3Click();
     void SpinEdit1Change();
+    // An input of "Calc u,d" (T, n, μ, σ) has changed: recalibrates u and d when "Auto adjust"
+    // is on, then redraws as "Refresh" does.
+    void calibration_changed();
     void CheckBox1Click();
     // "American" is offered for calls and puts only.
     bool american_offered() const;

@@ -11,9 +11,11 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
+#include <limits>
 #include <optional>
 
 TFDMform* FDMform = nullptr;
@@ -24,6 +26,7 @@ enum MethodItem { explicit_method = 0, implicit_method = 1, monte_carlo_method =
 constexpr int range_binary_item = 3;
 const int exercise_colour = rgb(255, 64, 64); // red
 const int boundary_colour = rgb(255, 160, 0); // orange
+constexpr double inf = std::numeric_limits<double>::infinity();
 } // namespace
 
 TFDMform::TFDMform() : TAbstractForm(QStringLiteral("FDMform"), 854, 625) {
@@ -178,6 +181,33 @@ void TFDMform::FormCreate() {
     fit_view_when_first_shown(); // the default grid fills the plot when the window opens
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("finite_difference.html"));
+    set_window_state(*this, state_table());
+}
+
+// Every control a user sets, under the key a lesson stores it by. A step of a number box, and a
+// load, do what "Refresh" does: r = ln(1 + i) is shown again and the grid solved and drawn afresh.
+// The grid's own limit (at most 100 time steps) refuses a dt or T that would need more.
+WindowState TFDMform::state_table() {
+    const auto refresh = [this] { Button1Click(); };
+    WindowState state;
+    state.number(Edit1, QStringLiteral("T"), NumberRange::positive(), refresh)
+        .number(Edit8, QStringLiteral("dt"), NumberRange::positive(), refresh)
+        .number(Edit4, QStringLiteral("S0"), NumberRange::positive(), refresh)
+        .number(Edit2, QStringLiteral("dS"), NumberRange::positive(), refresh)
+        .number(Edit6, QStringLiteral("i"), NumberRange{-1, inf, true, false}, refresh)
+        .number(Edit3, QStringLiteral("sigma"), NumberRange::at_least(0), refresh)
+        .choice(RadioGroup4, QStringLiteral("method"))
+        .number(Edit9, QStringLiteral("theta"), NumberRange::between(0, 1), refresh)
+        .number(Edit10, QStringLiteral("runs"), NumberRange::between(fdm_min_runs, fdm_max_runs),
+                refresh)
+        .check(CheckBox1, QStringLiteral("american"))
+        .choice(RadioGroup1, QStringLiteral("display"))
+        .choice(RadioGroup2, QStringLiteral("option_type"))
+        .number(Edit5, QStringLiteral("K"), NumberRange::at_least(0), refresh)
+        .number(Edit7, QStringLiteral("L"), NumberRange::at_least(0), refresh)
+        .choice(RadioGroup3, QStringLiteral("scroll_type"))
+        .after_load(refresh);
+    return state;
 }
 
 TFdmConvergenceForm& TFDMform::convergence_form() {

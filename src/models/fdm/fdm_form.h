@@ -16,6 +16,7 @@ class EditBox;
 class Label;
 class Panel;
 class RadioGroup;
+class WindowState;
 
 // The finite-difference window: the nodes of the explicit scheme's grid in the plane of time (x,
 // years) against share price (y), each a small yellow box labelled with the option value, delta
@@ -81,6 +82,7 @@ class TFDMform : public TAbstractForm {
 
   private:
     std::vector<ControlHelp> help_table();
+    WindowState state_table();
     std::unique_ptr<TFdmConvergenceForm> convergence_;
     // The parameters of the last grid solved to its end; none while one is under way or after
     // one stopped by an error.

@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/convergence_form.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
@@ -122,8 +123,6 @@ THestonForm::THestonForm() : TAbstractForm(QStringLiteral("HestonForm"), 1204, 4
     Button3->OnClick = [this] { Button3Click(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
-    rhotrack->OnChange = [this] { rhotrackChange(); };
-    gammatrack->OnChange = [this] { gammatrackChange(); };
     add_plot_export(*this, QStringLiteral("heston"), [this] { return numbers_table(); });
     theory_line();
     convergence.reset(create_form<THestonConvergenceForm>(*this));
@@ -246,6 +245,34 @@ void THestonForm::FormCreate() {
     tick_spacing = 40;
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("heston.html"));
+
+    // Every step repaints: the paint reads the strike and compares every other box with what
+    // the last run read, so a new strike shows at once in the labels and the theory line, and
+    // a box the sweep reads updates the semi-analytic value and marks the run's figures stale.
+    const auto live = [this] { live_repaint(); };
+    WindowState state;
+    state.number(rhofromedit, QStringLiteral("rho_from"), NumberRange::between(-1, 1), live)
+        .number(rhotoedit, QStringLiteral("rho_to"), NumberRange::between(-1, 1), live)
+        .number(rhostepedit, QStringLiteral("rho_step"), NumberRange::positive(), live)
+        .track(rhotrack, QStringLiteral("rho"), [this] { rhotrackChange(); })
+        .number(gammafromedit, QStringLiteral("gamma_from"), NumberRange::at_least(0), live)
+        .number(gammatoedit, QStringLiteral("gamma_to"), NumberRange::at_least(0), live)
+        .number(gammastepedit, QStringLiteral("gamma_step"), NumberRange::positive(), live)
+        .track(gammatrack, QStringLiteral("gamma"), [this] { gammatrackChange(); })
+        .number(V0edit, QStringLiteral("v0"), NumberRange::at_least(0), live)
+        .number(S0edit, QStringLiteral("s0"), NumberRange::positive(), live)
+        .number(redit, QStringLiteral("r"), NumberRange::any(), live)
+        .number(lambdaedit, QStringLiteral("lambda"), NumberRange::any(), live)
+        .number(kappaedit, QStringLiteral("kappa"), NumberRange::positive(), live)
+        .number(thetaedit, QStringLiteral("theta"), NumberRange::at_least(0), live)
+        .number(hedit, QStringLiteral("h"), NumberRange::positive(), live)
+        .number(tauedit, QStringLiteral("tau"), NumberRange::positive(), live)
+        .number(nedit, QStringLiteral("n"), NumberRange::at_least(0), live)
+        .check(CheckBox1, QStringLiteral("line"))
+        .choice(RadioGroup1, QStringLiteral("option_type"))
+        .number(Kedit, QStringLiteral("strike"), NumberRange::positive(), live)
+        .after_load(live);
+    set_window_state(*this, std::move(state));
 }
 
 extended THestonForm::grid_last(double from, double to, double step) {
@@ -346,21 +373,21 @@ void THestonForm::Button1Click() {
     cancel_note.clear();
 
     // 5. The runs, on worker threads behind the progress dialog.
-    HestonModel model;
-    model.initial_variance = initial_variance;
-    model.initial_price = initial_price;
-    model.rate = rate;
-    model.lambda = lambda;
-    model.kappa = kappa;
-    model.theta = theta;
-    model.h_step = h_step;
-    model.tau = tau;
-    HestonSweep sweep(model, grid, runs, tables);
+    HestonSweep sweep(simulated_model(), grid, runs, tables);
     // The sweep's first run starts from the seed as it stands: the convergence chart replays it.
     sweep_seed = random_seed();
     swept = true;
     SweepOutcome outcome;
     {
+        // Steps of the boxes meanwhile change only their texts: the sweep has its own copy of
+        // the model and grid, and the repaint below shows the boxes as they then stand.
+        struct Sweeping {
+            bool& flag;
+            explicit Sweeping(bool& f) : flag(f) { flag = true; }
+            ~Sweeping() { flag = false; }
+            Sweeping(const Sweeping&) = delete;
+            Sweeping& operator=(const Sweeping&) = delete;
+        } running(sweeping);
         HeldEvents held;
         if (sweep.prepare()) {
             sweep.start();
@@ -400,29 +427,101 @@ void THestonForm::paint_grid_point() {
         draw_curve(*table, *this);
     else
         draw_histogram(*table, *this);
-    if (!cancel_note.isEmpty()) {
-        Canvas& c = canvas();
-        c.font.color = rgb(240, 160, 100);
-        c.brush.color = 0;
-        c.brush.style = BrushStyle::Solid;
-        c.text_out(frame_left + 60, frame_top, cancel_note);
-        theory_line().keep_clear(QRect(frame_left + 60, frame_top, c.text_width(cancel_note),
-                                       c.text_height(cancel_note)));
-    }
+    int note_bottom = frame_top;
+    if (!cancel_note.isEmpty())
+        note_bottom += draw_note(frame_top, cancel_note);
     update_numbers(*table);
     show_theory(*table);
+    // What the histogram and the labels are for, below the theory line where it is drawn.
+    if (!stale.empty()) {
+        const QRect line = theory_line().box();
+        draw_note(line.isEmpty() ? note_bottom : std::max(note_bottom, line.bottom() + 2),
+                  heston_stale_note(stale));
+    }
+}
+
+int THestonForm::draw_note(int top, const QString& text) {
+    Canvas& c = canvas();
+    c.font.color = rgb(240, 160, 100);
+    c.brush.color = 0;
+    c.brush.style = BrushStyle::Solid;
+    c.text_out(frame_left + 60, top, text);
+    const QRect area(frame_left + 60, top, c.text_width(text), c.text_height(text));
+    theory_line().keep_clear(area);
+    return area.height();
+}
+
+HestonModel THestonForm::simulated_model() const {
+    HestonModel m;
+    m.initial_variance = initial_variance;
+    m.initial_price = initial_price;
+    m.rate = rate;
+    m.lambda = lambda;
+    m.kappa = kappa;
+    m.theta = theta;
+    m.h_step = h_step;
+    m.tau = tau;
+    return m;
+}
+
+std::vector<HestonChange> THestonForm::changes_since_run(HestonModel& typed) const {
+    using Kind = HestonChange::Kind;
+    struct Box {
+        const EditBox* box;
+        const char16_t* name;
+        Kind kind;
+        double was;
+        double HestonModel::*field; // where a model box's number goes in `typed`
+    };
+    const Box boxes[] = {
+        {rhofromedit, u"\u03c1 from", Kind::sweep, rho_from, nullptr},
+        {rhotoedit, u"\u03c1 to", Kind::sweep, rho_to, nullptr},
+        {rhostepedit, u"\u03c1 step", Kind::sweep, rho_step, nullptr},
+        {gammafromedit, u"\u03b3 from", Kind::sweep, gamma_from, nullptr},
+        {gammatoedit, u"\u03b3 to", Kind::sweep, gamma_to, nullptr},
+        {gammastepedit, u"\u03b3 step", Kind::sweep, gamma_step, nullptr},
+        {V0edit, u"V\u2080", Kind::model, initial_variance, &HestonModel::initial_variance},
+        {S0edit, u"S\u2080", Kind::model, initial_price, &HestonModel::initial_price},
+        {redit, u"r", Kind::model, rate, &HestonModel::rate},
+        {lambdaedit, u"\u03bb", Kind::model, lambda, &HestonModel::lambda},
+        {kappaedit, u"\u03ba", Kind::model, kappa, &HestonModel::kappa},
+        {thetaedit, u"\u03b8", Kind::model, theta, &HestonModel::theta},
+        {hedit, u"h", Kind::simulation, h_step, &HestonModel::h_step},
+        {tauedit, u"\u03c4", Kind::model, tau, &HestonModel::tau},
+        {nedit, u"n", Kind::sweep, static_cast<double>(runs), nullptr},
+    };
+    typed = simulated_model();
+    std::vector<HestonChange> changes;
+    for (const Box& b : boxes) {
+        HestonChange c;
+        c.name = QString::fromUtf16(b.name);
+        c.kind = b.kind;
+        c.was = b.was;
+        try {
+            // As "Monte Carlo" reads the box: n as a whole number.
+            c.now = b.box == nedit ? str_to_int(b.box->text()) : str_to_float(b.box->text());
+            if (c.now == c.was)
+                continue;
+            c.text = theory_number(c.now, 15);
+            if (b.field != nullptr)
+                typed.*b.field = c.now;
+        } catch (const Exception&) {
+            c.is_number = false;
+            c.text = b.box->text();
+        }
+        changes.push_back(c);
+    }
+    return changes;
 }
 
 void THestonForm::show_theory(const Tfreq& table) {
     HestonTheoryInputs in;
-    in.model.initial_variance = initial_variance;
-    in.model.initial_price = initial_price;
-    in.model.rate = rate;
-    in.model.lambda = lambda;
-    in.model.kappa = kappa;
-    in.model.theta = theta;
-    in.model.h_step = h_step;
-    in.model.tau = tau;
+    in.model = simulated_model();
+    HestonModel typed;
+    stale = changes_since_run(typed);
+    in.changes = stale;
+    if (!(typed == in.model))
+        in.typed = typed;
     in.grid.rho_from = rho_from;
     in.grid.rho_step = rho_step;
     in.grid.gamma_from = gamma_from;
@@ -572,8 +671,12 @@ void THestonForm::RadioGroup1Click() {
     repaint_now();
 }
 void THestonForm::rhotrackChange() {
-    repaint_now();
+    live_repaint();
 }
 void THestonForm::gammatrackChange() {
-    repaint_now();
+    live_repaint();
+}
+void THestonForm::live_repaint() {
+    if (!sweeping)
+        repaint_now();
 }

@@ -2,6 +2,7 @@
 
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_convergence.h"
+#include "models/heston/heston_stale_ui.h"
 #include "plot/abstract_form.h"
 
 #include <QString>
@@ -65,6 +66,11 @@ class THestonForm : public TAbstractForm {
 
     // Set when the last sweep was cancelled: what the plot says above the tables it shows.
     QString cancel_note;
+    // The boxes that differ from what the last "Monte Carlo" read, as of the last paint: the
+    // plot then says what its histogram and labels are for (empty before the first run).
+    std::vector<HestonChange> stale;
+    // True while "Monte Carlo" runs its sweep: a step of a box waits for the repaint at its end.
+    bool sweeping = false;
 
     // The random source's seed where the last "Monte Carlo" started its first run, and whether
     // there has been one.
@@ -109,6 +115,16 @@ class THestonForm : public TAbstractForm {
 
     // The semi-analytic value at the shown grid point beside the table's estimate.
     void show_theory(const Tfreq& table);
+    // A live change of a box or track bar: the repaint, unless a sweep is running (its own
+    // repaint at the end then shows the boxes as they are).
+    void live_repaint();
+    // The model the last "Monte Carlo" read.
+    HestonModel simulated_model() const;
+    // The boxes whose text no longer gives what the last "Monte Carlo" read; `typed` becomes
+    // the model with the boxes' numbers in place of the last run's.
+    std::vector<HestonChange> changes_since_run(HestonModel& typed) const;
+    // A line of orange text on black at the plot's top left, row `top`; returns its height.
+    int draw_note(int top, const QString& text);
 
     struct Stored;
     Stored stored() const;

@@ -25,8 +25,8 @@ QString with_errors(double value, double prob, const McStandardErrors& se) {
 // not reach within its tolerance is not shown as if it were exact.
 QString semi_analytic(const HestonTheoryInputs& in, HestonOption type, const QString& at) {
     try {
-        const HestonValue v = heston_value_at(in.model, in.grid, in.rho_index, in.gamma_index,
-                                              in.strike, type, in.quadrature);
+        const HestonValue v = heston_value_at(in.typed.value_or(in.model), in.grid, in.rho_index,
+                                              in.gamma_index, in.strike, type, in.quadrature);
         if (!v.converged) {
             // The value's error when it is the one that failed, else the probability's.
             return QStringLiteral(", semi-analytic: did not converge (error estimate ") +
@@ -64,12 +64,24 @@ QString heston_coordinate_text(double value) {
 }
 
 QString heston_theory_text(const HestonTheoryInputs& in, const Tfreq& table) {
+    using Kind = HestonChange::Kind;
     const HestonOption type = in.call ? HestonOption::call : HestonOption::put;
     const QString name = in.call ? QStringLiteral("call") : QStringLiteral("put");
-    // The grid coordinates as the sweep forms them, start + index x step.
-    const QString at =
-        QStringLiteral(" at \u03c1 = ") + heston_coordinate_text(in.grid.rho(in.rho_index)) +
-        QStringLiteral(", \u03b3 = ") + heston_coordinate_text(in.grid.gamma(in.gamma_index));
+    // The grid coordinates as the sweep forms them, start + index x step, and the boxes' values
+    // where the semi-analytic value uses them in place of the last run's.
+    QString at = QStringLiteral(" at \u03c1 = ") +
+                 heston_coordinate_text(in.grid.rho(in.rho_index)) + QStringLiteral(", \u03b3 = ") +
+                 heston_coordinate_text(in.grid.gamma(in.gamma_index));
+    if (in.typed) {
+        const QString now = heston_changes_now(in.changes, {Kind::model});
+        if (!now.isEmpty())
+            at += QStringLiteral(", ") + now;
+    }
+    // The Monte Carlo figures name the values of the last run that the boxes now give otherwise
+    // (a box that is not a number leaves the semi-analytic value at the last run's).
+    const QString was = heston_changes_was(in.changes, {Kind::model, Kind::simulation}, true);
+    const QString monte_carlo =
+        was.isEmpty() ? QStringLiteral("Monte Carlo") : QStringLiteral("Monte Carlo for ") + was;
     QString text = QStringLiteral("Heston ") + name + semi_analytic(in, type, at);
     try {
         const double table_value = in.call
@@ -87,13 +99,13 @@ QString heston_theory_text(const HestonTheoryInputs& in, const Tfreq& table) {
             // table's own estimate, which leaves those runs out.
             const McStandardErrors se =
                 mc_standard_errors(table, in.strike, in.model.rate, in.model.tau, type);
-            text += dot + QStringLiteral("Monte Carlo (table only: strike outside its range) ") +
+            text += dot + monte_carlo + QStringLiteral(" (table only: strike outside its range) ") +
                     with_errors(table_value, table_prob, se);
             if (outside > 0)
                 text += QStringLiteral("; ") + outside_note;
             return text;
         }
-        text += dot + QStringLiteral("Monte Carlo (all runs) ") +
+        text += dot + monte_carlo + QStringLiteral(" (all runs) ") +
                 with_errors(all.value, all.prob_itm, all.errors);
         text += feller_note(in);
         // The window's labels count only the runs inside the table's range: where runs fell
@@ -104,6 +116,6 @@ QString heston_theory_text(const HestonTheoryInputs& in, const Tfreq& table) {
                     outside_note + QStringLiteral(")");
         return text;
     } catch (const Exception& e) {
-        return text + dot + QStringLiteral("Monte Carlo: no value") + error_text(e);
+        return text + dot + monte_carlo + QStringLiteral(": no value") + error_text(e);
     }
 }

@@ -2,8 +2,12 @@
 
 #include "models/heston/heston_analytic.h"
 #include "models/heston/heston_model.h"
+#include "models/heston/heston_stale_ui.h"
 
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 class Tfreq;
 
@@ -22,6 +26,12 @@ struct HestonTheoryInputs {
     double strike = 0;
     bool call = true;
     HestonQuadrature quadrature; // narrowed by tests only
+    // The boxes that no longer give what the last run read, and the model as the boxes now give
+    // it (set when a box of the model differs). The semi-analytic value follows the boxes, so a
+    // step shows its effect at once; the Monte Carlo figures stay the last run's and the line
+    // names the values they were made with.
+    std::vector<HestonChange> changes;
+    std::optional<HestonModel> typed;
 };
 
 // A grid coordinate (rho or gamma) as the window writes it.

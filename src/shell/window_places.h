@@ -1,0 +1,23 @@
+#pragma once
+
+// Where the program's windows stand and how large they are, remembered between runs in the
+// user's settings: kept when the program ends, applied when it starts (each window whose saved
+// place lies on a screen; the placement rule then keeps it inside that screen when it is shown),
+// and put back to the designed places by "Reset window positions".
+
+#include <QRect>
+
+class Form;
+
+// Puts the window's outer rectangle at `place`, moved and shrunk by the placement rule into the
+// screen under its top-left corner (else the primary screen), so no saved size can ask for more
+// than a screen.
+void place_window(Form& form, const QRect& place);
+
+// Notes the designed places; call once, after the windows are made and before anything moves
+// them.
+void note_designed_places();
+void restore_window_places();
+void save_window_places();
+// The designed places again, and nothing remembered.
+void reset_window_places();
