@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TBrownianForm* BrownianForm = nullptr;
 
@@ -50,8 +51,8 @@ TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 7
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };
     // The kind of path is read when the path is drawn: a new choice draws a new path at once.
-    RadioGroup1->OnClick = [this] { repaint_now(); };
-    CheckBox1->OnClick = [this] { repaint_now(); };
+    RadioGroup1->OnClick = [this] { draw_new_path(); };
+    CheckBox1->OnClick = [this] { draw_new_path(); };
     add_plot_export(*this, QStringLiteral("brownian_path"), [this] { return numbers_table(); });
     client()->setToolTip(QStringLiteral("Pale yellow: one sample path from (0, So) to the right "
                                         "edge of the view; Refresh, halve, double, a zoom or a "
@@ -86,7 +87,8 @@ void TBrownianForm::FormCreate() {
         .number(Edit2, QStringLiteral("dx"), NumberRange::any(), live)
         .number(Edit3, QStringLiteral("drift"), NumberRange::any(), live)
         .number(Edit4, QStringLiteral("s0"), NumberRange::any(), live);
-    // The seed the path on the screen was drawn from: loaded, the same path is drawn again.
+    // The seed the path on the screen was drawn from: loaded, the next picture is that path
+    // again, in whatever view the window then has.
     state
         .data(QStringLiteral("path_seed"),
               {[this] { return QJsonValue(static_cast<double>(deviates_.start_seed())); },
@@ -100,8 +102,12 @@ void TBrownianForm::FormCreate() {
                    deviates_.start_at(RadioGroup1->item_index() == 0 ? StepKind::RandomWalk
                                                                      : StepKind::Gaussian,
                                       static_cast<std::uint32_t>(v.toDouble()));
+                   replay_loaded_path_ = true;
                }})
-        .after_load(live);
+        .after_load([this] {
+            if (isVisible())
+                redraw_with_same_numbers();
+        });
     set_window_state(*this, std::move(state));
 }
 
@@ -183,8 +189,13 @@ void TBrownianForm::FormPaint() {
     draw_standard_axes();
     if (redraw_last_path_)
         redraw_path();
-    else
+    else if (same_numbers_)
         walk_and_draw();
+    else {
+        same_numbers_ = std::exchange(replay_loaded_path_, false);
+        walk_and_draw();
+        same_numbers_ = false;
+    }
 }
 
 // Home frames the path on the screen, so the repaint that shows the fitted view draws that
@@ -240,6 +251,11 @@ void TBrownianForm::draw_path() {
     walk_and_draw();
 }
 
+void TBrownianForm::draw_new_path() {
+    replay_loaded_path_ = false;
+    repaint_now();
+}
+
 void TBrownianForm::redraw_with_same_numbers() {
     same_numbers_ = true;
     repaint_now();
@@ -290,7 +306,7 @@ template <class Rescale> void TBrownianForm::rescale_and_repaint(Rescale rescale
     write_box(Edit1, float_to_general(r.dt, 15));
     write_box(Edit2, float_to_general(r.dx, 15));
     write_box(Edit3, float_to_general(r.drift, 15));
-    repaint_now();
+    draw_new_path();
 }
 
 CsvTable TBrownianForm::numbers_table() const {
@@ -300,7 +316,7 @@ CsvTable TBrownianForm::numbers_table() const {
 }
 
 void TBrownianForm::Button1Click() {
-    repaint_now();
+    draw_new_path();
 }
 
 void TBrownianForm::Button2Click() {

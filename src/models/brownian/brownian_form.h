@@ -73,6 +73,11 @@ class TBrownianForm : public TAbstractForm {
     PathDeviates deviates_;
     // The next paint walks the path again from deviates_ rather than from new numbers.
     bool same_numbers_ = false;
+    // A path seed has been loaded: the next paint (a view set with it, the window shown) draws
+    // that path, unless a button asks for a new one first.
+    bool replay_loaded_path_ = false;
+    // Repaints with a new path: "Refresh", "halve", "double", a new walk.
+    void draw_new_path();
     // Walks and draws a path from the values in the boxes; from new random numbers unless
     // same_numbers_.
     void walk_and_draw();

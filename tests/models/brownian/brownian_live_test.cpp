@@ -256,19 +256,34 @@ TEST_F(BrownianLiveTest, ButtonsAfterAStepDrawNewNumbers) {
     }
 }
 
-// The lesson state keeps the seed the picture began at: loading it draws that path again, whatever
-// has been drawn since; a seed that is not a 32-bit whole number is refused.
+// The lesson state keeps the seed the picture began at: loading it draws that path again,
+// whatever has been drawn since, at once in a shown window and when a hidden one is shown. Only
+// that first picture: the buttons and later repaints draw new paths. A seed that is not a 32-bit
+// whole number is refused.
 TEST_F(BrownianLiveTest, SavedStateDrawsThePictureAgain) {
-    draw_picture(true);
-    const QImage picture = form->canvas().image();
     const WindowState* state = window_state(*form);
     ASSERT_NE(state, nullptr);
-    const QJsonObject saved = state->save();
-    EXPECT_EQ(saved.value("path_seed").toDouble(), start);
-    form->Button1->press();
-    ASSERT_NE(form->canvas().image(), picture);
-    EXPECT_EQ(state->load(saved), "");
-    EXPECT_EQ(form->canvas().image(), picture);
+    QJsonObject saved;
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        draw_picture(true);
+        const QImage picture = form->canvas().image();
+        saved = state->save();
+        EXPECT_EQ(saved.value("path_seed").toDouble(), start);
+        form->Button1->press();
+        ASSERT_NE(form->canvas().image(), picture);
+        if (!shown)
+            form->hide();
+        EXPECT_EQ(state->load(saved), "");
+        if (!shown)
+            form->show_form();
+        EXPECT_EQ(form->canvas().image(), picture);
+        if (shown)
+            form->Button1->press();
+        else
+            form->repaint_now();
+        EXPECT_NE(form->canvas().image(), picture);
+    }
 
     for (const QJsonValue& bad : {QJsonValue(-1), QJsonValue(1.5), QJsonValue(4294967296.0),
                                   QJsonValue(QStringLiteral("7"))}) {
