@@ -50,11 +50,14 @@ class LiveState : public QObject {
             if (entries[i].control != watched ||
                 entries[i].kind != WindowState::Entry::Kind::Number)
                 continue;
-            auto* box = static_cast<EditBox*>(entries[i].control);
+            // Cast only for keys and the wheel: a box being destroyed still sends events here
+            // after its EditBox part is gone.
             if (event->type() == QEvent::KeyPress)
-                return key_pressed(i, box, static_cast<QKeyEvent*>(event));
+                return key_pressed(i, static_cast<EditBox*>(entries[i].control),
+                                   static_cast<QKeyEvent*>(event));
             if (event->type() == QEvent::Wheel)
-                return wheel_turned(i, box, static_cast<QWheelEvent*>(event));
+                return wheel_turned(i, static_cast<EditBox*>(entries[i].control),
+                                    static_cast<QWheelEvent*>(event));
             return false;
         }
         return QObject::eventFilter(watched, event);
@@ -177,8 +180,7 @@ QString problem(const WindowState::Entry& e, const QJsonValue& value) {
         // -1: no item chosen, as a group can stand before its first click.
         if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()) ||
             value.toDouble() < -1 || value.toDouble() >= count)
-            return QStringLiteral("an item number from -1 (none) to %1 is expected")
-                .arg(count - 1);
+            return QStringLiteral("an item number from -1 (none) to %1 is expected").arg(count - 1);
         return {};
     }
     case Kind::Whole:
