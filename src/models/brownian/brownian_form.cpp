@@ -7,7 +7,14 @@
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
+#include "platform/window_state.h"
 #include "plot/export_ui.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 TBrownianForm* BrownianForm = nullptr;
 
@@ -44,11 +51,14 @@ TBrownianForm::TBrownianForm() : TAbstractForm(QStringLiteral("BrownianForm"), 7
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };
     // The kind of path is read when the path is drawn: a new choice draws a new path at once.
-    RadioGroup1->OnClick = [this] { repaint_now(); };
-    CheckBox1->OnClick = [this] { repaint_now(); };
+    RadioGroup1->OnClick = [this] { draw_new_path(); };
+    CheckBox1->OnClick = [this] { draw_new_path(); };
     add_plot_export(*this, QStringLiteral("brownian_path"), [this] { return numbers_table(); });
     client()->setToolTip(QStringLiteral("Pale yellow: one sample path from (0, So) to the right "
-                                        "edge of the view; every repaint draws a new one.\n"
+                                        "edge of the view; Refresh, halve, double, a zoom or a "
+                                        "pan draw a new one, a step of dt, dx, drift or So "
+                                        "(Up, Down) draws it again from the same random "
+                                        "numbers.\n"
                                         "Blue axes: time across, level up.\n") +
                          client()->toolTip());
 }
@@ -68,6 +78,37 @@ void TBrownianForm::FormCreate() {
     tick_spacing = 40;
     set_control_help(*this, help_table());
     set_help_page(*this, QStringLiteral("brownian.html"));
+
+    const auto live = [this] { redraw_with_same_numbers(); };
+    WindowState state;
+    state.choice(RadioGroup1, QStringLiteral("walk"))
+        .check(CheckBox1, QStringLiteral("geometric"))
+        .number(Edit1, QStringLiteral("dt"), NumberRange::positive(), live)
+        .number(Edit2, QStringLiteral("dx"), NumberRange::any(), live)
+        .number(Edit3, QStringLiteral("drift"), NumberRange::any(), live)
+        .number(Edit4, QStringLiteral("s0"), NumberRange::any(), live);
+    // The seed the path on the screen was drawn from: loaded, the next picture is that path
+    // again, in whatever view the window then has.
+    state
+        .data(QStringLiteral("path_seed"),
+              {[this] { return QJsonValue(static_cast<double>(deviates_.start_seed())); },
+               [](const QJsonValue& v) {
+                   const double seed = v.toDouble(-1);
+                   if (!v.isDouble() || seed != std::floor(seed) || seed < 0 || seed > 4294967295.0)
+                       return QStringLiteral("a whole number from 0 to 4294967295 is expected");
+                   return QString();
+               },
+               [this](const QJsonValue& v) {
+                   deviates_.start_at(RadioGroup1->item_index() == 0 ? StepKind::RandomWalk
+                                                                     : StepKind::Gaussian,
+                                      static_cast<std::uint32_t>(v.toDouble()));
+                   replay_loaded_path_ = true;
+               }})
+        .after_load([this] {
+            if (isVisible())
+                redraw_with_same_numbers();
+        });
+    set_window_state(*this, std::move(state));
 }
 
 std::vector<ControlHelp> TBrownianForm::help_table() {
@@ -148,8 +189,13 @@ void TBrownianForm::FormPaint() {
     draw_standard_axes();
     if (redraw_last_path_)
         redraw_path();
-    else
-        draw_path();
+    else if (same_numbers_)
+        walk_and_draw();
+    else {
+        same_numbers_ = std::exchange(replay_loaded_path_, false);
+        walk_and_draw();
+        same_numbers_ = false;
+    }
 }
 
 // Home frames the path on the screen, so the repaint that shows the fitted view draws that
@@ -162,15 +208,35 @@ void TBrownianForm::fit_view() {
 
 void TBrownianForm::draw_point(const PathPoint& point) {
     Canvas& c = canvas();
-    if (point.step == 0)
+    if (point.step == 0) {
         c.move_to(integerx(point.t), integery(point.y));
-    else
+        path_box_ = {point.t, point.t, point.y, point.y};
+        path_box_started_ = true;
+    } else {
         c.line_to(integerx(point.t), integery(point.y));
-    note_drawn(point.t, point.y);
+        path_box_.t_low = std::min(path_box_.t_low, point.t);
+        path_box_.t_high = std::max(path_box_.t_high, point.t);
+        path_box_.y_low = std::min(path_box_.y_low, point.y);
+        path_box_.y_high = std::max(path_box_.y_high, point.y);
+    }
+}
+
+// The drawn extent is a box, so two opposite corners of the path's box note what every point
+// would: one call in place of one per point.
+void TBrownianForm::note_path_box() {
+    if (!path_box_started_)
+        return;
+    path_box_started_ = false;
+    note_drawn(path_box_.t_low, path_box_.y_low);
+    note_drawn(path_box_.t_high, path_box_.y_high);
 }
 
 void TBrownianForm::redraw_path() {
     canvas().pen.color = path_colour;
+    struct NoteBox {
+        TBrownianForm& form;
+        ~NoteBox() { form.note_path_box(); }
+    } note_box{*this};
     // The times as the walk made them, by repeated addition.
     double t = 0;
     for (std::size_t k = 0; k < drawn_path_.levels.size(); ++k) {
@@ -181,20 +247,53 @@ void TBrownianForm::redraw_path() {
 }
 
 void TBrownianForm::draw_path() {
+    same_numbers_ = false;
+    walk_and_draw();
+}
+
+void TBrownianForm::draw_new_path() {
+    replay_loaded_path_ = false;
+    repaint_now();
+}
+
+void TBrownianForm::redraw_with_same_numbers() {
+    same_numbers_ = true;
+    repaint_now();
+    same_numbers_ = false;
+}
+
+void TBrownianForm::walk_and_draw() {
+    const StepKind kind =
+        RadioGroup1->item_index() == 0 ? StepKind::RandomWalk : StepKind::Gaussian;
+    // A new path begins where the random source stands, even when a box then turns out bad:
+    // the picture on the screen is then the axes alone, and a step after it draws new numbers.
+    if (!same_numbers_ || kind != deviates_.kind())
+        deviates_.start(kind);
     canvas().pen.color = path_colour;
     PathParams p;
     p.dt = str_to_float(Edit1->text());
     p.dx = str_to_float(Edit2->text());
     p.drift = str_to_float(Edit3->text());
     p.So = str_to_float(Edit4->text());
-    p.kind = RadioGroup1->item_index() == 0 ? StepKind::RandomWalk : StepKind::Gaussian;
+    p.kind = kind;
     p.geometric = CheckBox1->checked();
     drawn_path_.dt = p.dt;
     drawn_path_.levels.clear();
-    walk_path(p, view_right, [&](const PathPoint& point) {
-        drawn_path_.levels.push_back(point.y);
-        draw_point(point);
-    });
+    // The random source is put back in place and the points drawn are noted however the walk
+    // ends.
+    struct EndWalk {
+        TBrownianForm& form;
+        ~EndWalk() {
+            form.deviates_.end_walk();
+            form.note_path_box();
+        }
+    } end_walk{*this};
+    walk_path_with(
+        p, view_right, [this](std::int64_t k) { return deviates_.at(k); },
+        [&](const PathPoint& point) {
+            drawn_path_.levels.push_back(point.y);
+            draw_point(point);
+        });
 }
 
 template <class Rescale> void TBrownianForm::rescale_and_repaint(Rescale rescale) {
@@ -207,7 +306,7 @@ template <class Rescale> void TBrownianForm::rescale_and_repaint(Rescale rescale
     write_box(Edit1, float_to_general(r.dt, 15));
     write_box(Edit2, float_to_general(r.dx, 15));
     write_box(Edit3, float_to_general(r.drift, 15));
-    repaint_now();
+    draw_new_path();
 }
 
 CsvTable TBrownianForm::numbers_table() const {
@@ -217,7 +316,7 @@ CsvTable TBrownianForm::numbers_table() const {
 }
 
 void TBrownianForm::Button1Click() {
-    repaint_now();
+    draw_new_path();
 }
 
 void TBrownianForm::Button2Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/brownian/brownian_csv.h"
+#include "models/brownian/path_deviates.h"
 #include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
@@ -16,7 +17,9 @@ class RadioGroup;
 
 // The Brownian path window: one new sample path of a random or Gaussian walk, arithmetic or
 // geometric, at every repaint, with buttons that refine or coarsen the time step by Brownian
-// scaling. The parameters live as text in the edit boxes and are read at each use.
+// scaling. The parameters live as text in the edit boxes and are read at each use. A step of a
+// number box (Up, Down, the wheel) draws the path on the screen again from its own random
+// numbers, so that only the parameter's effect shows.
 class TBrownianForm : public TAbstractForm {
     Q_OBJECT
 
@@ -47,6 +50,10 @@ class TBrownianForm : public TAbstractForm {
     void draw_path();
     // Draws the path last drawn again, at the view's present scale.
     void redraw_path();
+    // Walks the path on the screen again with the values in the boxes and the random numbers it
+    // was drawn with (more of the same sequence where it now takes more steps), then repaints.
+    // The live handler of every number box.
+    void redraw_with_same_numbers();
     // Home: the view fits the path on the screen, which is drawn again in it.
     void fit_view() override;
 
@@ -62,9 +69,29 @@ class TBrownianForm : public TAbstractForm {
     PathRecord drawn_path_;
     // The next paint draws drawn_path_ again rather than a new path.
     bool redraw_last_path_ = false;
+    // The random numbers of the path on the screen, from the seed where it began.
+    PathDeviates deviates_;
+    // The next paint walks the path again from deviates_ rather than from new numbers.
+    bool same_numbers_ = false;
+    // A path seed has been loaded: the next paint (a view set with it, the window shown) draws
+    // that path, unless a button asks for a new one first.
+    bool replay_loaded_path_ = false;
+    // Repaints with a new path: "Refresh", "halve", "double", a new walk.
+    void draw_new_path();
+    // Walks and draws a path from the values in the boxes; from new random numbers unless
+    // same_numbers_.
+    void walk_and_draw();
     // A point of the path on the canvas: the pen moves to the start and draws to each later
-    // point.
+    // point, and the point joins the box of the path drawn.
     void draw_point(const PathPoint& point);
+    // The box of the points drawn since the start of the path.
+    struct PathBox {
+        double t_low, t_high, y_low, y_high;
+    };
+    PathBox path_box_{};
+    bool path_box_started_ = false;
+    // Adds the path's box to the paint's drawn extent, once the path is drawn or stopped.
+    void note_path_box();
     // Reads dt, dx and drift, applies `rescale` and writes the results back, then repaints.
     template <class Rescale> void rescale_and_repaint(Rescale rescale);
 };

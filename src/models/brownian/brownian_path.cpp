@@ -20,10 +20,12 @@ void check_time_step(double dt, double t_end) {
         throw Exception("dt is too small for this view");
 }
 
-extended path_step(StepKind kind, double drift, double dx) {
+double draw_deviate(StepKind kind) {
     // e = -1 or +1: the grid from -1 to 1 with spacing 2 has exactly these two points.
-    const extended e =
-        kind == StepKind::RandomWalk ? lattice_random(-1, 1, 2) : polar_gauss_random();
+    return kind == StepKind::RandomWalk ? lattice_random(-1, 1, 2) : polar_gauss_random();
+}
+
+extended path_step(double drift, double dx, double e) {
     return static_cast<extended>(drift) + static_cast<extended>(dx) * e;
 }
 

@@ -3,6 +3,7 @@
 #include "numeric/extended.h"
 
 #include <cstdint>
+#include <utility>
 
 // One sample path of a discrete-time walk, started at (0, So):
 //   t_k = t_{k-1} + dt                          (by repeated addition, so rounding accumulates)
@@ -46,9 +47,12 @@ extended steps_to_cross(double dt, double t_end);
 // t <= t_end (a step below the rounding of t would need over 2^52 steps), so the walk ends.
 void check_time_step(double dt, double t_end);
 
-// The next step m = drift + dx * e, drawing e from the program's random source: a lattice
-// choice of -1 or +1 (random walk) or one deviate by Marsaglia's polar method (Gaussian).
-extended path_step(StepKind kind, double drift, double dx);
+// The random number e of one step, drawn from the program's random source: a lattice choice of
+// -1 or +1 (random walk) or one deviate by Marsaglia's polar method (Gaussian).
+double draw_deviate(StepKind kind);
+
+// The step m = drift + dx * e.
+extended path_step(double drift, double dx, double e);
 
 // The level after a step m. Division by So = 0 and levels beyond the range of a double are
 // floating-point faults and throw before a bad level can be drawn.
@@ -57,16 +61,24 @@ double next_level(double y, extended m, double So, bool geometric);
 // t + dt, held as a double; a sum beyond the range of a double throws EOverflow.
 double next_time(double t, double dt);
 
-// Walks one new path up to the first time beyond t_end, calling visit(PathPoint) for the start
-// and for the end of every segment, in order. Nothing is visited when the time step is refused.
-template <class Visitor> void walk_path(const PathParams& p, double t_end, Visitor&& visit) {
+// Walks a path up to the first time beyond t_end with the random numbers e_k = deviate(k),
+// asked for in order k = 1, 2, ..., calling visit(PathPoint) for the start and for the end of
+// every segment, in order. Nothing is visited when the time step is refused.
+template <class Deviate, class Visitor>
+void walk_path_with(const PathParams& p, double t_end, Deviate&& deviate, Visitor&& visit) {
     check_time_step(p.dt, t_end);
     double t = 0;
     double y = p.So;
     visit(PathPoint{0, t, y});
     for (std::int64_t k = 1; t <= t_end; ++k) {
         t = next_time(t, p.dt);
-        y = next_level(y, path_step(p.kind, p.drift, p.dx), p.So, p.geometric);
+        y = next_level(y, path_step(p.drift, p.dx, deviate(k)), p.So, p.geometric);
         visit(PathPoint{k, t, y});
     }
+}
+
+// Walks one new path, drawing its random numbers from the program's source.
+template <class Visitor> void walk_path(const PathParams& p, double t_end, Visitor&& visit) {
+    walk_path_with(
+        p, t_end, [&](std::int64_t) { return draw_deviate(p.kind); }, std::forward<Visitor>(visit));
 }
