@@ -2,6 +2,9 @@
 
 const std::vector<ShortcutEntry>& program_shortcuts() {
     static const std::vector<ShortcutEntry> list = {
+        {"Ctrl+O", "Every window", "Open a lesson"},
+        {"Ctrl+Shift+L", "Every window", "Save the whole program as a lesson"},
+        {"Ctrl+Q", "Every window", "Quit"},
         {"Ctrl+E", "Launcher", "Number Entry: the entry box"},
         {"Ctrl+M", "Launcher", "Colour Mixer"},
         {"Ctrl+I", "Launcher", "About Quillon"},
@@ -17,6 +20,10 @@ const std::vector<ShortcutEntry>& program_shortcuts() {
         {"+ / -", "A plot with keyboard focus", "Zoom in / out, as one wheel notch"},
         {"Arrow keys", "A plot with keyboard focus", "Pan by 16 pixels"},
         {"Home", "A plot with keyboard focus", "Fit view"},
+        {"Up / Down", "A number box of a model window",
+         "Step the digit left of the cursor by one; the picture follows at once"},
+        {"Shift+Up / Shift+Down", "A number box of a model window", "Step by ten units"},
+        {"Mouse wheel", "A focused number box", "Step as Up and Down do"},
         {"Mouse wheel", "A plot", "Zoom about the pointer"},
         {"Drag", "A plot", "Pan"},
     };

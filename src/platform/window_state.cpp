@@ -174,9 +174,11 @@ QString problem(const WindowState::Entry& e, const QJsonValue& value) {
         return value.isBool() ? QString() : QStringLiteral("true or false is expected");
     case Kind::Choice: {
         const int count = static_cast<RadioGroup*>(e.control)->count();
+        // -1: no item chosen, as a group can stand before its first click.
         if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()) ||
-            value.toDouble() < 0 || value.toDouble() >= count)
-            return QStringLiteral("an item number from 0 to %1 is expected").arg(count - 1);
+            value.toDouble() < -1 || value.toDouble() >= count)
+            return QStringLiteral("an item number from -1 (none) to %1 is expected")
+                .arg(count - 1);
         return {};
     }
     case Kind::Whole:

@@ -227,7 +227,7 @@ TEST(WindowState, SaveAndLoad) {
         {"sigma", QStringLiteral("-0.1"), "sigma: '-0.1' is outside what the box accepts"},
         {"sigma", 0.3, "sigma: a number written as text is expected"},
         {"american", 1, "american: true or false is expected"},
-        {"option_type", 2, "option_type: an item number from 0 to 1 is expected"},
+        {"option_type", 2, "option_type: an item number from -1 (none) to 1 is expected"},
         {"n", 101, "n: a whole number from 1 to 100 is expected"},
         {"rho_track", 2.5, "rho_track: a whole number from 0 to 10 is expected"},
         {"name", QJsonValue(), "name: a text is expected"},
