@@ -21,13 +21,11 @@ struct HestonSweepRecord {
     struct Bins {
         double lo = 0, hi = 0, width = 0;
         int tables = 0;
-        bool operator==(const Bins&) const = default;
     };
     // `passes` presses of "Smooth" over the tables of grid indices 0..last_rho, 0..last_gamma.
     struct Smooth {
         int last_rho = -1, last_gamma = -1;
         int passes = 0;
-        bool operator==(const Smooth&) const = default;
     };
 
     // The random source's seed at the sweep's start, its model, grid and runs, and the runs its
@@ -43,7 +41,6 @@ struct HestonSweepRecord {
     bool cancelled() const { return completed < runs; }
     // Notes one more press of "Smooth" over the given indices.
     void add_smooth(int last_rho, int last_gamma);
-    bool operator==(const HestonSweepRecord&) const = default;
 };
 
 // The Heston window's part of a lesson beside its controls, after a "Monte Carlo".
@@ -57,13 +54,11 @@ struct HestonLessonSweep {
         double gamma_from = 0, gamma_to = 0, gamma_step = 0;
         HestonModel model;
         int runs = 0;
-        bool operator==(const Read&) const = default;
     };
     Read read;
     HestonSweepRecord sweep;
     // The track bars' upper limits: those of the last sweep whose grid had points on the axis.
     int rho_max = 10, gamma_max = 10;
-    bool operator==(const HestonLessonSweep&) const = default;
 };
 
 // The bins of the sweep's tables, in its order, run-length coded.
