@@ -113,6 +113,13 @@ void expect_same_tables(const THestonForm& a, const THestonForm& b) {
         }
 }
 
+// A list of one list ({{...}} alone may be read as a copy of the inner list).
+QJsonArray list_of(const QJsonArray& entry) {
+    QJsonArray list;
+    list.append(entry);
+    return list;
+}
+
 struct HestonLesson : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
@@ -227,7 +234,7 @@ TEST_F(HestonLesson, BadSweepValuesAreRefusedAndChangeNothing) {
     const QJsonArray bins = good[QStringLiteral("bins")].toArray();
     ASSERT_EQ(bins.size(), 1); // every table in the view the window opens with
     const auto bins_with = [&](double lo, double hi, double width, int tables) {
-        return with(QStringLiteral("bins"), QJsonArray{QJsonArray{lo, hi, width, tables}});
+        return with(QStringLiteral("bins"), list_of({lo, hi, width, tables}));
     };
     const double lo = bins[0][0].toDouble(), hi = bins[0][1].toDouble();
     const double width = bins[0][2].toDouble();
@@ -264,8 +271,7 @@ TEST_F(HestonLesson, BadSweepValuesAreRefusedAndChangeNothing) {
         {"more than 2001 bins", bins_with(lo, hi, (hi - lo) / 2001, 6),
          "holds bins that no table has"},
         {"ends swapped", bins_with(hi, lo, width, 6), "holds bins that no table has"},
-        {"smoothed past the grid",
-         with(QStringLiteral("smooth"), QJsonArray{QJsonArray{101, 1, 1}}),
+        {"smoothed past the grid", with(QStringLiteral("smooth"), list_of({101, 1, 1})),
          "\"smooth\" is not a list"},
         {"smoothed too often",
          with(QStringLiteral("smooth"), QJsonArray{QJsonArray{2, 1, 600}, QJsonArray{1, 1, 401}}),
