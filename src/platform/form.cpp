@@ -219,18 +219,20 @@ QAction* Form::add_menu_item(const QString& caption, std::function<void()> on_cl
 }
 
 QMenu* Form::add_menu(const QString& title, QMenu* menu) {
-    if (!menu_) {
-        const int w = client_width();
-        const int h = client_height();
+    const int w = client_width();
+    const int h = client_height();
+    if (!menu_)
         menu_ = menuBar();
-        set_client_size(w, h);
-    }
     if (menu) {
         menu->setTitle(title);
         menu_->addMenu(menu);
-        return menu;
+    } else {
+        menu = menu_->addMenu(title);
     }
-    return menu_->addMenu(title);
+    // The bar is as high as its items make it: the window grows by that, the client keeps its
+    // size.
+    set_client_size(w, h);
+    return menu;
 }
 
 void Form::align_top(Panel* panel) {

@@ -44,18 +44,20 @@ class LiveState : public QObject {
     const WindowState& state() const { return state_; }
 
   protected:
+    // Only keys and the wheel are looked at: the box's other events include those of its own
+    // destruction, when it is no longer an edit box.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool key = event->type() == QEvent::KeyPress;
+        if (!key && event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
         const auto& entries = state_.entries();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (entries[i].control != watched ||
                 entries[i].kind != WindowState::Entry::Kind::Number)
                 continue;
             auto* box = static_cast<EditBox*>(entries[i].control);
-            if (event->type() == QEvent::KeyPress)
-                return key_pressed(i, box, static_cast<QKeyEvent*>(event));
-            if (event->type() == QEvent::Wheel)
-                return wheel_turned(i, box, static_cast<QWheelEvent*>(event));
-            return false;
+            return key ? key_pressed(i, box, static_cast<QKeyEvent*>(event))
+                       : wheel_turned(i, box, static_cast<QWheelEvent*>(event));
         }
         return QObject::eventFilter(watched, event);
     }
@@ -177,8 +179,7 @@ QString problem(const WindowState::Entry& e, const QJsonValue& value) {
         // -1: no item chosen, as a group can stand before its first click.
         if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()) ||
             value.toDouble() < -1 || value.toDouble() >= count)
-            return QStringLiteral("an item number from -1 (none) to %1 is expected")
-                .arg(count - 1);
+            return QStringLiteral("an item number from -1 (none) to %1 is expected").arg(count - 1);
         return {};
     }
     case Kind::Whole:

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -199,14 +200,22 @@ TEST_F(Lessons, FailedSaveIsReported) {
 }
 
 // Every window's controls moved off their values, saved, the program made afresh, the lesson
-// opened: every control holds its saved value, every window stands where it stood, and the
-// random source is where it was.
-TEST_F(Lessons, ControlsPlacesAndRandomStateComeBack) {
+// opened: every control holds its saved value, every window stands where it stood and shows the
+// same picture pixel for pixel, and the random source is where it was.
+TEST_F(Lessons, ControlsPicturesPlacesAndRandomStateComeBack) {
+    StartForm->Button2Click();
+    StartForm->Button3Click();
     for (const LessonWindow& w : lesson_windows())
         if (const WindowState* state = window_state(*w.form))
             change_every_control(*state);
-    BinomialForm->show_form();
     BinomialForm->set_position(300, 200);
+    std::map<QString, QImage> pictures;
+    for (const LessonWindow& w : lesson_windows())
+        if (w.form->isVisible() && dynamic_cast<TAbstractForm*>(w.form)) {
+            w.form->repaint_now();
+            pictures[w.key] = w.form->canvas().image().copy();
+        }
+    ASSERT_GE(pictures.size(), 3u);
     skip_random(12345);
     const QJsonObject saved = lesson_document();
     const QString file = path(QStringLiteral("class.quillon"));
@@ -218,7 +227,14 @@ TEST_F(Lessons, ControlsPlacesAndRandomStateComeBack) {
     clear_recorded_errors();
     ASSERT_TRUE(open_lesson_file(file));
     EXPECT_EQ(lesson_document(), saved);
-    EXPECT_TRUE(BinomialForm->isVisible());
+    for (const auto& [key, picture] : pictures) {
+        SCOPED_TRACE(key.toStdString());
+        for (const LessonWindow& w : lesson_windows())
+            if (w.key == key) {
+                EXPECT_TRUE(w.form->isVisible());
+                EXPECT_TRUE(w.form->canvas().image() == picture);
+            }
+    }
     EXPECT_EQ(recent_lessons().value(0), QFileInfo(file).absoluteFilePath());
 }
 

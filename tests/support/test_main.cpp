@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -99,8 +101,11 @@ int main(int argc, char** argv) {
     prepare_platform_environment();
     QApplication app(argc, argv);
     configure_application(app);
-    // Settings go to a folder of their own, never the user's.
+    // Settings go to a folder of their own, never the user's, and one for each test program:
+    // test programs run side by side must not clear each other's.
     QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings_folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
     app.setQuitOnLastWindowClosed(false);
     set_error_box([](const std::string& message) { recorded_errors().push_back(message); });
     ::testing::InitGoogleTest(&argc, argv);

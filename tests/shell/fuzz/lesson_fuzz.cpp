@@ -74,6 +74,16 @@ void make_windows() {
     set_window_state(*plot, std::move(state));
 }
 
+// The windows and the application go before the leak check at exit, as at the end of a
+// program's main: what they hold is freed, and what the font library keeps with it.
+void tear_down() {
+    delete plot;
+    delete launcher;
+    plot = nullptr;
+    launcher = nullptr;
+    delete qApp;
+}
+
 } // namespace
 
 std::vector<LessonWindow> lesson_windows() {
@@ -89,6 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // An error box would wait for a click: errors are noted instead.
     set_error_box([](const std::string&) { failed = true; });
     make_windows();
+    std::atexit(tear_down);
     for (int i = 1; i < *argc; ++i) {
         const char* flag = "--write-seed=";
         if (std::strncmp((*argv)[i], flag, std::strlen(flag)) == 0) {
