@@ -189,6 +189,9 @@ QString problem(const WindowState::Entry& e, const QJsonValue& value) {
         if (e.kind == Kind::Whole) {
             low = static_cast<SpinEdit*>(e.control)->minimum();
             high = static_cast<SpinEdit*>(e.control)->maximum();
+        } else if (std::isfinite(e.range.min)) {
+            low = static_cast<int>(e.range.min);
+            high = static_cast<int>(e.range.max);
         } else {
             low = static_cast<TrackBar*>(e.control)->min();
             high = static_cast<TrackBar*>(e.control)->max();
@@ -231,10 +234,13 @@ void set_value(const WindowState::Entry& e, const QJsonValue& value) {
 }
 
 // Boxes first, so that the handlers that choices and checks run read the loaded texts; data
-// last, over what those handlers may have recomputed.
-int load_order(WindowState::Entry::Kind kind) {
+// last, over what those handlers may have recomputed; track bars whose limits the data sets
+// after it.
+int load_order(const WindowState::Entry& e) {
     using Kind = WindowState::Entry::Kind;
-    switch (kind) {
+    if (e.kind == Kind::Track && std::isfinite(e.range.min))
+        return 3;
+    switch (e.kind) {
     case Kind::Number:
     case Kind::Text:
         return 0;
@@ -285,6 +291,10 @@ WindowState& WindowState::whole(SpinEdit* spin, QString key, Live live) {
 WindowState& WindowState::track(TrackBar* bar, QString key, Live live) {
     return add({Entry::Kind::Track, bar, std::move(key), {}, std::move(live), {}});
 }
+WindowState& WindowState::track_within(TrackBar* bar, QString key, int low, int high, Live live) {
+    const NumberRange positions = NumberRange::between(low, high);
+    return add({Entry::Kind::Track, bar, std::move(key), positions, std::move(live), {}});
+}
 
 QJsonObject WindowState::save() const {
     QJsonObject values;
@@ -327,9 +337,9 @@ QString WindowState::check(const QJsonObject& values) const {
 }
 
 void WindowState::apply(const QJsonObject& values) const {
-    for (int order = 0; order <= 2; ++order)
+    for (int order = 0; order <= 3; ++order)
         for (const Entry& e : entries_)
-            if (load_order(e.kind) == order)
+            if (load_order(e) == order)
                 set_value(e, values.value(e.key));
     if (after_load_)
         dispatch(after_load_);

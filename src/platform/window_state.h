@@ -42,6 +42,10 @@ class WindowState {
     // A spin box or track bar; a live handler becomes its change handler, run merged.
     WindowState& whole(SpinEdit* spin, QString key, Live live = {});
     WindowState& track(TrackBar* bar, QString key, Live live = {});
+    // A track bar whose limits one of the window's data entries sets on load: its saved position
+    // is checked against [low, high], the widest limits the window gives it, and set after the
+    // data entries, within the limits they have set.
+    WindowState& track_within(TrackBar* bar, QString key, int low, int high, Live live = {});
 
     // What the window makes that its controls do not hold (entered assets, the random state a
     // stored simulation was drawn from): `save` writes it, `check` names what is wrong with a

@@ -254,11 +254,13 @@ void THestonForm::FormCreate() {
     state.number(rhofromedit, QStringLiteral("rho_from"), NumberRange::between(-1, 1), live)
         .number(rhotoedit, QStringLiteral("rho_to"), NumberRange::between(-1, 1), live)
         .number(rhostepedit, QStringLiteral("rho_step"), NumberRange::positive(), live)
-        .track(rhotrack, QStringLiteral("rho"), [this] { rhotrackChange(); })
+        .track_within(rhotrack, QStringLiteral("rho"), 0, grid_size - 1,
+                      [this] { rhotrackChange(); })
         .number(gammafromedit, QStringLiteral("gamma_from"), NumberRange::at_least(0), live)
         .number(gammatoedit, QStringLiteral("gamma_to"), NumberRange::at_least(0), live)
         .number(gammastepedit, QStringLiteral("gamma_step"), NumberRange::positive(), live)
-        .track(gammatrack, QStringLiteral("gamma"), [this] { gammatrackChange(); })
+        .track_within(gammatrack, QStringLiteral("gamma"), 0, grid_size - 1,
+                      [this] { gammatrackChange(); })
         .number(V0edit, QStringLiteral("v0"), NumberRange::at_least(0), live)
         .number(S0edit, QStringLiteral("s0"), NumberRange::positive(), live)
         .number(redit, QStringLiteral("r"), NumberRange::any(), live)
@@ -271,7 +273,20 @@ void THestonForm::FormCreate() {
         .check(CheckBox1, QStringLiteral("line"))
         .choice(RadioGroup1, QStringLiteral("option_type"))
         .number(Kedit, QStringLiteral("strike"), NumberRange::positive(), live)
-        .after_load(live);
+        // The tables of the last sweep are made again from its seed, model, grid and bins (the
+        // track bars' limits come with them, before their positions), then the window paints.
+        .data(
+            QStringLiteral("sweep"),
+            {[this] { return save_sweep(); },
+             [](const QJsonValue& v) { return v.isNull() ? QString() : heston_lesson_problem(v); },
+             [this](const QJsonValue& v) { load_sweep(v); }})
+        .after_load([this] {
+            if (replay_pending) {
+                replay_pending = false;
+                replay_sweep();
+            }
+            live_repaint();
+        });
     set_window_state(*this, std::move(state));
 }
 
@@ -372,36 +387,138 @@ void THestonForm::Button1Click() {
         }
     cancel_note.clear();
 
-    // 5. The runs, on worker threads behind the progress dialog.
-    HestonSweep sweep(simulated_model(), grid, runs, tables);
-    // The sweep's first run starts from the seed as it stands: the convergence chart replays it.
-    sweep_seed = random_seed();
+    // 5. The runs, on worker threads behind the progress dialog. The sweep's first run starts
+    // from the seed as it stands: the convergence chart and a lesson replay it from there.
+    last_sweep.seed = random_seed();
+    last_sweep.model = simulated_model();
+    last_sweep.grid = grid;
+    last_sweep.runs = runs;
+    // Kept when the sweep stops at a fault: a replay then makes every run and meets it again.
+    last_sweep.completed = std::max(runs, 0);
+    last_sweep.bins = heston_table_bins(tables);
+    last_sweep.smooths.clear();
     swept = true;
-    SweepOutcome outcome;
-    {
-        // Steps of the boxes meanwhile change only their texts: the sweep has its own copy of
-        // the model and grid, and the repaint below shows the boxes as they then stand.
-        struct Sweeping {
-            bool& flag;
-            explicit Sweeping(bool& f) : flag(f) { flag = true; }
-            ~Sweeping() { flag = false; }
-            Sweeping(const Sweeping&) = delete;
-            Sweeping& operator=(const Sweeping&) = delete;
-        } running(sweeping);
-        HeldEvents held;
-        if (sweep.prepare()) {
-            sweep.start();
-            run_with_progress(this, sweep);
-        }
-        outcome = sweep.finish();
-    }
-    if (outcome.cancelled)
-        cancel_note = QStringLiteral("The sweep was cancelled after %1 of %2 runs.")
-                          .arg(outcome.completed)
-                          .arg(runs);
+    last_sweep.completed = run_sweep(runs, tables).completed;
+    cancel_note = cancel_text();
 
     // 6. Show the result.
     repaint_now();
+}
+
+SweepOutcome THestonForm::run_sweep(int runs_to_make, const SweepTables& tables) {
+    HestonSweep sweep(last_sweep.model, last_sweep.grid, runs_to_make, tables);
+    // Steps of the boxes meanwhile change only their texts: the sweep has its own copy of the
+    // model and grid, and the repaint at the end shows the boxes as they then stand.
+    struct Sweeping {
+        bool& flag;
+        explicit Sweeping(bool& f) : flag(f) { flag = true; }
+        ~Sweeping() { flag = false; }
+        Sweeping(const Sweeping&) = delete;
+        Sweeping& operator=(const Sweeping&) = delete;
+    } running(sweeping);
+    HeldEvents held;
+    if (sweep.prepare()) {
+        sweep.start();
+        run_with_progress(this, sweep);
+    }
+    return sweep.finish();
+}
+
+QString THestonForm::cancel_text() const {
+    if (!last_sweep.cancelled())
+        return {};
+    return QStringLiteral("The sweep was cancelled after %1 of %2 runs.")
+        .arg(last_sweep.completed)
+        .arg(last_sweep.runs);
+}
+
+QJsonValue THestonForm::save_sweep() const {
+    if (!swept)
+        return QJsonValue(QJsonValue::Null);
+    HestonLessonSweep lesson;
+    lesson.read = {rho_from, rho_to,     rho_step,          gamma_from,
+                   gamma_to, gamma_step, simulated_model(), runs};
+    lesson.sweep = last_sweep;
+    lesson.rho_max = rhotrack->max();
+    lesson.gamma_max = gammatrack->max();
+    return heston_lesson_json(lesson);
+}
+
+void THestonForm::load_sweep(const QJsonValue& value) {
+    for (auto& column : freq_grid)
+        for (std::unique_ptr<Tfreq>& table : column)
+            table.reset();
+    cancel_note.clear();
+    stale.clear();
+    replay_pending = false;
+    int rho_max = 10; // the track bars' designed limits
+    int gamma_max = 10;
+    if (value.isNull()) {
+        // As the window starts: no run read anything, and the labels show their names.
+        swept = false;
+        last_sweep = {};
+        restore(Stored{});
+        strike = 0;
+        const QString names[] = {QStringLiteral("Label16"), QStringLiteral("Label17"),
+                                 QStringLiteral("Label18"), QStringLiteral("Label19"),
+                                 QStringLiteral("Label20"), QStringLiteral("Label21")};
+        Label* labels[] = {Label16, Label17, Label18, Label19, Label20, Label21};
+        for (int k = 0; k < 6; ++k)
+            labels[k]->set_caption(names[k]);
+        rhotrack->set_hint(rho_track_text);
+        gammatrack->set_hint(gamma_track_text);
+    } else {
+        const HestonLessonSweep lesson = heston_lesson_from_json(value);
+        const HestonLessonSweep::Read& r = lesson.read;
+        restore({r.rho_from, r.rho_to, r.rho_step, r.gamma_from, r.gamma_to, r.gamma_step,
+                 r.model.initial_variance, r.model.initial_price, r.model.rate, r.model.lambda,
+                 r.model.kappa, r.model.theta, r.model.h_step, r.model.tau, r.runs});
+        last_sweep = lesson.sweep;
+        swept = true;
+        replay_pending = true;
+        rho_max = lesson.rho_max;
+        gamma_max = lesson.gamma_max;
+    }
+    rhotrack->set_min(0);
+    rhotrack->set_max(rho_max);
+    gammatrack->set_min(0);
+    gammatrack->set_max(gamma_max);
+}
+
+void THestonForm::replay_sweep() {
+    // The tables, in the sweep's order, each with the bins it had.
+    const HestonGrid& grid = last_sweep.grid;
+    SweepTables tables;
+    auto next_bins = last_sweep.bins.cbegin();
+    const HestonSweepRecord::Bins* bins = nullptr;
+    int left = 0; // tables still to make with `bins`
+    for (int j = 0; j <= grid.last_gamma; ++j)
+        for (int i = 0; i <= grid.last_rho; ++i) {
+            if (left == 0) {
+                bins = &*next_bins++;
+                left = bins->tables;
+            }
+            --left;
+            freq_grid[i][j] = std::make_unique<Tfreq>(bins->lo, bins->hi, bins->width);
+            tables.push_back(freq_grid[i][j].get());
+        }
+
+    // The runs the tables held, drawn as the sweep drew them. A sweep that stopped at a fault
+    // stops at the same one with the same counts; one cancelled now keeps what it has made.
+    const std::uint32_t program_seed = random_seed();
+    set_random_seed(last_sweep.seed);
+    try {
+        last_sweep.completed = run_sweep(last_sweep.completed, tables).completed;
+    } catch (const Exception&) {
+    }
+    set_random_seed(program_seed);
+    cancel_note = cancel_text();
+
+    for (const HestonSweepRecord::Smooth& s : last_sweep.smooths)
+        for (int pass = 0; pass < s.passes; ++pass)
+            for (int j = 0; j <= std::min(s.last_gamma, grid.last_gamma); ++j)
+                for (int i = 0; i <= std::min(s.last_rho, grid.last_rho); ++i)
+                    freq_grid[i][j]->smooth(0.5);
 }
 
 void THestonForm::FormPaint() {
@@ -574,7 +691,7 @@ HestonPoint THestonForm::convergence_point() const {
         p.model.h_step = h_step;
         p.model.tau = tau;
         p.runs = runs;
-        p.seed = sweep_seed;
+        p.seed = last_sweep.seed;
         if (const Tfreq* t = freq_grid[i][j].get()) {
             // The table's bins; a cancelled sweep filled it with fewer runs than n.
             p.binned = true;
@@ -658,6 +775,8 @@ void THestonForm::Button2Click() {
         for (int i = 0; i <= ni; ++i)
             if (freq_grid[i][j])
                 freq_grid[i][j]->smooth(0.5);
+    if (swept)
+        last_sweep.add_smooth(ni, nj);
     repaint_now();
 }
 

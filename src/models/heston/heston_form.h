@@ -3,6 +3,7 @@
 #include "models/heston/freq_table.h"
 #include "models/heston/heston_convergence.h"
 #include "models/heston/heston_stale_ui.h"
+#include "models/heston/heston_sweep_record_ui.h"
 #include "plot/abstract_form.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ class Panel;
 class RadioGroup;
 class TrackBar;
 class THestonConvergenceForm;
+struct SweepOutcome;
 struct ControlHelp;
 
 // The Heston window: one press of "Monte Carlo" simulates n paths of the Heston model for every
@@ -72,9 +74,10 @@ class THestonForm : public TAbstractForm {
     // True while "Monte Carlo" runs its sweep: a step of a box waits for the repaint at its end.
     bool sweeping = false;
 
-    // The random source's seed where the last "Monte Carlo" started its first run, and whether
-    // there has been one.
-    std::uint32_t sweep_seed = 0;
+    // The sweep of the last "Monte Carlo" as it ran, from the random source's seed where it
+    // started its first run, and the passes of "Smooth" since; `swept`: whether there has been
+    // one. A lesson stores it and runs it again on load.
+    HestonSweepRecord last_sweep;
     bool swept = false;
 
     // The grid of the last "Monte Carlo"; before the first, the grid typed in the boxes (which
@@ -125,6 +128,23 @@ class THestonForm : public TAbstractForm {
     std::vector<HestonChange> changes_since_run(HestonModel& typed) const;
     // A line of orange text on black at the plot's top left, row `top`; returns its height.
     int draw_note(int top, const QString& text);
+
+    // Runs `runs` of the last sweep's model and grid into the tables behind the progress dialog,
+    // from the random source's seed as it stands.
+    SweepOutcome run_sweep(int runs, const SweepTables& tables);
+    // "The sweep was cancelled after ..." for a sweep that was, else empty.
+    QString cancel_text() const;
+
+    // The window's part of a lesson beside its controls: null before the first "Monte Carlo",
+    // else what the last one read and ran (HestonLessonSweep).
+    QJsonValue save_sweep() const;
+    // Takes a checked value: forgets every table and either stands as before the first
+    // "Monte Carlo" or notes the sweep to run again after the load.
+    void load_sweep(const QJsonValue& value);
+    // Runs the noted sweep again into tables with its bins, from its own seed, then its passes
+    // of "Smooth"; the random source is left where it was.
+    void replay_sweep();
+    bool replay_pending = false;
 
     struct Stored;
     Stored stored() const;
