@@ -17,14 +17,6 @@
 
 namespace {
 
-// A key pressed and released in `box`, as the keyboard sends it to the focused widget.
-void press(QWidget* box, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(box, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(box, &up);
-}
-
 // The box's text back at `text`, the window at n = 100 with the given display and Auto adjust,
 // drawn once, the box focused with its cursor at the end.
 void set_up(EditBox* box, const QString& text, int display, bool auto_adjust) {
@@ -42,12 +34,10 @@ void set_up(EditBox* box, const QString& text, int display, bool auto_adjust) {
 }
 
 void run_steps(benchmark::State& state, EditBox* box) {
-    int key = Qt::Key_Up;
+    bool up = true;
     for (auto _ : state) {
-        press(box, key);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        key = key == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up;
+        step_live(box, up);
+        up = !up;
     }
     state.counters["nodes"] = 5151;
 }

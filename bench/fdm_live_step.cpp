@@ -15,13 +15,6 @@
 
 namespace {
 
-void press(QWidget* box, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(box, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(box, &up);
-}
-
 TFDMform& window() {
     static TFDMform* form = [] {
         TFDMform* f = create_form<TFDMform>();
@@ -52,12 +45,10 @@ void BM_StepDS1(benchmark::State& state) {
     f.repaint_now();
     box->setFocus();
     box->end(false);
-    int key = Qt::Key_Up;
+    bool up = true;
     for (auto _ : state) {
-        press(box, key);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        key = key == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up;
+        step_live(box, up);
+        up = !up;
     }
 }
 BENCHMARK(BM_StepDS1)

@@ -33,13 +33,6 @@ THestonForm* window() {
     return form;
 }
 
-void press(QWidget* target, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &up);
-}
-
 // One key press in `control` per iteration, Up and Down in turn, and the live change it posts.
 void step_benchmark(benchmark::State& state, QWidget* control) {
     control->setFocus();
@@ -48,13 +41,11 @@ void step_benchmark(benchmark::State& state, QWidget* control) {
     QApplication::processEvents();
     bool up = true;
     for (auto _ : state) {
-        press(control, up ? Qt::Key_Up : Qt::Key_Down);
-        QCoreApplication::sendPostedEvents();
+        step_live(control, up);
         up = !up;
     }
     if (!up) { // back to where it started
-        press(control, Qt::Key_Down);
-        QCoreApplication::sendPostedEvents();
+        step_live(control, false);
     }
     // The shown table's runs: 100000 once the sweep has filled it.
     const THestonForm* form = window();

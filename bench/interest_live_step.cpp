@@ -37,12 +37,7 @@ void fill_store(int n) {
 void step(EditBox* box, bool& up) {
     box->setFocus();
     box->end(false);
-    QKeyEvent press(QEvent::KeyPress, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(box, &release);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    step_live(box, up);
     up = !up;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -32,3 +34,15 @@ class OffscreenBenchmarks {
     char** argv_;
     std::unique_ptr<QApplication> app_;
 };
+
+// One live step from the keyboard: Up (or Down) pressed and released in the focused `box`, then
+// the live run it posts and the paints that follow, as the event loop runs them.
+inline void step_live(QWidget* box, bool up) {
+    const int key = up ? Qt::Key_Up : Qt::Key_Down;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}

@@ -89,10 +89,7 @@ void BM_RateStepKeyToPaint60000(benchmark::State& state) {
     box->end(false);
     bool up = true;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(box, &press);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        step_live(box, up);
         up = !up;
     }
     if (form->risk_free_rate != 5 && form->risk_free_rate != 6)

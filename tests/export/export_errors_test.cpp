@@ -239,6 +239,8 @@ TEST_F(ExportTest, ShortcutListNamesEveryShortcutOfTheProgram) {
     EXPECT_TRUE(list->isVisible());
     const auto* table = list->findChild<QTableWidget*>();
     ASSERT_EQ(table->rowCount(), static_cast<int>(program_shortcuts().size()));
-    EXPECT_EQ(table->item(6, 0)->text(), "Ctrl+Shift+S");
+    for (int row = 0; row < table->rowCount(); ++row)
+        EXPECT_EQ(table->item(row, 0)->text().toStdString(),
+                  program_shortcuts()[static_cast<std::size_t>(row)].keys);
     list->close();
 }

@@ -69,12 +69,13 @@ TEST(ExampleLessons, DISABLED_Write) {
              set_values(*FDMform, {{"dS", QStringLiteral("2.5")}, {"display", 1}});
          }},
         {"heston_smile.quillon", "A Heston sweep and the smile it makes",
-         "The Heston window with a negative correlation ρ = −0.5 between the share and its "
-         "variance and a volatility of variance γ = 0.6. Press \"Monte Carlo\" to run the "
-         "sweep; each track bar position shows the distribution of the share price at the "
-         "horizon for one (ρ, γ). A negative ρ gives the left tail its weight: out-of-the-money "
-         "puts cost more than Black–Scholes says, the skew of the volatility smile. Step the "
-         "strike K with Up and Down to read option values across strikes.",
+         "The Heston window ready for its sweep over the correlation ρ between the share and its "
+         "variance and the volatility of variance γ. Press \"Monte Carlo\" to run it (a few "
+         "seconds); then each position of the two track bars shows the distribution of the share "
+         "price at the horizon for one (ρ, γ). Move ρ below zero: the left tail grows heavy, so "
+         "out-of-the-money puts cost more than Black–Scholes says, the skew of the volatility "
+         "smile. Step the strike K with Up and Down to read the option values across strikes "
+         "beside the semi-analytic Heston value in the theory line.",
          [] { StartForm->Button6Click(); }},
     };
     for (const Example& e : examples) {
