@@ -81,15 +81,16 @@ click() { # window x y [button]
   xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
   sleep 0.3
 }
-# A launcher button by its place in the launcher.
+# A launcher button by its place in the launcher, below its menu bar (20 pixels).
 press() { # caption
+  local bar=20
   case "$1" in
-    "Interest Form") click "$launcher" 76 24 ;;
-    "Binomial Form") click "$launcher" 76 64 ;;
-    "Finite Difference Method") click "$launcher" 76 104 ;;
-    "Portfolio Theory") click "$launcher" 216 24 ;;
-    "Brownian Motion") click "$launcher" 216 64 ;;
-    "Heston SV Method") click "$launcher" 216 104 ;;
+    "Interest Form") click "$launcher" 76 $((24 + bar)) ;;
+    "Binomial Form") click "$launcher" 76 $((64 + bar)) ;;
+    "Finite Difference Method") click "$launcher" 76 $((104 + bar)) ;;
+    "Portfolio Theory") click "$launcher" 216 $((24 + bar)) ;;
+    "Brownian Motion") click "$launcher" 216 $((64 + bar)) ;;
+    "Heston SV Method") click "$launcher" 216 $((104 + bar)) ;;
   esac
   sleep 1
 }
