@@ -327,8 +327,11 @@ QJsonObject WindowState::save() const {
 QString WindowState::check(const QJsonObject& values) const {
     for (const Entry& e : entries_) {
         const auto it = values.constFind(e.key);
-        if (it == values.constEnd())
+        if (it == values.constEnd()) {
+            if (e.kind == Entry::Kind::Data && !e.data.absent.isUndefined())
+                continue;
             return e.key + QStringLiteral(": missing");
+        }
         const QString wrong = problem(e, *it);
         if (!wrong.isEmpty())
             return e.key + QStringLiteral(": ") + wrong;
@@ -340,7 +343,7 @@ void WindowState::apply(const QJsonObject& values) const {
     for (int order = 0; order <= 3; ++order)
         for (const Entry& e : entries_)
             if (load_order(e) == order)
-                set_value(e, values.value(e.key));
+                set_value(e, values.contains(e.key) ? values.value(e.key) : e.data.absent);
     if (after_load_)
         dispatch(after_load_);
 }

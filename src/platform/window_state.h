@@ -54,6 +54,9 @@ class WindowState {
         std::function<QJsonValue()> save;
         std::function<QString(const QJsonValue&)> check;
         std::function<void(const QJsonValue&)> load;
+        // What a lesson saved before this entry existed stands for (no paths, no assets): a
+        // missing key loads this value. Undefined, the key is required ("key: missing").
+        QJsonValue absent = QJsonValue(QJsonValue::Undefined);
     };
     WindowState& data(QString key, Data data);
     // Runs once a load has set every value: the window recomputes and repaints from them.

@@ -62,7 +62,8 @@ struct StateWindow {
                        weights.clear();
                        for (const QJsonValue& x : v.toArray())
                            weights.push_back(x.toDouble());
-                   }})
+                   },
+                   QJsonArray()})
             .after_load([this] { ++redraws; });
         set_window_state(*form, std::move(state));
         form->show();
@@ -247,4 +248,11 @@ TEST(WindowState, SaveAndLoad) {
     EXPECT_EQ(window_state(*other.form)->load(without_n), "n: missing");
     EXPECT_EQ(window_state(*other.form)->save(), before);
     EXPECT_EQ(other.redraws, 0);
+
+    // A lesson saved before the window kept its weights loads with none.
+    QJsonObject older = saved;
+    older.remove(QStringLiteral("weights"));
+    EXPECT_EQ(window_state(*other.form)->load(older), QString());
+    EXPECT_TRUE(other.weights.empty());
+    EXPECT_EQ(other.sigma->QLineEdit::text(), "0.35");
 }
