@@ -17,12 +17,14 @@
 
 namespace {
 
+// Argument: which of the load's windows repaints (a load such as the short-rate paths draws in
+// two windows, each repainted on its own).
 void repaint_load(benchmark::State& state, const FrameLoad& load) {
     create_all_windows();
     const std::vector<Form*> forms = load.set_up();
+    Form* form = forms.at(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
-        for (Form* form : forms)
-            form->repaint_now();
+        form->repaint_now();
     destroy_all_windows();
 }
 
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     set_error_box([](const std::string& message) { throw std::runtime_error(message); });
     for (const FrameLoad& load : frame_loads())
         benchmark::RegisterBenchmark(load.name, repaint_load, load)
+            ->ArgName("window")
+            ->DenseRange(0, load.windows - 1)
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime()
             ->UseRealTime();

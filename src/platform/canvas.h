@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,20 @@ class Canvas {
     void move_to(int x, int y);
     // A line from the pen position to (x, y), leaving out (x, y); the pen ends at (x, y).
     void line_to(int x, int y);
+    // The polyline through (x, rows[0]), (x + 1, rows[1]), ... (x + count - 1, rows[count - 1]):
+    // a move to the first point and a line to each later one, pixel for pixel as those calls
+    // draw it; the pen ends on the last point. Dense paths with one point per column draw
+    // through here: each segment of a thin solid line inside the canvas is one or two vertical
+    // runs, filled directly instead of walked pixel by pixel.
+    void column_polyline(int x, const int* rows, int count);
+    // Many such polylines in one colour, as a window of thousands of paths draws them: between
+    // begin_cover() and end_cover() the column runs of column polylines in the pen's colour at
+    // begin_cover() are only marked, and end_cover() sets every pixel any of them covers, in
+    // one pass over the picture. The picture is the one the polylines drawn one by one make as
+    // long as nothing else is drawn between the two calls in another colour; a polyline in
+    // another colour ends the cover first.
+    void begin_cover();
+    void end_cover();
     // Outline in the pen, inside in the brush; covers x1..x2-1, y1..y2-1.
     void rectangle(int x1, int y1, int x2, int y2);
     // The brush's colour over x1..x2-1, y1..y2-1, no outline.
@@ -106,6 +121,9 @@ class Canvas {
     void allocate(int width, int height);
     void refresh_bits();
     void thin_line(int x0, int y0, int x1, int y1);
+    // A device column run of logical rows y0..y1 (either order) in logical column x, on the
+    // canvas; `n` device pixels to a logical pixel (n = 0: the edges' own).
+    template <int n> void column_run(int x, int y0, int y1, QRgb value);
     void wide_line(int x0, int y0, int x1, int y1);
     // Fills the text's box in the brush unless clear and blends its ink in the font's colour.
     void draw_glyphs(int x, int y, const TextGlyphs& glyphs, int height);
@@ -134,6 +152,13 @@ class Canvas {
     int width_ = 0;
     int height_ = 0;
     QPoint pen_pos_;
+    // The cover: one bit a logical pixel, column by column (cover_words_ 64-bit words a column,
+    // bit y of a column for row y), small enough to stay in the processor's cache while
+    // thousands of paths mark it.
+    bool covering_ = false;
+    int cover_colour_ = 0;
+    int cover_words_ = 0;
+    std::vector<std::uint64_t> cover_;
 };
 
 // Colour conversions between our ints (red + 256 green + 65536 blue) and Qt's 0xAARRGGBB.

@@ -95,7 +95,7 @@ std::vector<Form*> heston_histogram() {
 } // namespace
 
 std::vector<FrameLoad> frame_loads() {
-    return {{"binomial_labels", binomial_labels},   {"fdm_grid", fdm_grid},
-            {"short_rate_paths", short_rate_paths}, {"portfolios", portfolios},
-            {"brownian_path", brownian_path},       {"heston_histogram", heston_histogram}};
+    return {{"binomial_labels", binomial_labels},      {"fdm_grid", fdm_grid},
+            {"short_rate_paths", short_rate_paths, 2}, {"portfolios", portfolios, 1},
+            {"brownian_path", brownian_path, 1},       {"heston_histogram", heston_histogram, 1}};
 }

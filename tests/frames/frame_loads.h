@@ -13,6 +13,7 @@ struct FrameLoad {
     // Sets the load up in windows made by create_all_windows() and returns the windows whose
     // repaint draws it.
     std::function<std::vector<Form*>()> set_up;
+    int windows = 1; // how many windows set_up returns
 };
 
 std::vector<FrameLoad> frame_loads();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -259,5 +260,66 @@ TEST(Canvas, LinesAtEveryRatioAreTheLogicalLineGrownToBlocks) {
                         << "device " << x << "," << y;
                 }
         }
+    }
+}
+
+// A polyline with one point per column, drawn as column runs, sets exactly the pixels of the
+// lines it stands for, in each polyline's own colour over the earlier ones, at every ratio; a
+// polyline that leaves the canvas is drawn as those lines are.
+TEST(Canvas, ColumnPolylineIsItsLines) {
+    constexpr int w = 60;
+    constexpr int h = 40;
+    std::mt19937 random(7);
+    std::vector<std::vector<int>> polylines;
+    for (int n = 0; n < 40; ++n) {
+        std::vector<int> rows(1 + random() % 50);
+        int y = static_cast<int>(random() % h);
+        const int jump = 1 + n % 12; // flat paths to jumps of a third of the canvas
+        for (int& r : rows) {
+            r = y;
+            y = std::clamp(y + static_cast<int>(random() % (2 * jump + 1)) - jump, 0, h - 1);
+        }
+        if (n % 10 == 9)
+            rows[rows.size() / 2] = h + 5; // off the canvas
+        polylines.push_back(rows);
+    }
+    for (const double r : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(r);
+        Canvas runs(w, h, 0, r);
+        Canvas lines(w, h, 0, r);
+        for (std::size_t n = 0; n < polylines.size(); ++n) {
+            const std::vector<int>& rows = polylines[n];
+            const int x = static_cast<int>(n % 15);
+            runs.pen.color = lines.pen.color = static_cast<int>(n * 7919 % 0xFFFFFF);
+            runs.column_polyline(x, rows.data(), static_cast<int>(rows.size()));
+            lines.move_to(x, rows[0]);
+            for (std::size_t k = 1; k < rows.size(); ++k)
+                lines.line_to(x + static_cast<int>(k), rows[k]);
+            ASSERT_EQ(runs.pen_pos(), lines.pen_pos());
+        }
+        ASSERT_EQ(runs.image(), lines.image());
+
+        // The same polylines in one colour over the picture, counted as a cover and set in one
+        // pass; then one in another colour, which ends the cover before it is drawn.
+        const int white = rgb(255, 255, 255);
+        runs.pen.color = lines.pen.color = white;
+        runs.begin_cover();
+        for (std::size_t n = 0; n < polylines.size(); ++n) {
+            const std::vector<int>& rows = polylines[n];
+            const int x = static_cast<int>((n * 7) % 15);
+            runs.column_polyline(x, rows.data(), static_cast<int>(rows.size()));
+            lines.move_to(x, rows[0]);
+            for (std::size_t k = 1; k < rows.size(); ++k)
+                lines.line_to(x + static_cast<int>(k), rows[k]);
+        }
+        runs.pen.color = lines.pen.color = rgb(255, 0, 0);
+        const std::vector<int>& last = polylines.front();
+        runs.column_polyline(3, last.data(), static_cast<int>(last.size()));
+        lines.move_to(3, last[0]);
+        for (std::size_t k = 1; k < last.size(); ++k)
+            lines.line_to(3 + static_cast<int>(k), last[k]);
+        runs.end_cover();
+        ASSERT_EQ(runs.image(), lines.image());
+        EXPECT_GT(count(runs, white), 100);
     }
 }

@@ -342,20 +342,27 @@ void TInterestRateForm::FormPaint() {
     // Each row is drawn over the columns it was written on, at the columns of their times now.
     const TimeGrid now = time_grid();
     const PixelRows row_of = pixel_rows();
+    // Every path in the one pen colour: their pixels are gathered as a cover and set at once.
+    std::array<int, column_count> rows{};
+    cv.begin_cover();
     for (int k = 1; k <= sim_count(); ++k) {
         const RateRow& row = store_->rates(k);
         const TimeGrid& grid = store_->grid(k);
         const ColumnRange range = grid.columns;
-        PathPen pen(cv);
+        if (range.first > range.last)
+            continue;
+        for (int c = range.first; c <= range.last; ++c)
+            rows[c] = row_of(row[c]);
+        const int count = range.last - range.first + 1;
         if (grid.same_axis(now)) {
-            for (int c = range.first; c <= range.last; ++c)
-                pen.point(c, row_of(row[c]));
+            cv.column_polyline(range.first, rows.data() + range.first, count);
         } else {
             const std::array<int, column_count>& x = columns_of(grid);
-            for (int c = range.first; c <= range.last; ++c)
-                pen.point(x[c], row_of(row[c]));
+            draw_column_path(
+                cv, [&](int i) { return x[range.first + i]; }, rows.data() + range.first, count);
         }
     }
+    cv.end_cover();
     show_theory();
     if (convergence_)
         convergence_->source_changed();

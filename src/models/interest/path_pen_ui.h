@@ -49,3 +49,20 @@ class PathPen {
     int at_x_ = 0, at_y_ = 0;           // where the canvas's pen stands
     int pending_x_ = 0, pending_y_ = 0; // end of the line not yet drawn
 };
+
+// The polyline through (x_of(k), rows[k]), k = 0 .. count - 1: a move to the first point and a
+// line to each later one. Where the points stand in consecutive columns, as a path drawn on the
+// grid it was made on does, they go to the canvas as column polylines; the line between two such
+// runs is drawn on its own.
+template <class XOf> void draw_column_path(Canvas& canvas, XOf x_of, const int* rows, int count) {
+    int k = 0;
+    while (k < count) {
+        int end = k + 1;
+        while (end < count && x_of(end) == x_of(end - 1) + 1)
+            ++end;
+        if (k > 0)
+            canvas.line_to(x_of(k), rows[k]);
+        canvas.column_polyline(x_of(k), rows + k, end - k);
+        k = end;
+    }
+}

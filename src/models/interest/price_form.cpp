@@ -61,8 +61,12 @@ void TPriceForm::FormPaint() {
     cv.pen.width = 1;
     if (InterestRateForm) {
         columns_valid_ = false;
+        // Every curve in red: their pixels are gathered as a cover and set at once.
+        cv.pen.color = rgb(255, 0, 0);
+        cv.begin_cover();
         for (int k = 1; k <= InterestRateForm->sim_count(); ++k)
             draw_curve(k);
+        cv.end_cover();
     }
     // The maturity: time 10, prices 0 to 100.
     cv.pen.color = rgb(0, 255, 0);
@@ -98,10 +102,14 @@ void TPriceForm::draw_curve(int k) {
     const TimeGrid& grid = rates.store().grid(k);
     map_rate_columns(grid);
     const ColumnRange range = grid.columns;
+    if (range.first > range.last)
+        return;
     const PixelRows row_of(view_top, view_bottom, frame_top, frame_bottom);
-    PathPen pen(cv);
     for (int c = range.first; c <= range.last; ++c)
-        pen.point(columns_[c], row_of(row[c]));
+        rows_[c] = row_of(row[c]);
+    draw_column_path(
+        cv, [&](int i) { return columns_[range.first + i]; }, rows_.data() + range.first,
+        range.last - range.first + 1);
 }
 
 // The mean is always one of discounted prices: choosing "Discount back" here recomputes every

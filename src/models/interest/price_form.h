@@ -41,6 +41,7 @@ class TPriceForm : public TAbstractForm {
     void map_rate_columns(const TimeGrid& grid);
     void draw_curve(int k);
     std::array<int, column_count> columns_{};
+    std::array<int, column_count> rows_{}; // the pixel rows of the curve being drawn
     TimeGrid columns_grid_;
     bool columns_valid_ = false; // columns_ is for columns_grid_ in this window's view
 };
