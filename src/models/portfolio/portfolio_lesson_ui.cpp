@@ -1,0 +1,248 @@
+#include "models/portfolio/portfolio_lesson_ui.h"
+
+#include <QByteArray>
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace portfolio_lesson {
+
+namespace {
+
+// ---- Runs of numbers as base64 text ----
+
+QJsonValue doubles_text(const std::vector<double>& values) {
+    QByteArray bytes(static_cast<qsizetype>(values.size() * 8), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (double v : values) {
+        qToLittleEndian(std::bit_cast<quint64>(v), out);
+        out += 8;
+    }
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QJsonValue ints_text(const std::vector<qint32>& values) {
+    QByteArray bytes(static_cast<qsizetype>(values.size() * 4), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qint32 v : values) {
+        qToLittleEndian(v, out);
+        out += 4;
+    }
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// The bytes of a base64 text; false for a value that is not one.
+bool decode(const QJsonValue& value, QByteArray& bytes) {
+    if (!value.isString())
+        return false;
+    auto result = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return false;
+    bytes = std::move(result.decoded);
+    return true;
+}
+
+double double_at(const QByteArray& bytes, qsizetype i) {
+    return std::bit_cast<double>(qFromLittleEndian<quint64>(bytes.constData() + 8 * i));
+}
+
+qint32 int_at(const QByteArray& bytes, qsizetype i) {
+    return qFromLittleEndian<qint32>(bytes.constData() + 4 * i);
+}
+
+bool within(double x, double bound) {
+    return std::isfinite(x) && std::fabs(x) <= bound;
+}
+
+bool is_count(const QJsonValue& v, int low, int high) {
+    if (!v.isDouble())
+        return false;
+    const double x = v.toDouble();
+    return x == std::floor(x) && x >= low && x <= high;
+}
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+QJsonValue number_text(double x) {
+    return doubles_text({x});
+}
+
+bool number_of(const QJsonValue& value, double& x) {
+    QByteArray bytes;
+    if (!decode(value, bytes) || bytes.size() != 8)
+        return false;
+    x = double_at(bytes, 0);
+    return true;
+}
+
+// ---- Assets ----
+
+QJsonValue save_assets(const AssetTable& assets, int positions) {
+    const int m = positions;
+    std::vector<double> means(assets.asset_mean + 1, assets.asset_mean + 1 + m);
+    std::vector<double> cov;
+    cov.reserve(static_cast<std::size_t>(m * (m + 1) / 2));
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= i; ++j)
+            cov.push_back(assets.asset_cov[i][j]);
+    return QJsonObject{{QStringLiteral("count"), assets.asset_count},
+                       {QStringLiteral("means"), doubles_text(means)},
+                       {QStringLiteral("covariances"), doubles_text(cov)}};
+}
+
+QJsonValue no_assets() {
+    return save_assets(AssetTable{}, 0);
+}
+
+QString assets_problem(const QJsonValue& value) {
+    if (!value.isObject())
+        return text("an object {count, means, covariances} is expected");
+    const QJsonObject o = value.toObject();
+    if (!is_count(o.value(QLatin1String("count")), 0, AssetTable::max_assets))
+        return text("\"count\" is not a whole number from 0 to 100");
+    const int n = o.value(QLatin1String("count")).toInt();
+    QByteArray means;
+    QByteArray cov;
+    if (!decode(o.value(QLatin1String("means")), means) || means.size() % 8 != 0)
+        return text("\"means\" is not a base64 list of numbers");
+    const qsizetype m = means.size() / 8;
+    if (m < n || m > AssetTable::max_assets)
+        return text("\"means\" does not hold from count to 100 positions");
+    if (!decode(o.value(QLatin1String("covariances")), cov) || cov.size() != 8 * (m * (m + 1) / 2))
+        return text("\"covariances\" is not the lower triangle of the positions' matrix");
+    for (qsizetype i = 0; i < m; ++i)
+        if (!within(double_at(means, i), largest_mean))
+            return text("a mean is not a number within ±1e100");
+    qsizetype k = 0;
+    for (qsizetype i = 1; i <= m; ++i)
+        for (qsizetype j = 1; j <= i; ++j, ++k) {
+            const double c = double_at(cov, k);
+            if (!within(c, largest_covariance))
+                return text("a covariance is not a number within ±1e200");
+            if (i == j && !(c >= 0))
+                return text("a variance is negative");
+        }
+    return {};
+}
+
+void load_assets(AssetTable& assets, const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    QByteArray means;
+    QByteArray cov;
+    decode(o.value(QLatin1String("means")), means);
+    decode(o.value(QLatin1String("covariances")), cov);
+    assets = AssetTable{};
+    assets.asset_count = o.value(QLatin1String("count")).toInt();
+    const int m = static_cast<int>(means.size() / 8);
+    for (int i = 1; i <= m; ++i)
+        assets.asset_mean[i] = double_at(means, i - 1);
+    qsizetype k = 0;
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= i; ++j, ++k) {
+            assets.asset_cov[i][j] = double_at(cov, k);
+            assets.asset_cov[j][i] = assets.asset_cov[i][j];
+        }
+}
+
+// ---- Portfolios ----
+
+QJsonObject save_portfolios(const std::vector<const Tportfolio*>& portfolios, bool with_marks) {
+    QByteArray sizes;
+    sizes.reserve(static_cast<qsizetype>(portfolios.size()));
+    std::vector<qint32> colours;
+    std::vector<double> weights;
+    std::vector<double> marks;
+    for (const Tportfolio* p : portfolios) {
+        sizes.append(static_cast<char>(p->n_assets));
+        colours.push_back(p->colour);
+        weights.insert(weights.end(), p->weights, p->weights + p->n_assets + 1);
+        if (with_marks) {
+            marks.push_back(p->mean);
+            marks.push_back(p->sd);
+        }
+    }
+    QJsonObject o{{QStringLiteral("count"), static_cast<int>(portfolios.size())},
+                  {QStringLiteral("sizes"), QString::fromLatin1(sizes.toBase64())},
+                  {QStringLiteral("colours"), ints_text(colours)},
+                  {QStringLiteral("weights"), doubles_text(weights)}};
+    if (with_marks)
+        o.insert(QStringLiteral("marks"), doubles_text(marks));
+    return o;
+}
+
+QString portfolios_problem(const QJsonValue& value, bool with_marks) {
+    if (!value.isObject())
+        return text("an object {count, sizes, colours, weights} is expected");
+    const QJsonObject o = value.toObject();
+    if (!is_count(o.value(QLatin1String("count")), 0, PortfolioList::max_portfolios))
+        return text("\"count\" is not a whole number from 0 to 60000");
+    const qsizetype n = o.value(QLatin1String("count")).toInt();
+    QByteArray sizes;
+    if (!decode(o.value(QLatin1String("sizes")), sizes) || sizes.size() != n)
+        return text("\"sizes\" is not one byte per portfolio");
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int size = static_cast<unsigned char>(sizes[i]);
+        if (size > AssetTable::max_assets)
+            return text("a portfolio has more than 100 assets");
+        total += size + 1;
+    }
+    QByteArray colours;
+    if (!decode(o.value(QLatin1String("colours")), colours) || colours.size() != 4 * n)
+        return text("\"colours\" is not one 32-bit colour per portfolio");
+    QByteArray weights;
+    if (!decode(o.value(QLatin1String("weights")), weights) || weights.size() != 8 * total)
+        return text("\"weights\" does not hold each portfolio's weights");
+    for (qsizetype i = 0; i < total; ++i)
+        if (!within(double_at(weights, i), largest_weight))
+            return text("a weight is not a number within ±1e9");
+    if (with_marks) {
+        QByteArray marks;
+        if (!decode(o.value(QLatin1String("marks")), marks) || marks.size() != 16 * n)
+            return text("\"marks\" is not a mean and an sd per portfolio");
+        for (qsizetype i = 0; i < n; ++i)
+            if (!std::isfinite(double_at(marks, 2 * i)) ||
+                !std::isfinite(double_at(marks, 2 * i + 1)) || !(double_at(marks, 2 * i + 1) >= 0))
+                return text("a mark is not a finite mean and an sd of at least 0");
+    }
+    return {};
+}
+
+std::vector<std::shared_ptr<Tportfolio>> load_portfolios(const QJsonObject& value,
+                                                         bool with_marks) {
+    const int n = value.value(QLatin1String("count")).toInt();
+    QByteArray sizes;
+    QByteArray colours;
+    QByteArray weights;
+    QByteArray marks;
+    decode(value.value(QLatin1String("sizes")), sizes);
+    decode(value.value(QLatin1String("colours")), colours);
+    decode(value.value(QLatin1String("weights")), weights);
+    if (with_marks)
+        decode(value.value(QLatin1String("marks")), marks);
+    std::vector<std::shared_ptr<Tportfolio>> list;
+    list.reserve(static_cast<std::size_t>(n));
+    qsizetype w = 0;
+    for (int i = 0; i < n; ++i) {
+        auto p = std::make_shared<Tportfolio>();
+        p->n_assets = static_cast<unsigned char>(sizes[i]);
+        p->colour = int_at(colours, i);
+        for (int k = 0; k <= p->n_assets; ++k)
+            p->weights[k] = double_at(weights, w++);
+        if (with_marks) {
+            p->mean = double_at(marks, 2 * i);
+            p->sd = double_at(marks, 2 * i + 1);
+        }
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+} // namespace portfolio_lesson
