@@ -106,8 +106,9 @@ void expect_same(const Shown& a, const Shown& b) {
     EXPECT_EQ(a.pie, b.pie);
     EXPECT_EQ(a.corr, b.corr);
     EXPECT_EQ(a.view, b.view);
-    EXPECT_EQ(a.labels, b.labels);
-    EXPECT_EQ(a.theory, b.theory);
+    EXPECT_EQ(a.labels.join(QLatin1Char('|')).toStdString(),
+              b.labels.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(a.theory.toStdString(), b.theory.toStdString());
     EXPECT_EQ(a.defining, b.defining);
     EXPECT_EQ(a.evolving, b.evolving);
     EXPECT_TRUE(a.mean_var_picture == b.mean_var_picture);
@@ -201,6 +202,9 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
     const struct {
         const char* name;
         std::function<void(Windows&)> make;
+        bool pruned_note; // the theory line marks a pruning at another rate
+        bool detached;    // the weights chart shows a portfolio that left the list
+        bool defining;    // a portfolio of one's own under way
     } cases[] = {
         {"assets entered and deleted, correlations, portfolios drawn, evolved, pruned and "
          "defined, a stale pruning",
@@ -229,7 +233,8 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
              f.Button4->press();
              step_rate_up(f); // 6 %: what was pruned at 5 % is marked
              w.pie->SpinEdit1->set_value(12);
-         }},
+         },
+         true, false, false},
         {"the weights chart keeps a portfolio that left the list; a definition under way; the "
          "search running",
          [](Windows& w) {
@@ -245,13 +250,15 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
              f.view_right = 40;
              f.repaint_now();
              f.Button5->press();
-         }},
+         },
+         false, true, true},
         {"controls alone",
          [](Windows& w) {
              w.mean_var->RadioGroup1->set_item_index(TMeanVarForm::SelectAsset);
              w.mean_var->SpinEdit3->set_value(99);
              w.corr->Edit1->set_text(QStringLiteral("-0.3"));
-         }},
+         },
+         false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +269,11 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
         const Shown saved = Shown::of(*first);
         first->mean_var->Timer1->set_enabled(false);
         const TMeanVarForm& source = *first->mean_var;
+        ASSERT_EQ(saved.theory.startsWith(QStringLiteral("pruned at r = 5 %")), c.pruned_note)
+            << saved.theory.toStdString();
+        ASSERT_EQ(saved.pie[QStringLiteral("shown")][QStringLiteral("portfolio")].isObject(),
+                  c.detached);
+        ASSERT_EQ(saved.defining, c.defining);
 
         auto second = std::make_unique<Windows>();
         set_random_seed(777);
