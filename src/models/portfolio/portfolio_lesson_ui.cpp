@@ -13,6 +13,12 @@ namespace {
 
 // ---- Runs of numbers as base64 text ----
 
+// Kept as Latin-1 text: a JSON value holds it as it is, with no wide copy of 60 MB.
+QJsonValue base64_text(const QByteArray& bytes) {
+    const QByteArray text = bytes.toBase64();
+    return QJsonValue(QLatin1StringView(text));
+}
+
 QJsonValue doubles_text(const std::vector<double>& values) {
     QByteArray bytes(static_cast<qsizetype>(values.size() * 8), Qt::Uninitialized);
     char* out = bytes.data();
@@ -20,7 +26,7 @@ QJsonValue doubles_text(const std::vector<double>& values) {
         qToLittleEndian(std::bit_cast<quint64>(v), out);
         out += 8;
     }
-    return QString::fromLatin1(bytes.toBase64());
+    return base64_text(bytes);
 }
 
 QJsonValue ints_text(const std::vector<qint32>& values) {
@@ -30,18 +36,54 @@ QJsonValue ints_text(const std::vector<qint32>& values) {
         qToLittleEndian(v, out);
         out += 4;
     }
-    return QString::fromLatin1(bytes.toBase64());
+    return base64_text(bytes);
 }
 
-// The bytes of a base64 text; false for a value that is not one.
+// The value of a base64 digit, or -1.
+int digit_value(char16_t c) {
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 26;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0' + 52;
+    if (c == u'+')
+        return 62;
+    if (c == u'/')
+        return 63;
+    return -1;
+}
+
+// The bytes of a base64 text (groups of four digits, the last padded with '='), read straight
+// from the wide text; false for a value that is not one.
 bool decode(const QJsonValue& value, QByteArray& bytes) {
     if (!value.isString())
         return false;
-    auto result = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-                                                 QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
+    const QString text = value.toString();
+    const qsizetype n = text.size();
+    if (n % 4 != 0)
         return false;
-    bytes = std::move(result.decoded);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype pad = 0;
+    if (n > 0 && in[n - 1] == u'=')
+        pad = n > 1 && in[n - 2] == u'=' ? 2 : 1;
+    bytes = QByteArray(n / 4 * 3 - pad, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < n; i += 4) {
+        const bool last = i + 4 == n;
+        const int a = digit_value(in[i]);
+        const int b = digit_value(in[i + 1]);
+        const int c = last && pad == 2 ? 0 : digit_value(in[i + 2]);
+        const int d = last && pad >= 1 ? 0 : digit_value(in[i + 3]);
+        if ((a | b | c | d) < 0)
+            return false;
+        const unsigned group = static_cast<unsigned>(a << 18 | b << 12 | c << 6 | d);
+        *out++ = static_cast<char>(group >> 16);
+        if (!last || pad < 2)
+            *out++ = static_cast<char>(group >> 8);
+        if (!last || pad < 1)
+            *out++ = static_cast<char>(group);
+    }
     return true;
 }
 
@@ -169,7 +211,7 @@ QJsonObject save_portfolios(const std::vector<const Tportfolio*>& portfolios, bo
         }
     }
     QJsonObject o{{QStringLiteral("count"), static_cast<int>(portfolios.size())},
-                  {QStringLiteral("sizes"), QString::fromLatin1(sizes.toBase64())},
+                  {QStringLiteral("sizes"), base64_text(sizes)},
                   {QStringLiteral("colours"), ints_text(colours)},
                   {QStringLiteral("weights"), doubles_text(weights)}};
     if (with_marks)
