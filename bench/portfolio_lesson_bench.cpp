@@ -18,8 +18,9 @@
 
 namespace {
 
-// 100 assets with every correlation 0.3 and 60000 random portfolios over them, hidden.
-TMeanVarForm* full_window() {
+// 100 assets with every correlation 0.3 and 60000 random portfolios over them, hidden: as drawn
+// (kept as their seeds) or moved (kept as their weights, the largest a lesson gets).
+TMeanVarForm* full_window(bool moved) {
     reset_random_seed_for_tests();
     auto* form = create_form<TMeanVarForm>();
     MeanVarForm = form;
@@ -30,8 +31,12 @@ TMeanVarForm* full_window() {
         for (int j = 1; j <= AssetTable::max_assets; ++j)
             if (i != j)
                 t.asset_cov[i][j] = 0.3 * t.sd(i) * t.sd(j);
-    for (int n = 0; n < PortfolioList::max_portfolios; ++n)
-        random_weights(*form->portfolios.append(150, 150, 150), AssetTable::max_assets, 0.1);
+    for (int n = 0; n < PortfolioList::max_portfolios; ++n) {
+        Tportfolio& p = *form->portfolios.append(150, 150, 150);
+        draw_random_portfolio(p, AssetTable::max_assets, true);
+        if (moved)
+            p.weights[1] += 1e-3;
+    }
     return form;
 }
 
@@ -40,7 +45,7 @@ QByteArray saved_text(const TMeanVarForm& form) {
 }
 
 void BM_SaveAtLimit(benchmark::State& state) {
-    TMeanVarForm* form = full_window();
+    TMeanVarForm* form = full_window(state.range(0) != 0);
     qsizetype bytes = 0;
     for (auto _ : state)
         bytes = saved_text(*form).size();
@@ -48,11 +53,12 @@ void BM_SaveAtLimit(benchmark::State& state) {
     MeanVarForm = nullptr;
     delete form;
 }
-BENCHMARK(BM_SaveAtLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 0: drawn, 1: moved.
+BENCHMARK(BM_SaveAtLimit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening, step by step, into a second window.
 void BM_OpenAtLimit(benchmark::State& state) {
-    TMeanVarForm* source = full_window();
+    TMeanVarForm* source = full_window(state.range(1) != 0);
     const QByteArray text = saved_text(*source);
     MeanVarForm = nullptr;
     delete source;
@@ -70,8 +76,11 @@ void BM_OpenAtLimit(benchmark::State& state) {
     MeanVarForm = nullptr;
     delete form;
 }
-// 0: the JSON text read; 1: and checked; 2: and loaded.
-BENCHMARK(BM_OpenAtLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+// First argument 0: the JSON text read; 1: and checked; 2: and loaded. Second: drawn, moved.
+BENCHMARK(BM_OpenAtLimit)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -525,9 +525,7 @@ std::shared_ptr<Tportfolio> TMeanVarForm::append_portfolio() {
 
 void TMeanVarForm::new_random_portfolio() {
     std::shared_ptr<Tportfolio> p = append_portfolio();
-    // The risk-free draw comes before the weight draws.
-    const extended w0 = CheckBox1->checked() ? uniform_real() : 0;
-    random_weights(*p, assets.asset_count, w0);
+    draw_random_portfolio(*p, assets.asset_count, CheckBox1->checked());
     show_portfolio(*p);
 }
 

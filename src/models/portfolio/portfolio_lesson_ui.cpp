@@ -197,14 +197,24 @@ void load_assets(AssetTable& assets, const QJsonValue& value) {
 
 QJsonObject save_portfolios(const std::vector<const Tportfolio*>& portfolios, bool with_marks) {
     QByteArray sizes;
+    QByteArray kinds;
     sizes.reserve(static_cast<qsizetype>(portfolios.size()));
+    kinds.reserve(static_cast<qsizetype>(portfolios.size()));
     std::vector<qint32> colours;
+    std::vector<qint32> seeds;
     std::vector<double> weights;
     std::vector<double> marks;
     for (const Tportfolio* p : portfolios) {
         sizes.append(static_cast<char>(p->n_assets));
         colours.push_back(p->colour);
-        weights.insert(weights.end(), p->weights, p->weights + p->n_assets + 1);
+        // A portfolio still as drawn is kept as its seed; one a search moved, as its weights.
+        if (still_as_drawn(*p)) {
+            kinds.append(static_cast<char>(p->origin));
+            seeds.push_back(static_cast<qint32>(p->drawn_from));
+        } else {
+            kinds.append(static_cast<char>(Tportfolio::Origin::Made));
+            weights.insert(weights.end(), p->weights, p->weights + p->n_assets + 1);
+        }
         if (with_marks) {
             marks.push_back(p->mean);
             marks.push_back(p->sd);
@@ -213,6 +223,8 @@ QJsonObject save_portfolios(const std::vector<const Tportfolio*>& portfolios, bo
     QJsonObject o{{QStringLiteral("count"), static_cast<int>(portfolios.size())},
                   {QStringLiteral("sizes"), base64_text(sizes)},
                   {QStringLiteral("colours"), ints_text(colours)},
+                  {QStringLiteral("kinds"), base64_text(kinds)},
+                  {QStringLiteral("seeds"), ints_text(seeds)},
                   {QStringLiteral("weights"), doubles_text(weights)}};
     if (with_marks)
         o.insert(QStringLiteral("marks"), doubles_text(marks));
@@ -221,7 +233,7 @@ QJsonObject save_portfolios(const std::vector<const Tportfolio*>& portfolios, bo
 
 QString portfolios_problem(const QJsonValue& value, bool with_marks) {
     if (!value.isObject())
-        return text("an object {count, sizes, colours, weights} is expected");
+        return text("an object {count, sizes, colours, kinds, seeds, weights} is expected");
     const QJsonObject o = value.toObject();
     if (!is_count(o.value(QLatin1String("count")), 0, PortfolioList::max_portfolios))
         return text("\"count\" is not a whole number from 0 to 60000");
@@ -229,30 +241,45 @@ QString portfolios_problem(const QJsonValue& value, bool with_marks) {
     QByteArray sizes;
     if (!decode(o.value(QLatin1String("sizes")), sizes) || sizes.size() != n)
         return text("\"sizes\" is not one byte per portfolio");
-    qsizetype total = 0;
+    QByteArray kinds;
+    if (!decode(o.value(QLatin1String("kinds")), kinds) || kinds.size() != n)
+        return text("\"kinds\" is not one byte per portfolio");
+    qsizetype kept = 0;
+    qsizetype drawn = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const int size = static_cast<unsigned char>(sizes[i]);
         if (size > AssetTable::max_assets)
             return text("a portfolio has more than 100 assets");
-        total += size + 1;
+        const int kind = static_cast<unsigned char>(kinds[i]);
+        if (kind > static_cast<int>(Tportfolio::Origin::DrawnWithRiskFree))
+            return text("a kind is not 0 (weights kept), 1 or 2 (drawn)");
+        if (kind == 0)
+            kept += size + 1;
+        else
+            ++drawn;
     }
     QByteArray colours;
     if (!decode(o.value(QLatin1String("colours")), colours) || colours.size() != 4 * n)
         return text("\"colours\" is not one 32-bit colour per portfolio");
+    QByteArray seeds;
+    if (!decode(o.value(QLatin1String("seeds")), seeds) || seeds.size() != 4 * drawn)
+        return text("\"seeds\" is not one 32-bit seed per drawn portfolio");
     QByteArray weights;
-    if (!decode(o.value(QLatin1String("weights")), weights) || weights.size() != 8 * total)
-        return text("\"weights\" does not hold each portfolio's weights");
-    for (qsizetype i = 0; i < total; ++i)
+    if (!decode(o.value(QLatin1String("weights")), weights) || weights.size() != 8 * kept)
+        return text("\"weights\" does not hold the weights of each portfolio not drawn");
+    for (qsizetype i = 0; i < kept; ++i)
         if (!within(double_at(weights, i), largest_weight))
             return text("a weight is not a number within ±1e9");
     if (with_marks) {
         QByteArray marks;
         if (!decode(o.value(QLatin1String("marks")), marks) || marks.size() != 16 * n)
             return text("\"marks\" is not a mean and an sd per portfolio");
-        for (qsizetype i = 0; i < n; ++i)
-            if (!std::isfinite(double_at(marks, 2 * i)) ||
-                !std::isfinite(double_at(marks, 2 * i + 1)) || !(double_at(marks, 2 * i + 1) >= 0))
+        for (qsizetype i = 0; i < n; ++i) {
+            const double mean = double_at(marks, 2 * i);
+            const double sd = double_at(marks, 2 * i + 1);
+            if (!std::isfinite(mean) || !std::isfinite(sd) || !(sd >= 0))
                 return text("a mark is not a finite mean and an sd of at least 0");
+        }
     }
     return {};
 }
@@ -261,23 +288,34 @@ std::vector<std::shared_ptr<Tportfolio>> load_portfolios(const QJsonObject& valu
                                                          bool with_marks) {
     const int n = value.value(QLatin1String("count")).toInt();
     QByteArray sizes;
+    QByteArray kinds;
     QByteArray colours;
+    QByteArray seeds;
     QByteArray weights;
     QByteArray marks;
     decode(value.value(QLatin1String("sizes")), sizes);
+    decode(value.value(QLatin1String("kinds")), kinds);
     decode(value.value(QLatin1String("colours")), colours);
+    decode(value.value(QLatin1String("seeds")), seeds);
     decode(value.value(QLatin1String("weights")), weights);
     if (with_marks)
         decode(value.value(QLatin1String("marks")), marks);
     std::vector<std::shared_ptr<Tportfolio>> list;
     list.reserve(static_cast<std::size_t>(n));
     qsizetype w = 0;
+    qsizetype s = 0;
     for (int i = 0; i < n; ++i) {
         auto p = std::make_shared<Tportfolio>();
         p->n_assets = static_cast<unsigned char>(sizes[i]);
         p->colour = int_at(colours, i);
-        for (int k = 0; k <= p->n_assets; ++k)
-            p->weights[k] = double_at(weights, w++);
+        p->origin = static_cast<Tportfolio::Origin>(kinds[i]);
+        if (p->origin == Tportfolio::Origin::Made) {
+            for (int k = 0; k <= p->n_assets; ++k)
+                p->weights[k] = double_at(weights, w++);
+        } else {
+            p->drawn_from = static_cast<std::uint32_t>(int_at(seeds, s++));
+            draw_again(*p, p->weights);
+        }
         if (with_marks) {
             p->mean = double_at(marks, 2 * i);
             p->sd = double_at(marks, 2 * i + 1);

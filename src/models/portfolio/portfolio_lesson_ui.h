@@ -43,9 +43,12 @@ void load_assets(AssetTable& assets, const QJsonValue& value);
 QJsonValue no_assets();
 
 // Portfolios in order: {"count": N, "sizes": each n_assets as one byte, "colours": each colour
-// as a 32-bit integer, "weights": weights[0..n_assets] of each in turn} and, with `with_marks`,
-// "marks": mean and sd of each. Without marks, a loaded portfolio's mean and sd are 0 until it
-// is computed.
+// as a 32-bit integer, "kinds": one byte each, "seeds", "weights"} and, with `with_marks`,
+// "marks": mean and sd of each. A portfolio whose weights are still those its random draw gave
+// is kept as that draw (kind 1, or 2 with the risk-free weight drawn) and its 32-bit seed, and
+// drawn again on loading: 4 bytes in place of up to 808. One that a search moved or a hand
+// defined (kind 0) is kept as its weights[0..n_assets]. Without marks, a loaded portfolio's
+// mean and sd are 0 until it is computed.
 QJsonObject save_portfolios(const std::vector<const Tportfolio*>& portfolios, bool with_marks);
 // The problem of a saved list (empty when it loads); `with_marks` as it was saved.
 QString portfolios_problem(const QJsonValue& value, bool with_marks);

@@ -205,6 +205,7 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
         bool pruned_note; // the theory line marks a pruning at another rate
         bool detached;    // the weights chart shows a portfolio that left the list
         bool defining;    // a portfolio of one's own under way
+        bool both_kinds;  // portfolios kept as their draws and as weights a search moved
     } cases[] = {
         {"assets entered and deleted, correlations, portfolios drawn, evolved, pruned and "
          "defined, a stale pruning",
@@ -234,7 +235,7 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
              step_rate_up(f); // 6 %: what was pruned at 5 % is marked
              w.pie->SpinEdit1->set_value(12);
          },
-         true, false, false},
+         true, false, false, true},
         {"the weights chart keeps a portfolio that left the list; a definition under way; the "
          "search running",
          [](Windows& w) {
@@ -251,14 +252,14 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
              f.repaint_now();
              f.Button5->press();
          },
-         false, true, true},
+         false, true, true, false},
         {"controls alone",
          [](Windows& w) {
              w.mean_var->RadioGroup1->set_item_index(TMeanVarForm::SelectAsset);
              w.mean_var->SpinEdit3->set_value(99);
              w.corr->Edit1->set_text(QStringLiteral("-0.3"));
          },
-         false, false, false},
+         false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,6 +275,14 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
         ASSERT_EQ(saved.pie[QStringLiteral("shown")][QStringLiteral("portfolio")].isObject(),
                   c.detached);
         ASSERT_EQ(saved.defining, c.defining);
+        const QByteArray kinds =
+            QByteArray::fromBase64(saved
+                                       .mean_var[QStringLiteral("portfolios")]
+                                                [QStringLiteral("list")][QStringLiteral("kinds")]
+                                       .toString()
+                                       .toLatin1());
+        ASSERT_EQ(kinds.contains('\0') && (kinds.contains('\1') || kinds.contains('\2')),
+                  c.both_kinds);
 
         auto second = std::make_unique<Windows>();
         set_random_seed(777);
@@ -314,9 +323,10 @@ TEST_F(PortfolioLesson, BadTablesAreRefusedAndChangeNothing) {
     enter_assets(*w.mean_var, {{6, 3}, {15, 8}});
     w.corr->Button2->press();
     w.mean_var->Button2->press();
+    define(*w.pie, 20, {0.4});    // kept as its weights: the others are kept as their draws
     w.mean_var->Button1->press(); // shown in the weights chart
     const Shown before = Shown::of(w);
-    ASSERT_EQ(w.mean_var->portfolio_count(), 101);
+    ASSERT_EQ(w.mean_var->portfolio_count(), 102);
 
     using portfolio_lesson::number_text;
     const auto b64 = [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); };
@@ -346,9 +356,19 @@ TEST_F(PortfolioLesson, BadTablesAreRefusedAndChangeNothing) {
         return QJsonObject{{QStringLiteral("count"), 1},
                            {QStringLiteral("sizes"), b64(QByteArray(1, 2))},
                            {QStringLiteral("colours"), b64(QByteArray(4, 0))},
+                           {QStringLiteral("kinds"), b64(QByteArray(1, 0))},
+                           {QStringLiteral("seeds"), QString()},
                            {QStringLiteral("weights"), weights},
                            {QStringLiteral("marks"), marks}};
     };
+    // The one portfolio kept as weights (20 % risk-free, then two assets), and its bytes.
+    const QByteArray kept =
+        QByteArray::fromBase64(list[QStringLiteral("weights")].toString().toLatin1());
+    ASSERT_EQ(kept.size(), 3 * 8);
+    QByteArray not_finite = kept;
+    not_finite.replace(8, 8, QByteArray(8, static_cast<char>(0xff)));
+    QByteArray kinds(102, 1);
+    kinds[101] = 3;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -387,18 +407,28 @@ TEST_F(PortfolioLesson, BadTablesAreRefusedAndChangeNothing) {
          "an object {list, rate, pruned_at, evolving} is expected"},
         {"60001 portfolios", "mean_var", "portfolios", with_list("count", 60001),
          "list: \"count\" is not a whole number from 0 to 60000"},
-        {"a size short", "mean_var", "portfolios", with_list("sizes", b64(QByteArray(100, 2))),
+        {"a size short", "mean_var", "portfolios", with_list("sizes", b64(QByteArray(101, 2))),
          "list: \"sizes\" is not one byte per portfolio"},
         {"a portfolio of 101 assets", "mean_var", "portfolios",
-         with_list("sizes", b64(QByteArray(101, 101))),
+         with_list("sizes", b64(QByteArray(102, 101))),
          "list: a portfolio has more than 100 assets"},
-        {"a colour short", "mean_var", "portfolios", with_list("colours", b64(QByteArray(403, 0))),
+        {"a kind short", "mean_var", "portfolios", with_list("kinds", b64(QByteArray(101, 1))),
+         "list: \"kinds\" is not one byte per portfolio"},
+        {"kind 3", "mean_var", "portfolios", with_list("kinds", b64(kinds)),
+         "list: a kind is not 0 (weights kept), 1 or 2 (drawn)"},
+        {"a colour short", "mean_var", "portfolios", with_list("colours", b64(QByteArray(407, 0))),
          "list: \"colours\" is not one 32-bit colour per portfolio"},
-        {"a weight short", "mean_var", "portfolios",
-         with_list("weights", b64(QByteArray(101 * 3 * 8 - 8, 0))),
-         "list: \"weights\" does not hold each portfolio's weights"},
-        {"a weight not finite", "mean_var", "portfolios",
-         with_list("weights", b64(QByteArray(101 * 3 * 8, static_cast<char>(0xff)))),
+        // 101 portfolios drawn: 101 seeds of 4 bytes.
+        {"a seed short", "mean_var", "portfolios", with_list("seeds", b64(QByteArray(400, 0))),
+         "list: \"seeds\" is not one 32-bit seed per drawn portfolio"},
+        {"seeds not base64", "mean_var", "portfolios", with_list("seeds", "AAA=A"),
+         "list: \"seeds\" is not one 32-bit seed"},
+        {"a weight short", "mean_var", "portfolios", with_list("weights", b64(kept.left(16))),
+         "list: \"weights\" does not hold the weights of each portfolio not drawn"},
+        {"a weight not finite", "mean_var", "portfolios", with_list("weights", b64(not_finite)),
+         "list: a weight is not a number within ±1e9"},
+        {"a weight too large", "mean_var", "portfolios",
+         with_list("weights", doubles({0.2, 2e9, 0.4})),
          "list: a weight is not a number within ±1e9"},
         {"rate as a number", "mean_var", "portfolios", with(portfolios, "rate", 5),
          "\"rate\" is not a finite number"},
@@ -415,9 +445,10 @@ TEST_F(PortfolioLesson, BadTablesAreRefusedAndChangeNothing) {
          "\"portfolio\" is not null, a position"},
         {"two portfolios", "pie", "shown",
          with(shown, "portfolio",
-              with(with(with(one(doubles({0, 0.5, 0.5, 0, 0.5, 0.5}), doubles({1, 2, 3, 4})),
-                             "count", 2),
-                        "sizes", b64(QByteArray(2, 2))),
+              with(with(with(with(one(doubles({0, 0.5, 0.5, 0, 0.5, 0.5}), doubles({1, 2, 3, 4})),
+                                  "count", 2),
+                             "sizes", b64(QByteArray(2, 2))),
+                        "kinds", b64(QByteArray(2, 0))),
                    "colours", b64(QByteArray(8, 0)))),
          "portfolio: one portfolio is expected"},
         {"a negative sd", "pie", "shown",
