@@ -140,6 +140,9 @@ QString TPieForm::shown_problem(const QJsonValue& value) {
     const double a = asset.toDouble(-1);
     if (!asset.isDouble() || a != std::floor(a) || a < 0 || a > AssetTable::max_assets)
         return QStringLiteral("\"asset\" is not a whole number from 0 to 100");
+    // A definition under way places the boundary below asset 1 first, into a portfolio shown.
+    if (o.value(QLatin1String("defining")).toBool() && (a < 1 || portfolio.isNull()))
+        return QStringLiteral("a definition under way has no portfolio or no asset from 1");
     double f = 0;
     if (!portfolio_lesson::number_of(o.value(QLatin1String("fraction")), f) ||
         !(std::fabs(f) <= 1e6))
@@ -165,7 +168,8 @@ void TPieForm::load_shown(const QJsonValue& value) {
         if (i <= MeanVarForm->portfolio_count())
             shown_portfolio = MeanVarForm->portfolios.ref(i);
     }
-    Button1->setEnabled(!o.value(QLatin1String("defining")).toBool());
+    // A position the list does not reach shows nothing, and nothing is then being defined.
+    Button1->setEnabled(!o.value(QLatin1String("defining")).toBool() || !shown_portfolio);
     entry_asset = o.value(QLatin1String("asset")).toInt();
     portfolio_lesson::number_of(o.value(QLatin1String("fraction")), entry_fraction);
     const QJsonArray labels = o.value(QLatin1String("labels")).toArray();
