@@ -181,8 +181,9 @@ void TMeanVarForm::FormCreate() {
         .whole(SpinEdit2, QStringLiteral("red"))
         .whole(SpinEdit4, QStringLiteral("green"))
         .whole(SpinEdit3, QStringLiteral("blue"));
-    // The assets and portfolios are kept as they are, not replayed: a list that "Evolve 2" has
-    // moved for a while can be had again only from the weights themselves.
+    // The assets are kept number for number. A portfolio still as drawn is kept as its seed and
+    // drawn again; one that "Evolve 2" moved, or one defined by hand, can be had again only
+    // from its weights, which are kept.
     state
         .data(QStringLiteral("assets"),
               {[this] { return portfolio_lesson::save_assets(assets, used_positions()); },
