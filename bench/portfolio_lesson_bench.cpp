@@ -82,6 +82,19 @@ BENCHMARK(BM_OpenAtLimit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// What a load computes beside reading: the 60000 means and standard deviations, as the
+// window's first repaint would.
+void BM_MeansAtLimit(benchmark::State& state) {
+    TMeanVarForm* form = full_window(false);
+    for (auto _ : state) {
+        form->mean_var_cache.clear();
+        form->mean_var_cache.update(form->portfolios, form->assets, 5);
+    }
+    MeanVarForm = nullptr;
+    delete form;
+}
+BENCHMARK(BM_MeansAtLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -39,19 +39,21 @@ QJsonValue ints_text(const std::vector<qint32>& values) {
     return base64_text(bytes);
 }
 
-// The value of a base64 digit, or -1.
+// The value of each base64 digit, -1 for every other character below 128.
+struct DigitTable {
+    signed char value[128];
+    constexpr DigitTable() : value() {
+        for (signed char& v : value)
+            v = -1;
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            value[static_cast<unsigned char>(digits[i])] = static_cast<signed char>(i);
+    }
+};
+constexpr DigitTable digit_table;
+
 int digit_value(char16_t c) {
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 52;
-    if (c == u'+')
-        return 62;
-    if (c == u'/')
-        return 63;
-    return -1;
+    return c < 128 ? digit_table.value[c] : -1;
 }
 
 // The bytes of a base64 text (groups of four digits, the last padded with '='), read straight
