@@ -42,7 +42,11 @@ void TCorrelationForm::FormCreate() {
     // The box only feeds "Set all corr", which overwrites every correlation: a step changes the
     // text alone, so the correlations set cell by cell stay until the button is pressed.
     WindowState state;
-    state.number(Edit1, QStringLiteral("rho"), NumberRange::between(-1, 1));
+    // The table is the mean-variance window's, loaded with it: drawn again once both are in.
+    state.number(Edit1, QStringLiteral("rho"), NumberRange::between(-1, 1)).after_load([this] {
+        if (isVisible())
+            repaint_now();
+    });
     set_window_state(*this, std::move(state));
 }
 

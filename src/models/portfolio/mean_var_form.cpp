@@ -2,6 +2,7 @@
 
 #include "models/portfolio/pie_form.h"
 #include "models/portfolio/portfolio_csv.h"
+#include "models/portfolio/portfolio_lesson_ui.h"
 #include "models/portfolio/portfolio_search.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
@@ -15,7 +16,11 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QJsonObject>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 TMeanVarForm* MeanVarForm = nullptr;
 
@@ -176,7 +181,90 @@ void TMeanVarForm::FormCreate() {
         .whole(SpinEdit2, QStringLiteral("red"))
         .whole(SpinEdit4, QStringLiteral("green"))
         .whole(SpinEdit3, QStringLiteral("blue"));
+    // The assets are kept number for number. A portfolio still as drawn is kept as its seed and
+    // drawn again; one that "Evolve 2" moved, or one defined by hand, can be had again only
+    // from its weights, which are kept.
+    state
+        .data(QStringLiteral("assets"),
+              {[this] { return portfolio_lesson::save_assets(assets, used_positions()); },
+               [](const QJsonValue& v) { return portfolio_lesson::assets_problem(v); },
+               [this](const QJsonValue& v) { portfolio_lesson::load_assets(assets, v); },
+               portfolio_lesson::no_assets()})
+        .data(QStringLiteral("portfolios"),
+              {[this] { return save_portfolios(); },
+               [](const QJsonValue& v) { return portfolios_problem(v); },
+               [this](const QJsonValue& v) { load_portfolios(v); }, no_portfolios()})
+        .after_load([this] {
+            // The portfolios' means and sds, as a repaint computes them: the weights chart and
+            // "Save numbers" read them even while this window is hidden.
+            if (portfolios.count() > 0)
+                mean_var_cache.update(portfolios, assets, read_rate());
+            if (isVisible())
+                repaint_now();
+        });
     set_window_state(*this, std::move(state));
+}
+
+int TMeanVarForm::used_positions() const {
+    // A portfolio pairs weight i with the asset position i whether or not an asset is still
+    // there: the positions that deleted assets left keep their means and covariances.
+    int m = assets.asset_count;
+    for (int i = 1; i <= portfolios.count(); ++i)
+        m = std::max(m, portfolios[i].n_assets);
+    if (PieForm && PieForm->shown_portfolio)
+        m = std::max(m, PieForm->shown_portfolio->n_assets);
+    return m;
+}
+
+QJsonValue TMeanVarForm::save_portfolios() const {
+    std::vector<const Tportfolio*> list;
+    list.reserve(static_cast<std::size_t>(portfolios.count()));
+    for (int i = 1; i <= portfolios.count(); ++i)
+        list.push_back(&portfolios[i]);
+    return QJsonObject{{QStringLiteral("list"), portfolio_lesson::save_portfolios(list, false)},
+                       {QStringLiteral("rate"), portfolio_lesson::number_text(risk_free_rate)},
+                       {QStringLiteral("pruned_at"),
+                        prune_rate_ ? portfolio_lesson::number_text(*prune_rate_) : QJsonValue()},
+                       {QStringLiteral("evolving"), Timer1->enabled()}};
+}
+
+QJsonValue TMeanVarForm::no_portfolios() {
+    return QJsonObject{{QStringLiteral("list"), portfolio_lesson::save_portfolios({}, false)},
+                       {QStringLiteral("rate"), portfolio_lesson::number_text(0)},
+                       {QStringLiteral("pruned_at"), QJsonValue()},
+                       {QStringLiteral("evolving"), false}};
+}
+
+QString TMeanVarForm::portfolios_problem(const QJsonValue& value) {
+    if (!value.isObject())
+        return QStringLiteral("an object {list, rate, pruned_at, evolving} is expected");
+    const QJsonObject o = value.toObject();
+    if (QString p = portfolio_lesson::portfolios_problem(o.value(QLatin1String("list")), false);
+        !p.isEmpty())
+        return QStringLiteral("list: ") + p;
+    double x = 0;
+    if (!portfolio_lesson::number_of(o.value(QLatin1String("rate")), x) || !std::isfinite(x))
+        return QStringLiteral("\"rate\" is not a finite number");
+    const QJsonValue pruned = o.value(QLatin1String("pruned_at"));
+    if (!pruned.isNull() && (!portfolio_lesson::number_of(pruned, x) || !std::isfinite(x)))
+        return QStringLiteral("\"pruned_at\" is not null or a finite number");
+    if (!o.value(QLatin1String("evolving")).isBool())
+        return QStringLiteral("\"evolving\" is not true or false");
+    return {};
+}
+
+void TMeanVarForm::load_portfolios(const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    portfolios.assign(
+        portfolio_lesson::load_portfolios(o.value(QLatin1String("list")).toObject(), false));
+    portfolio_lesson::number_of(o.value(QLatin1String("rate")), risk_free_rate);
+    const QJsonValue pruned = o.value(QLatin1String("pruned_at"));
+    double at = 0;
+    if (portfolio_lesson::number_of(pruned, at))
+        prune_rate_ = at;
+    else
+        prune_rate_.reset();
+    Timer1->set_enabled(o.value(QLatin1String("evolving")).toBool());
 }
 
 std::vector<ControlHelp> TMeanVarForm::help_table() {
@@ -438,9 +526,7 @@ std::shared_ptr<Tportfolio> TMeanVarForm::append_portfolio() {
 
 void TMeanVarForm::new_random_portfolio() {
     std::shared_ptr<Tportfolio> p = append_portfolio();
-    // The risk-free draw comes before the weight draws.
-    const extended w0 = CheckBox1->checked() ? uniform_real() : 0;
-    random_weights(*p, assets.asset_count, w0);
+    draw_random_portfolio(*p, assets.asset_count, CheckBox1->checked());
     show_portfolio(*p);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
+#include <QJsonValue>
 #include <QString>
 
 #include <memory>
@@ -120,6 +121,16 @@ class TMeanVarForm : public TAbstractForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // What a lesson keeps of the list beside the portfolios themselves: the rate their means
+    // were last computed with, the rate of the last pruning and whether the search runs.
+    QJsonValue save_portfolios() const;
+    static QJsonValue no_portfolios();
+    static QString portfolios_problem(const QJsonValue& value);
+    void load_portfolios(const QJsonValue& value);
+    // The asset positions that the assets, the portfolios and the weights chart's portfolio
+    // read.
+    int used_positions() const;
+
     // Every portfolio of the list, recomputed and drawn, as show_portfolio would one by one.
     void draw_portfolios();
     // What the theory line says is out of date at the current rate; empty when nothing is.

@@ -3,6 +3,7 @@
 #include "models/portfolio/mean_var_form.h"
 #include "models/portfolio/portfolio.h"
 #include "models/portfolio/portfolio_csv.h"
+#include "models/portfolio/portfolio_lesson_ui.h"
 #include "models/portfolio/weights_chart.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
@@ -14,9 +15,12 @@
 #include "plot/export_ui.h"
 
 #include <QHelpEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 TPieForm* PieForm = nullptr;
 
@@ -63,8 +67,114 @@ void TPieForm::FormCreate() {
     // The share is read when "User defn portfolio" starts a portfolio; a change of it redraws
     // nothing.
     WindowState state;
-    state.whole(SpinEdit1, QStringLiteral("risk_free_percent"));
+    state.whole(SpinEdit1, QStringLiteral("risk_free_percent"))
+        .data(QStringLiteral("shown"),
+              {[this] { return save_shown(); },
+               [](const QJsonValue& v) { return shown_problem(v); },
+               [this](const QJsonValue& v) { load_shown(v); }, nothing_shown()})
+        .after_load([this] {
+            if (isVisible())
+                repaint_now();
+        });
     set_window_state(*this, std::move(state));
+}
+
+namespace {
+// The two labels hold "Asset k" and a share; anything longer is not theirs.
+constexpr int longest_caption = 100;
+} // namespace
+
+QJsonValue TPieForm::save_shown() const {
+    // The portfolio shown is the list's own when it is still there, so that the two windows go
+    // on sharing it; one that left the list (cleared, pruned) is kept whole.
+    QJsonValue portfolio;
+    if (shown_portfolio) {
+        int index = 0;
+        if (MeanVarForm)
+            for (int i = 1; i <= MeanVarForm->portfolio_count() && index == 0; ++i)
+                if (MeanVarForm->portfolios.ref(i) == shown_portfolio)
+                    index = i;
+        portfolio =
+            index > 0
+                ? QJsonValue(index)
+                : QJsonValue(portfolio_lesson::save_portfolios({shown_portfolio.get()}, true));
+    }
+    return QJsonObject{
+        {QStringLiteral("portfolio"), portfolio},
+        {QStringLiteral("defining"), !Button1->isEnabled()},
+        {QStringLiteral("asset"), entry_asset},
+        {QStringLiteral("fraction"), portfolio_lesson::number_text(entry_fraction)},
+        {QStringLiteral("labels"), QJsonArray{Label3->caption(), Label2->caption()}}};
+}
+
+QJsonValue TPieForm::nothing_shown() {
+    return QJsonObject{
+        {QStringLiteral("portfolio"), QJsonValue()},
+        {QStringLiteral("defining"), false},
+        {QStringLiteral("asset"), 0},
+        {QStringLiteral("fraction"), portfolio_lesson::number_text(0)},
+        {QStringLiteral("labels"), QJsonArray{QStringLiteral("Label3"), QStringLiteral("Label2")}}};
+}
+
+QString TPieForm::shown_problem(const QJsonValue& value) {
+    if (!value.isObject())
+        return QStringLiteral(
+            "an object {portfolio, defining, asset, fraction, labels} is expected");
+    const QJsonObject o = value.toObject();
+    const QJsonValue portfolio = o.value(QLatin1String("portfolio"));
+    if (portfolio.isObject()) {
+        if (QString p = portfolio_lesson::portfolios_problem(portfolio, true); !p.isEmpty())
+            return QStringLiteral("portfolio: ") + p;
+        if (portfolio.toObject().value(QLatin1String("count")).toInt() != 1)
+            return QStringLiteral("portfolio: one portfolio is expected");
+    } else if (!portfolio.isNull()) {
+        const double i = portfolio.toDouble(0);
+        if (!portfolio.isDouble() || i != std::floor(i) || i < 1 ||
+            i > PortfolioList::max_portfolios)
+            return QStringLiteral("\"portfolio\" is not null, a position from 1 to 60000 or a "
+                                  "portfolio");
+    }
+    if (!o.value(QLatin1String("defining")).isBool())
+        return QStringLiteral("\"defining\" is not true or false");
+    const QJsonValue asset = o.value(QLatin1String("asset"));
+    const double a = asset.toDouble(-1);
+    if (!asset.isDouble() || a != std::floor(a) || a < 0 || a > AssetTable::max_assets)
+        return QStringLiteral("\"asset\" is not a whole number from 0 to 100");
+    // A definition under way places the boundary below asset 1 first, into a portfolio shown.
+    if (o.value(QLatin1String("defining")).toBool() && (a < 1 || portfolio.isNull()))
+        return QStringLiteral("a definition under way has no portfolio or no asset from 1");
+    double f = 0;
+    if (!portfolio_lesson::number_of(o.value(QLatin1String("fraction")), f) ||
+        !(std::fabs(f) <= 1e6))
+        return QStringLiteral("\"fraction\" is not a number within ±1e6");
+    const QJsonArray labels = o.value(QLatin1String("labels")).toArray();
+    if (!o.value(QLatin1String("labels")).isArray() || labels.size() != 2 ||
+        !labels[0].isString() || !labels[1].isString() ||
+        labels[0].toString().size() > longest_caption ||
+        labels[1].toString().size() > longest_caption)
+        return QStringLiteral("\"labels\" is not two texts of at most 100 characters");
+    return {};
+}
+
+void TPieForm::load_shown(const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    const QJsonValue portfolio = o.value(QLatin1String("portfolio"));
+    shown_portfolio.reset();
+    if (portfolio.isObject()) {
+        shown_portfolio = portfolio_lesson::load_portfolios(portfolio.toObject(), true).front();
+    } else if (portfolio.isDouble() && MeanVarForm) {
+        // The list is the mean-variance window's, loaded before this window.
+        const int i = portfolio.toInt();
+        if (i <= MeanVarForm->portfolio_count())
+            shown_portfolio = MeanVarForm->portfolios.ref(i);
+    }
+    // A position the list does not reach shows nothing, and nothing is then being defined.
+    Button1->setEnabled(!o.value(QLatin1String("defining")).toBool() || !shown_portfolio);
+    entry_asset = o.value(QLatin1String("asset")).toInt();
+    portfolio_lesson::number_of(o.value(QLatin1String("fraction")), entry_fraction);
+    const QJsonArray labels = o.value(QLatin1String("labels")).toArray();
+    Label3->set_caption(labels[0].toString());
+    Label2->set_caption(labels[1].toString());
 }
 
 std::vector<ControlHelp> TPieForm::help_table() {

@@ -3,6 +3,7 @@
 #include "platform/control_help.h"
 #include "platform/form.h"
 
+#include <QJsonValue>
 #include <QRect>
 #include <QString>
 
@@ -68,6 +69,13 @@ class TPieForm : public Form {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The portfolio shown (a position of the mean-variance window's list, or one of its own)
+    // and a definition under way, as a lesson keeps them.
+    QJsonValue save_shown() const;
+    static QJsonValue nothing_shown();
+    static QString shown_problem(const QJsonValue& value);
+    void load_shown(const QJsonValue& value);
+
     std::vector<LegendEntry> legend_;
     void draw_legend(const WeightsChart& chart);
     // The band area: x from 20 to CW - 20, y from P + 20 to CH - 20.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 Tportfolio::Tportfolio(int red, int green, int blue) : colour(rgb(red, green, blue)) {}
 
@@ -61,4 +62,31 @@ void random_weights(Tportfolio& p, int n, extended w0) {
     points[n] = top;
     for (int i = 1; i <= n; ++i)
         p.weights[i] = static_cast<double>(points[i] - points[i - 1]);
+}
+
+void draw_random_portfolio(Tportfolio& p, int n, bool risk_free) {
+    p.drawn_from = random_seed();
+    p.origin = risk_free ? Tportfolio::Origin::DrawnWithRiskFree : Tportfolio::Origin::Drawn;
+    // The risk-free draw comes before the weight draws.
+    const extended w0 = risk_free ? uniform_real() : 0;
+    random_weights(p, n, w0);
+}
+
+void draw_again(const Tportfolio& p, double* weights) {
+    const std::uint32_t seed = random_seed();
+    set_random_seed(p.drawn_from);
+    Tportfolio copy;
+    draw_random_portfolio(copy, p.n_assets, p.origin == Tportfolio::Origin::DrawnWithRiskFree);
+    set_random_seed(seed);
+    std::copy(copy.weights, copy.weights + p.n_assets + 1, weights);
+}
+
+bool still_as_drawn(const Tportfolio& p) {
+    if (p.origin == Tportfolio::Origin::Made || p.n_assets < 0 ||
+        p.n_assets > AssetTable::max_assets)
+        return false;
+    double weights[AssetTable::max_assets + 1];
+    draw_again(p, weights);
+    return std::memcmp(weights, p.weights,
+                       static_cast<std::size_t>(p.n_assets + 1) * sizeof(double)) == 0;
 }

@@ -3,6 +3,8 @@
 #include "models/portfolio/asset_table.h"
 #include "numeric/extended.h"
 
+#include <cstdint>
+
 // One portfolio: weights[0] is the share of the risk-free asset, weights[1..n_assets] the shares
 // of the risky assets at those positions of the asset table. A portfolio does not follow later
 // changes of the asset count: weight i always pairs with the asset now at position i.
@@ -18,6 +20,12 @@ class Tportfolio {
     double mean = 0;
     double sd = 0;
     int colour = 0;
+    // How the weights were made: drawn by draw_random_portfolio from the random source at seed
+    // drawn_from, or not (a portfolio defined by hand). A search that moves the weights leaves
+    // this as it was: still_as_drawn() tells.
+    enum class Origin : unsigned char { Made = 0, Drawn = 1, DrawnWithRiskFree = 2 };
+    Origin origin = Origin::Made;
+    std::uint32_t drawn_from = 0;
 };
 
 // Recomputes the portfolio's mean and standard deviation:
@@ -41,3 +49,13 @@ void copy_portfolio(Tportfolio& target, const Tportfolio& source);
 // n - 1 uniform cut points in [0, 1 - w0) sorted, bounded by 0 and 1 - w0, and the gaps between
 // successive points as the weights. weights[0] = w0 and n_assets = n. Draws n - 1 uniforms.
 void random_weights(Tportfolio& p, int n, extended w0);
+
+// A random portfolio over n assets as "Random portfolio" makes one: with the risk-free asset
+// present, its weight w0 is drawn first (uniform in [0, 1)), else w0 = 0; then random_weights.
+// Notes the seed the draws started from and how they were made.
+void draw_random_portfolio(Tportfolio& p, int n, bool risk_free);
+// The weights that p's draw gave, drawn again from its seed into `weights` (n_assets + 1 of
+// them); the random source is left where it was. p must have been drawn.
+void draw_again(const Tportfolio& p, double* weights);
+// Whether p was drawn and its weights are still, bit for bit, those its draw gave.
+bool still_as_drawn(const Tportfolio& p);

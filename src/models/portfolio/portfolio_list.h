@@ -26,6 +26,9 @@ class PortfolioList {
     std::shared_ptr<Tportfolio> append(int red, int green, int blue);
 
     void clear() { items_.clear(); }
+    // Holds `items` in their order in place of the list; throws, changing nothing, when they are
+    // more than the list takes.
+    void assign(std::vector<std::shared_ptr<Tportfolio>> items);
 
     // Removes every portfolio whose flag (positions 1..count() of `marked`, index i - 1) is set;
     // the others keep their order and close up.
