@@ -3,11 +3,15 @@
 #include "dialogs/color2_form.h"
 #include "dialogs/entry_form.h"
 #include "dialogs/error_form.h"
+#include "models/binomial/binomial_convergence_form.h"
 #include "models/binomial/binomial_form.h"
 #include "models/binomial/distribution_form.h"
 #include "models/brownian/brownian_form.h"
+#include "models/fdm/fdm_convergence_form.h"
 #include "models/fdm/fdm_form.h"
+#include "models/heston/heston_convergence_form.h"
 #include "models/heston/heston_form.h"
+#include "models/interest/interest_convergence_form.h"
 #include "models/interest/interest_rate_form.h"
 #include "models/interest/price_form.h"
 #include "models/portfolio/correlation_form.h"
@@ -16,6 +20,7 @@
 #include "plot/abstract_form.h"
 #include "shell/lesson.h"
 #include "shell/start_form.h"
+#include "shell/window_places.h"
 
 namespace {
 template <class T> void destroy(T*& form) {
@@ -25,6 +30,7 @@ template <class T> void destroy(T*& form) {
 } // namespace
 
 void create_all_windows() {
+    watch_window_order();
     StartForm = create_form<TStartForm>();
     InterestRateForm = create_form<TInterestRateForm>();
     AbstractForm = create_form<TAbstractForm>();
@@ -62,15 +68,26 @@ void destroy_all_windows() {
 }
 
 std::vector<LessonWindow> lesson_windows() {
-    return {{QStringLiteral("launcher"), StartForm},
-            {QStringLiteral("interest"), InterestRateForm},
-            {QStringLiteral("bond_price"), PriceForm},
-            {QStringLiteral("binomial"), BinomialForm},
-            {QStringLiteral("distribution"), DistributionForm},
-            {QStringLiteral("finite_difference"), FDMform},
-            {QStringLiteral("mean_variance"), MeanVarForm},
-            {QStringLiteral("weights"), PieForm},
-            {QStringLiteral("correlation"), CorrelationForm},
-            {QStringLiteral("brownian"), BrownianForm},
-            {QStringLiteral("heston"), HestonForm}};
+    std::vector<LessonWindow> windows{{QStringLiteral("launcher"), StartForm},
+                                      {QStringLiteral("interest"), InterestRateForm},
+                                      {QStringLiteral("bond_price"), PriceForm},
+                                      {QStringLiteral("binomial"), BinomialForm},
+                                      {QStringLiteral("distribution"), DistributionForm},
+                                      {QStringLiteral("finite_difference"), FDMform},
+                                      {QStringLiteral("mean_variance"), MeanVarForm},
+                                      {QStringLiteral("weights"), PieForm},
+                                      {QStringLiteral("correlation"), CorrelationForm},
+                                      {QStringLiteral("brownian"), BrownianForm},
+                                      {QStringLiteral("heston"), HestonForm}};
+    // The convergence charts, each beside its window (the finite-difference one is made here if
+    // it has not been opened yet).
+    const auto chart = [&](const char* key, Form* form) {
+        if (form != nullptr)
+            windows.push_back({QString::fromLatin1(key), form, true});
+    };
+    chart("short_rate_convergence", InterestRateForm ? &InterestRateForm->convergence() : nullptr);
+    chart("binomial_convergence", BinomialForm ? BinomialForm->convergence_form() : nullptr);
+    chart("finite_difference_convergence", FDMform ? &FDMform->convergence_form() : nullptr);
+    chart("heston_convergence", HestonForm ? HestonForm->convergence.get() : nullptr);
+    return windows;
 }

@@ -5,9 +5,11 @@
 #include "platform/atomic_file.h"
 #include "platform/window_state.h"
 #include "plot/abstract_form.h"
+#include "plot/convergence_form.h"
 #include "plot/view_state.h"
 #include "shell/window_places.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +18,13 @@
 #include <QJsonParseError>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
 const QString format_name = QStringLiteral("Quillon lesson");
 // Far more than any lesson holds; a larger file is not read into memory.
-constexpr qint64 largest_lesson = 64 * 1024 * 1024;
+constexpr qint64 largest_lesson = 256 * 1024 * 1024;
 // Window places and sizes beyond any screen are not places.
 constexpr double farthest_place = 100000;
 
@@ -72,9 +75,14 @@ void apply_window(const LessonWindow& w, const QJsonObject& o) {
     if (const WindowState* state = window_state(form))
         state->apply(o.value(QLatin1String("controls")).toObject());
     auto* plot = dynamic_cast<TAbstractForm*>(&form);
+    // A convergence chart computes from its window when it is shown and fits its view to what
+    // it computed; the saved view is put back over that.
+    const bool shown = o.value(QLatin1String("shown")).toBool();
+    if (shown && dynamic_cast<ConvergenceForm*>(&form) != nullptr)
+        form.show_form();
     if (plot)
         apply_view(*plot, o.value(QLatin1String("view")).toObject());
-    if (o.value(QLatin1String("shown")).toBool()) {
+    if (shown) {
         form.show_form();
         form.repaint_now();
     } else {
@@ -102,10 +110,21 @@ QJsonObject lesson_document() {
             o.insert(QStringLiteral("view"), save_view(*plot));
         windows.insert(w.key, o);
     }
+    std::vector<Form*> shown;
+    std::map<Form*, QString> key_of;
+    for (const LessonWindow& w : lesson_windows()) {
+        key_of[w.form] = w.key;
+        if (w.form->isVisible())
+            shown.push_back(w.form);
+    }
+    QJsonArray stacking;
+    for (Form* form : bottom_to_top(shown))
+        stacking.append(key_of[form]);
     return {{QStringLiteral("format"), format_name},
             {QStringLiteral("version"), lesson_version},
             {QStringLiteral("random_seed"), static_cast<double>(random_seed())},
-            {QStringLiteral("windows"), windows}};
+            {QStringLiteral("windows"), windows},
+            {QStringLiteral("stacking"), stacking}};
 }
 
 QString lesson_problem(const QJsonObject& lesson) {
@@ -119,16 +138,45 @@ QString lesson_problem(const QJsonObject& lesson) {
     const QJsonValue windows = lesson.value(QLatin1String("windows"));
     if (!windows.isObject())
         return QStringLiteral("its \"windows\" are missing");
-    for (const LessonWindow& w : lesson_windows())
-        if (QString p = window_problem(w, windows.toObject().value(w.key)); !p.isEmpty())
+    for (const LessonWindow& w : lesson_windows()) {
+        const QJsonValue value = windows.toObject().value(w.key);
+        if (w.optional && value.isUndefined())
+            continue;
+        if (QString p = window_problem(w, value); !p.isEmpty())
             return QStringLiteral("window \"%1\": %2").arg(w.key, p);
+    }
+    const QJsonValue stacking = lesson.value(QLatin1String("stacking"));
+    const QString not_stacking = QStringLiteral("its \"stacking\" is not a list of window names");
+    if (!stacking.isUndefined()) {
+        if (!stacking.isArray() || stacking.toArray().size() > 100)
+            return not_stacking;
+        for (const QJsonValue& name : stacking.toArray())
+            if (!name.isString())
+                return not_stacking;
+    }
     return {};
 }
 
 void apply_lesson(const QJsonObject& lesson) {
     const QJsonObject windows = lesson.value(QLatin1String("windows")).toObject();
-    for (const LessonWindow& w : lesson_windows())
-        apply_window(w, windows.value(w.key).toObject());
+    std::map<QString, Form*> by_key;
+    for (const LessonWindow& w : lesson_windows()) {
+        by_key[w.key] = w.form;
+        if (w.optional && !windows.contains(w.key))
+            w.form->hide();
+        else
+            apply_window(w, windows.value(w.key).toObject());
+    }
+    // The shown windows raised and activated bottom first, so that the last stands on top and
+    // has the focus; names of windows this program does not have are passed over.
+    for (const QJsonValue& name : lesson.value(QLatin1String("stacking")).toArray()) {
+        const auto it = by_key.find(name.toString());
+        if (it != by_key.end() && it->second->isVisible()) {
+            it->second->raise();
+            it->second->activateWindow();
+            QCoreApplication::processEvents();
+        }
+    }
     // Last, so that what the windows drew while they were set up does not move it on.
     set_random_seed(
         static_cast<std::uint32_t>(lesson.value(QLatin1String("random_seed")).toDouble()));
@@ -188,7 +236,7 @@ void open_lesson(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
     if (file.size() > largest_lesson)
-        refuse(QStringLiteral("it is larger than 64 MB, far larger than a lesson"));
+        refuse(QStringLiteral("it is larger than 256 MB, far larger than a lesson"));
     const QByteArray bytes = file.read(largest_lesson + 1);
     if (file.error() != QFileDevice::NoError)
         refuse(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));

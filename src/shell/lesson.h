@@ -15,7 +15,8 @@ class Form;
 //    "windows": {"binomial": {"shown": true, "geometry": [left, top, width, height],
 //                             "controls": {...},    (the window's declared state)
 //                             "view": {...}},       (a plot window's view)
-//                ...}}
+//                ...},
+//    "stacking": ["launcher", "binomial", ...]}     (the shown windows, bottom to top)
 // Every program window is in it, shown or not.
 
 inline constexpr int lesson_version = 1;
@@ -24,6 +25,8 @@ inline constexpr int lesson_version = 1;
 struct LessonWindow {
     QString key;
     Form* form = nullptr;
+    // A window lessons have held only since a later release: a lesson without it hides it.
+    bool optional = false;
 };
 std::vector<LessonWindow> lesson_windows();
 

@@ -5,6 +5,8 @@
 #include "platform/user_settings.h"
 #include "shell/lesson.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -82,4 +84,45 @@ void reset_window_places() {
             continue;
         place_window(*w.form, it->second);
     }
+}
+
+namespace {
+// Numbers each window's activation; the largest is the window activated last.
+class ActivationOrder : public QObject {
+  public:
+    using QObject::QObject;
+    std::map<const QObject*, long long> last;
+    long long count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            last[watched] = ++count;
+        else if (event->type() == QEvent::Destroy)
+            last.erase(watched);
+        return false;
+    }
+};
+
+ActivationOrder* activation_order = nullptr;
+} // namespace
+
+void watch_window_order() {
+    if (activation_order != nullptr || qApp == nullptr)
+        return;
+    activation_order = new ActivationOrder(qApp);
+    qApp->installEventFilter(activation_order);
+}
+
+std::vector<Form*> bottom_to_top(std::vector<Form*> windows) {
+    const auto rank = [](const Form* form) -> long long {
+        if (activation_order == nullptr)
+            return 0;
+        const auto it = activation_order->last.find(form);
+        return it == activation_order->last.end() ? 0 : it->second;
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const Form* a, const Form* b) { return rank(a) < rank(b); });
+    return windows;
 }

@@ -7,6 +7,8 @@
 
 #include <QRect>
 
+#include <vector>
+
 class Form;
 
 // Puts the window's outer rectangle at `place`, moved and shrunk by the placement rule into the
@@ -21,3 +23,9 @@ void restore_window_places();
 void save_window_places();
 // The designed places again, and nothing remembered.
 void reset_window_places();
+
+// The order the windows stand in on the desktop, kept from the order they were last activated
+// in: the listed windows from bottom to top (those never activated first, in the given order).
+// Call watch_window_order() once, when the application starts.
+void watch_window_order();
+std::vector<Form*> bottom_to_top(std::vector<Form*> windows);

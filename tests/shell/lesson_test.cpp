@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "models/binomial/binomial_convergence_form.h"
 #include "models/binomial/binomial_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
@@ -13,6 +14,7 @@
 #include "shell/start_form.h"
 #include "shell/window_places.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,13 @@ TEST_F(Lessons, ControlsPicturesPlacesAndRandomStateComeBack) {
         if (const WindowState* state = window_state(*w.form))
             change_every_control(*state);
     BinomialForm->set_position(300, 200);
+    BinomialForm->convergence_form()->open();
+    // The binomial window activated last stands on top, the launcher under it.
+    for (Form* form : {static_cast<Form*>(StartForm), static_cast<Form*>(BinomialForm)}) {
+        form->show_form();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
     std::map<QString, QImage> pictures;
     for (const LessonWindow& w : lesson_windows())
         if (w.form->isVisible() && dynamic_cast<TAbstractForm*>(w.form)) {
@@ -218,6 +228,11 @@ TEST_F(Lessons, ControlsPicturesPlacesAndRandomStateComeBack) {
     ASSERT_GE(pictures.size(), 3u);
     skip_random(12345);
     const QJsonObject saved = lesson_document();
+    const QJsonArray stacking = saved.value(QStringLiteral("stacking")).toArray();
+    ASSERT_GE(stacking.size(), 4);
+    EXPECT_EQ(stacking.last().toString(), "binomial");
+    EXPECT_EQ(stacking[stacking.size() - 2].toString(), "launcher");
+    EXPECT_TRUE(pictures.count(QStringLiteral("binomial_convergence")));
     const QString file = path(QStringLiteral("class.quillon"));
     ASSERT_TRUE(save_lesson_file(file));
 
@@ -236,6 +251,20 @@ TEST_F(Lessons, ControlsPicturesPlacesAndRandomStateComeBack) {
             }
     }
     EXPECT_EQ(recent_lessons().value(0), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(QApplication::activeWindow(), BinomialForm);
+
+    // A lesson saved before the convergence charts and the stacking were kept hides the charts.
+    QJsonObject older = saved;
+    older.remove(QStringLiteral("stacking"));
+    QJsonObject windows = older.value(QStringLiteral("windows")).toObject();
+    for (const char* key : {"short_rate_convergence", "binomial_convergence",
+                            "finite_difference_convergence", "heston_convergence"})
+        windows.remove(QLatin1String(key));
+    older.insert(QStringLiteral("windows"), windows);
+    write(QStringLiteral("older.quillon"), QJsonDocument(older).toJson());
+    ASSERT_TRUE(open_lesson_file(path(QStringLiteral("older.quillon"))));
+    EXPECT_FALSE(BinomialForm->convergence_form()->isVisible());
+    EXPECT_TRUE(BinomialForm->isVisible());
 }
 
 // The examples that come with the program open without a problem.
