@@ -69,14 +69,21 @@ TEST(ExampleLessons, DISABLED_Write) {
              set_values(*FDMform, {{"dS", QStringLiteral("2.5")}, {"display", 1}});
          }},
         {"heston_smile.quillon", "A Heston sweep and the smile it makes",
-         "The Heston window ready for its sweep over the correlation ρ between the share and its "
-         "variance and the volatility of variance γ. Press \"Monte Carlo\" to run it (a few "
-         "seconds); then each position of the two track bars shows the distribution of the share "
-         "price at the horizon for one (ρ, γ). Move ρ below zero: the left tail grows heavy, so "
-         "out-of-the-money puts cost more than Black–Scholes says, the skew of the volatility "
-         "smile. Step the strike K with Up and Down to read the option values across strikes "
-         "beside the semi-analytic Heston value in the theory line.",
-         [] { StartForm->Button6Click(); }},
+         "The Heston window after its sweep over the correlation ρ between the share and its "
+         "variance and the volatility of variance γ, 20 000 runs at each point (opening the "
+         "lesson runs it again from the same random numbers). Each position of the two track "
+         "bars shows the distribution of the share price at the horizon for one (ρ, γ); this one "
+         "starts at ρ below zero, where the left tail grows heavy, so out-of-the-money puts cost "
+         "more than Black–Scholes says: the skew of the volatility smile. Move ρ up to zero and "
+         "above and watch the tail move to the right. Step the strike K with Up and Down to read "
+         "the option values across strikes beside the semi-analytic Heston value in the theory "
+         "line.",
+         [] {
+             StartForm->Button6Click();
+             set_values(*HestonForm, {{"n", QStringLiteral("20000")}});
+             HestonForm->Button1->press();
+             HestonForm->rhotrack->set_position(HestonForm->rhotrack->min() + 1);
+         }},
     };
     for (const Example& e : examples) {
         destroy_all_windows();
