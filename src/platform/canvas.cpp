@@ -541,8 +541,13 @@ struct TextGlyphs {
     int width = 0; // logical pixels
     std::vector<TextInkRun> ink;
     std::vector<unsigned char> alpha; // coverage 1..255 of each inked device pixel
+    // The ink already blended over a box of one colour, pixel by pixel as `alpha`: a label drawn
+    // again in the same colours copies these where its ink lies inside its box.
+    mutable std::vector<QRgb> stamp;
+    mutable QRgb stamp_ink = 0;
+    mutable QRgb stamp_under = 0;
     std::size_t bytes() const {
-        return sizeof(TextGlyphs) + ink.size() * sizeof(TextInkRun) + alpha.size();
+        return sizeof(TextGlyphs) + ink.size() * sizeof(TextInkRun) + alpha.size() * 5;
     }
 };
 
@@ -700,18 +705,58 @@ void Canvas::draw_glyphs(int x, int y, const TextGlyphs& g, int h) {
     const QRgb ink = to_qrgb(font.color);
     const int device_x = to_device(x);
     const int device_y = to_device(y);
+    if (brush.style == BrushStyle::Solid && !g.ink.empty()) {
+        // Inside its filled box the ink lies over the brush's colour alone: blended once, copied
+        // every time after.
+        const QRgb under = to_qrgb(brush.color);
+        if (g.stamp.size() != g.alpha.size() || g.stamp_ink != ink || g.stamp_under != under) {
+            g.stamp.resize(g.alpha.size());
+            for (std::size_t i = 0; i < g.alpha.size(); ++i)
+                g.stamp[i] = g.alpha[i] == 255 ? ink : blend(ink, under, g.alpha[i]);
+            g.stamp_ink = ink;
+            g.stamp_under = under;
+        }
+        const int box_left = std::max(0, device_x);
+        const int box_right = std::min(width_, to_device(x + w));
+        const int box_top = std::max(0, device_y);
+        const int box_bottom = std::min(height_, to_device(y + h));
+        for (const TextInkRun& run : g.ink) {
+            const int row = device_y + run.y;
+            const int from = device_x + run.x0;
+            const int to = device_x + run.x1;
+            if (row < box_top || row >= box_bottom || from < box_left || to > box_right)
+                continue; // blended below
+            std::copy(g.stamp.data() + run.alpha, g.stamp.data() + run.alpha + (to - from),
+                      bits_ + row * stride_ + from);
+        }
+        for (const TextInkRun& run : g.ink) {
+            const int row = device_y + run.y;
+            if (row < 0 || row >= height_)
+                continue;
+            const int from = device_x + run.x0;
+            const int to = device_x + run.x1;
+            if (!(row < box_top || row >= box_bottom || from < box_left || to > box_right))
+                continue; // copied above
+            blend_run(row, std::max(0, from), std::min(width_, to),
+                      g.alpha.data() + run.alpha - from, ink);
+        }
+        return;
+    }
     for (const TextInkRun& run : g.ink) {
         const int row = device_y + run.y;
         if (row < 0 || row >= height_)
             continue;
         const int from = std::max(0, device_x + run.x0);
         const int to = std::min(width_, device_x + run.x1);
-        QRgb* line = bits_ + row * stride_;
-        const unsigned char* alpha = g.alpha.data() + run.alpha - (device_x + run.x0);
-        for (int column = from; column < to; ++column) {
-            const int a = alpha[column];
-            line[column] = a == 255 ? ink : blend(ink, line[column], a);
-        }
+        blend_run(row, from, to, g.alpha.data() + run.alpha - (device_x + run.x0), ink);
+    }
+}
+
+void Canvas::blend_run(int row, int from, int to, const unsigned char* alpha, QRgb ink) {
+    QRgb* line = bits_ + row * stride_;
+    for (int column = from; column < to; ++column) {
+        const int a = alpha[column];
+        line[column] = a == 255 ? ink : blend(ink, line[column], a);
     }
 }
 

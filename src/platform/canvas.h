@@ -127,6 +127,8 @@ class Canvas {
     void wide_line(int x0, int y0, int x1, int y1);
     // Fills the text's box in the brush unless clear and blends its ink in the font's colour.
     void draw_glyphs(int x, int y, const TextGlyphs& glyphs, int height);
+    // Blends device columns from..to-1 of a device row with the ink at coverage alpha[column].
+    void blend_run(int row, int from, int to, const unsigned char* alpha, QRgb ink);
     // The device column (row) where logical column (row) v begins: floor(v r).
     int to_device(int v) const;
     // Sets the device block of logical pixel (x, y), which lies on the canvas.
