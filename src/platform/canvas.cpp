@@ -484,8 +484,10 @@ void Canvas::fill_rect(int x1, int y1, int x2, int y2) {
     y1 = row_edge_[std::clamp(y1, 0, logical_height_)];
     y2 = row_edge_[std::clamp(y2, 0, logical_height_)];
     const QRgb value = to_qrgb(brush.color);
+    if (may_share_)
+        refresh_bits();
     for (int y = y1; y < y2; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        QRgb* row = bits_ + y * stride_;
         std::fill(row + x1, row + x2, value);
     }
 }

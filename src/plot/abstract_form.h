@@ -179,7 +179,13 @@ class TAbstractForm : public Form {
 
     struct KeyHash {
         std::size_t operator()(const std::pair<std::uint64_t, int>& k) const {
-            return std::hash<std::uint64_t>()(k.first * 31 + static_cast<std::uint64_t>(k.second));
+            // The bits of round values differ only in their top bits: mixed (splitmix64's
+            // finaliser) so that every bit of the key reaches the bucket index.
+            std::uint64_t z =
+                k.first + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(k.second + 1);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            return static_cast<std::size_t>(z ^ (z >> 31));
         }
     };
     std::unordered_map<std::pair<std::uint64_t, int>, QString, KeyHash> fixed_texts_;
