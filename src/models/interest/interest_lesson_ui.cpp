@@ -16,12 +16,13 @@
 // from the panel (paths a live step left behind, curves made before a box was typed in); where
 // they are left out the run takes the panel's, so a lesson whose boxes are edited moves its paths
 // as a step of those boxes would. A Hull-White run names the drawing of the level it followed
-// ("revision") when it is not the one on the window, and keeps its rates when the level on the
-// window would not make them again.
+// ("revision") when it is not the one on the window; it is made again with that drawing. Should
+// its rates still not come out as they are (nothing known makes them differ), they are kept.
 //
 // The level drawn with the pen is kept whole, with the grid it was drawn on and the count of its
-// strokes:
-//   "tendency": {"revision": 12, "grid": [...], "levels": [0.02, ...  2001 levels]}
+// changes, and so are the earlier drawings that stored paths followed:
+//   "tendency": {"revision": 12, "grid": [...], "levels": [0.02, ...  2001 levels],
+//                "earlier": [{"revision": 7, "grid": [...], "levels": [...]}, ...]}
 // The mean under "Mean" is kept as the number it shows (null: the label reads "Mean"), since it
 // may be that of paths cleared since; the buttons' states as they stand:
 //   "buttons": {"multiple_named": true, "multiple_enabled": true, "pen_enabled": false,
@@ -281,8 +282,8 @@ QJsonValue TInterestRateForm::save_paths() {
             if (m.tendency_revision != tendency_revision_)
                 fields.insert(QStringLiteral("revision"), static_cast<double>(m.tendency_revision));
             try {
-                replay_stored_rates(m, grid, tendency_on(grid), store_->normals(k),
-                                    replayed_rates_);
+                replay_stored_rates(m, grid, tendency_of(m.tendency_revision, grid),
+                                    store_->normals(k), replayed_rates_);
                 for (int c = grid.columns.first; c <= grid.columns.last && !keeps_rates; ++c)
                     keeps_rates = !same_value(replayed_rates_[c], store_->rates(k)[c]);
             } catch (const std::exception&) {
@@ -362,8 +363,8 @@ void TInterestRateForm::load_paths(const QJsonValue& value) {
             try {
                 draw_path_normals(seed, grid.columns, store_->normals(k));
                 if (rates.isEmpty()) {
-                    replay_stored_rates(m, grid, tendency_on(grid), store_->normals(k),
-                                        replayed_rates_);
+                    replay_stored_rates(m, grid, tendency_of(m.tendency_revision, grid),
+                                        store_->normals(k), replayed_rates_);
                 } else {
                     const QJsonArray row = rates[i].toArray();
                     for (int c = grid.columns.first; c <= grid.columns.last; ++c)
@@ -393,20 +394,19 @@ void TInterestRateForm::load_paths(const QJsonValue& value) {
     set_random_seed(seed_was);
 }
 
-QJsonValue TInterestRateForm::save_tendency() const {
-    QJsonArray levels;
-    for (double level : central_tendency)
-        levels.append(level);
-    return QJsonObject{{QStringLiteral("revision"), static_cast<double>(tendency_revision_)},
-                       {QStringLiteral("grid"), grid_json(tendency_grid)},
-                       {QStringLiteral("levels"), levels}};
+namespace {
+QJsonObject drawing_json(std::uint32_t revision, const TimeGrid& grid, const RateRow& levels) {
+    QJsonArray values;
+    for (double level : levels)
+        values.append(level);
+    return {{QStringLiteral("revision"), static_cast<double>(revision)},
+            {QStringLiteral("grid"), grid_json(grid)},
+            {QStringLiteral("levels"), values}};
 }
 
-QString TInterestRateForm::check_tendency(const QJsonValue& value) {
-    if (value.isNull())
-        return {};
+QString drawing_problem(const QJsonValue& value) {
     if (!value.isObject())
-        return QStringLiteral("an object or null is expected");
+        return QStringLiteral("an object is expected");
     const QJsonObject o = value.toObject();
     if (!is_whole(o.value(QLatin1String("revision")), 0, largest_seed))
         return QStringLiteral("\"revision\" is not a whole number from 0 to 4294967295");
@@ -422,8 +422,58 @@ QString TInterestRateForm::check_tendency(const QJsonValue& value) {
     return {};
 }
 
+std::uint32_t revision_of(const QJsonObject& drawing) {
+    return static_cast<std::uint32_t>(drawing.value(QLatin1String("revision")).toDouble());
+}
+
+void read_levels(const QJsonObject& drawing, RateRow& levels) {
+    const QJsonArray values = drawing.value(QLatin1String("levels")).toArray();
+    for (int c = 0; c < column_count; ++c)
+        levels[c] = values[c].toDouble();
+}
+} // namespace
+
+// Only the earlier drawings that stored paths still follow.
+QJsonValue TInterestRateForm::save_tendency() const {
+    QJsonObject o = drawing_json(tendency_revision_, tendency_grid, central_tendency);
+    QJsonArray earlier;
+    for (const auto& [revision, drawing] : earlier_tendencies_) {
+        bool followed = false;
+        for (int k = 1; k <= sim_count() && !followed; ++k)
+            followed = uses_tendency(store_->model(k).model) &&
+                       store_->model(k).tendency_revision == revision;
+        if (followed && revision != tendency_revision_)
+            earlier.append(drawing_json(revision, drawing.grid, drawing.levels));
+    }
+    if (!earlier.isEmpty())
+        o.insert(QStringLiteral("earlier"), earlier);
+    return o;
+}
+
+QString TInterestRateForm::check_tendency(const QJsonValue& value) {
+    if (value.isNull())
+        return {};
+    if (!value.isObject())
+        return QStringLiteral("an object or null is expected");
+    if (QString p = drawing_problem(value); !p.isEmpty())
+        return p;
+    const QJsonValue earlier = value.toObject().value(QLatin1String("earlier"));
+    if (earlier.isUndefined())
+        return {};
+    if (!earlier.isArray() || earlier.toArray().size() > max_paths)
+        return QStringLiteral("\"earlier\" is not a list of at most %1 drawings").arg(max_paths);
+    int i = 0;
+    for (const QJsonValue drawing : earlier.toArray()) {
+        ++i;
+        if (QString p = drawing_problem(drawing); !p.isEmpty())
+            return QStringLiteral("earlier drawing %1: %2").arg(i).arg(p);
+    }
+    return {};
+}
+
 // Null: the level the window starts with, 0.02 everywhere, never drawn.
 void TInterestRateForm::load_tendency(const QJsonValue& value) {
+    earlier_tendencies_.clear();
     if (value.isNull()) {
         central_tendency.fill(0.02);
         tendency_grid = time_grid();
@@ -431,11 +481,15 @@ void TInterestRateForm::load_tendency(const QJsonValue& value) {
         return;
     }
     const QJsonObject o = value.toObject();
-    const QJsonArray levels = o.value(QLatin1String("levels")).toArray();
-    for (int c = 0; c < column_count; ++c)
-        central_tendency[c] = levels[c].toDouble();
+    read_levels(o, central_tendency);
     tendency_grid = grid_of(o.value(QLatin1String("grid")));
-    tendency_revision_ = static_cast<std::uint32_t>(o.value(QLatin1String("revision")).toDouble());
+    tendency_revision_ = revision_of(o);
+    for (const QJsonValue earlier : o.value(QLatin1String("earlier")).toArray()) {
+        const QJsonObject drawing = earlier.toObject();
+        TendencyDrawing& kept = earlier_tendencies_[revision_of(drawing)];
+        read_levels(drawing, kept.levels);
+        kept.grid = grid_of(drawing.value(QLatin1String("grid")));
+    }
 }
 
 namespace {

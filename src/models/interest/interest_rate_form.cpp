@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <utility>
 
 TInterestRateForm* InterestRateForm = nullptr;
@@ -347,6 +348,27 @@ const RateRow& TInterestRateForm::tendency_on(const TimeGrid& grid) {
     if (tendency_grid.same_axis(grid))
         return central_tendency;
     resample_row(central_tendency, tendency_grid, grid, tendency_scratch_);
+    return tendency_scratch_;
+}
+
+void TInterestRateForm::keep_followed_tendency() {
+    std::set<std::uint32_t> followed;
+    for (int k = 1; k <= sim_count(); ++k)
+        if (uses_tendency(store_->model(k).model))
+            followed.insert(store_->model(k).tendency_revision);
+    std::erase_if(earlier_tendencies_,
+                  [&](const auto& kept) { return !followed.contains(kept.first); });
+    if (followed.contains(tendency_revision_))
+        earlier_tendencies_[tendency_revision_] = TendencyDrawing{central_tendency, tendency_grid};
+}
+
+const RateRow& TInterestRateForm::tendency_of(std::uint32_t revision, const TimeGrid& grid) {
+    const auto kept = earlier_tendencies_.find(revision);
+    if (revision == tendency_revision_ || kept == earlier_tendencies_.end())
+        return tendency_on(grid);
+    if (kept->second.grid.same_axis(grid))
+        return kept->second.levels;
+    resample_row(kept->second.levels, kept->second.grid, grid, tendency_scratch_);
     return tendency_scratch_;
 }
 
@@ -703,9 +725,11 @@ void TInterestRateForm::FormMouseDown(MouseButton button, ShiftState shift, int 
         // A stroke writes the columns of the plot as it is now: the tendency moves onto them.
         const TimeGrid now = time_grid();
         if (!tendency_grid.same_axis(now)) {
+            keep_followed_tendency();
             resample_row(central_tendency, tendency_grid, now, tendency_scratch_);
             central_tendency = tendency_scratch_;
             tendency_grid = now;
+            ++tendency_revision_;
         }
         drawing_tendency = true;
         canvas().move_to(X, Y);
@@ -719,6 +743,7 @@ void TInterestRateForm::FormMouseMove(ShiftState, int X, int Y) {
     if (!SpeedButton1->down() || !drawing_tendency)
         return;
     canvas().line_to(X, Y);
+    keep_followed_tendency();
     draw_tendency_segment(central_tendency, last_draw_column, X, realy(Y));
     ++tendency_revision_;
     last_draw_column = X;

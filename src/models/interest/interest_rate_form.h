@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -174,8 +175,22 @@ class TInterestRateForm : public TAbstractForm {
     // The theory line alone, at once, for a change of the model or a parameter.
     void update_theory();
 
-    // Raised by every stroke of the freehand level: paths remember the drawing they followed.
+    // Raised by every change of the freehand level (a stroke, or its move onto the columns of a
+    // resized plot): paths remember the drawing they followed.
     std::uint32_t tendency_revision_ = 0;
+    // The drawings of the level that stored Hull-White paths followed before the one on the
+    // window, by revision, so that a lesson can make each path again with its own.
+    struct TendencyDrawing {
+        RateRow levels{};
+        TimeGrid grid;
+    };
+    std::map<std::uint32_t, TendencyDrawing> earlier_tendencies_;
+    // Before the level changes: keeps the drawing on the window if stored paths followed it,
+    // and forgets the kept drawings that no stored path follows any more.
+    void keep_followed_tendency();
+    // The level that paths of `revision` followed, at the columns of `grid`: a kept drawing, or
+    // the one on the window.
+    const RateRow& tendency_of(std::uint32_t revision, const TimeGrid& grid);
     std::unique_ptr<RateStore> store_;
     std::unique_ptr<TInterestConvergenceForm> convergence_;
     // The sums of the stored rows, for the mean price of the theory line.

@@ -200,9 +200,10 @@ TEST_F(InterestLesson, ReopenedWindowsShowTheSamePaths) {
     const struct {
         const char* name;
         std::function<void(const Windows&)> make;
-        // The counts of the runs the paths are saved as, and which of them keep their rates.
+        // The counts of the runs the paths are saved as, and the earlier drawings of the level
+        // that paths followed.
         std::vector<int> run_counts;
-        std::vector<bool> keeps_rates;
+        int earlier_drawings;
         bool into_used_windows;
     } cases[] = {
         {"several processes, a live step, stale paths and curves, two drawings",
@@ -231,7 +232,7 @@ TEST_F(InterestLesson, ReopenedWindowsShowTheSamePaths) {
              w.prices->set_view(-1, 11, 40, 140);
          },
          {30, 1, 1, 10, 5, 1},
-         {false, false, false, true, false, false},
+         1,
          false},
         {"rolled up, cleared after the mean, count at the limit",
          [](const Windows& w) {
@@ -246,7 +247,7 @@ TEST_F(InterestLesson, ReopenedWindowsShowTheSamePaths) {
              f.Edit7->setText(QStringLiteral("70"));
          },
          {1},
-         {false},
+         0,
          false},
         {"no path, a drawing and a box no curve could follow",
          [](const Windows& w) {
@@ -260,7 +261,7 @@ TEST_F(InterestLesson, ReopenedWindowsShowTheSamePaths) {
              f.Edit8->setText(QStringLiteral("1"));
          },
          {},
-         {},
+         0,
          true},
     };
     for (const auto& c : cases) {
@@ -276,9 +277,10 @@ TEST_F(InterestLesson, ReopenedWindowsShowTheSamePaths) {
             ASSERT_EQ(runs.size(), static_cast<qsizetype>(c.run_counts.size()));
             for (qsizetype i = 0; i < runs.size(); ++i) {
                 EXPECT_EQ(runs[i][QStringLiteral("count")].toInt(), c.run_counts[i]) << i;
-                EXPECT_EQ(runs[i].toObject().contains(QStringLiteral("rates")), c.keeps_rates[i])
-                    << i;
+                EXPECT_FALSE(runs[i].toObject().contains(QStringLiteral("rates"))) << i;
             }
+            const QJsonObject tendency = saved.controls[QStringLiteral("tendency")].toObject();
+            EXPECT_EQ(tendency[QStringLiteral("earlier")].toArray().size(), c.earlier_drawings);
 
             Windows second;
             if (c.into_used_windows) {
@@ -402,17 +404,45 @@ TEST_F(InterestLesson, BadValuesAreRefusedAndChangeNothing) {
     f.SpeedButton1->set_down(true);
     w.stroke(2, 4, 0.1);
     w.simulate(2);
-    w.stroke(3, 5, 0.15); // the two Hull-White paths keep their rates
+    w.stroke(3, 5, 0.15); // the two Hull-White paths followed the drawing before this one
     f.RadioGroup1->click_item(1);
     w.simulate(3);
     f.Button4->press();
     const Shown before = Shown::of(w);
     const QJsonArray runs = saved_runs(before);
     ASSERT_EQ(runs.size(), 2);
-    const QJsonObject hull_white = runs[0].toObject();
-    ASSERT_TRUE(hull_white.contains(QStringLiteral("rates")));
+    QJsonObject hull_white = runs[0].toObject();
+    ASSERT_TRUE(hull_white.contains(QStringLiteral("revision")));
     const QJsonObject vasicek = runs[1].toObject();
     const QJsonObject tendency = before.controls[QStringLiteral("tendency")].toObject();
+    const QJsonArray earlier = tendency[QStringLiteral("earlier")].toArray();
+    ASSERT_EQ(earlier.size(), 1);
+
+    // A Hull-White run may keep its rates: loaded as they are, the same windows.
+    QJsonArray kept_rates;
+    for (int k = 1; k <= 2; ++k) {
+        QJsonArray rates;
+        for (int c = 74; c <= 818; ++c)
+            rates.append(f.store().rates(k)[c]);
+        kept_rates.append(rates);
+    }
+    hull_white.insert(QStringLiteral("rates"), kept_rates);
+    {
+        QJsonObject controls = before.controls;
+        controls.insert(QStringLiteral("paths"), QJsonArray{hull_white, vasicek});
+        QJsonObject no_earlier = tendency;
+        no_earlier.remove(QStringLiteral("earlier"));
+        controls.insert(QStringLiteral("tendency"), no_earlier);
+        EXPECT_EQ(w.load(controls, before.rate_view, before.price_view), QString());
+        const Shown loaded = Shown::of(w);
+        EXPECT_TRUE(loaded.rate_picture == before.rate_picture);
+        EXPECT_TRUE(loaded.price_picture == before.price_picture);
+        EXPECT_EQ(loaded.texts, before.texts);
+        // Without the earlier drawing the run keeps its rates when saved again.
+        EXPECT_EQ(saved_runs(loaded)[0].toObject(), hull_white);
+        EXPECT_EQ(w.load(before.controls, before.rate_view, before.price_view), QString());
+        expect_same_shown(Shown::of(w), before);
+    }
 
     // The runs with one field of the first (Hull-White) or the second (Vasicek) run replaced
     // (an undefined value removes it).
@@ -511,6 +541,12 @@ TEST_F(InterestLesson, BadValuesAreRefusedAndChangeNothing) {
          with(tendency, QStringLiteral("levels"), text_level), "\"levels\" is not 2001 numbers"},
         {"tendency revision below 0", "tendency", with(tendency, QStringLiteral("revision"), -1),
          "\"revision\" is not a whole number"},
+        {"earlier not a list", "tendency", with(tendency, QStringLiteral("earlier"), 3),
+         "\"earlier\" is not a list of at most 2000 drawings"},
+        {"earlier a level short", "tendency",
+         with(tendency, QStringLiteral("earlier"),
+              QJsonArray{with(earlier[0].toObject(), QStringLiteral("levels"), levels)}),
+         "earlier drawing 1: \"levels\" is not 2001 numbers"},
         {"tendency grid reversed", "tendency",
          with(tendency, QStringLiteral("grid"), QJsonArray{892, 0, -1, 11, 74, 818}),
          "\"grid\" is not"},
