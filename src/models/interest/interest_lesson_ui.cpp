@@ -52,6 +52,9 @@ namespace {
 constexpr double largest_seed = 4294967295.0;
 // Pixel columns of a plot beyond any screen.
 constexpr double farthest_column = 100000;
+// Times far beyond any view of the time axis: the columns' times then stay well within the
+// double range however wide the plot.
+constexpr double farthest_time = 1e15;
 
 bool is_whole(const QJsonValue& v, double low, double high) {
     if (!v.isDouble())
@@ -87,13 +90,16 @@ QString grid_problem(const QJsonValue& value) {
     if (!value.isArray() || value.toArray().size() != 6)
         return expected;
     const QJsonArray g = value.toArray();
+    const auto is_time = [](const QJsonValue& v) {
+        return is_finite(v) && std::fabs(v.toDouble()) <= farthest_time;
+    };
     if (!is_whole(g[0], -farthest_column, farthest_column) ||
-        !is_whole(g[1], -farthest_column, farthest_column) || !is_finite(g[2]) ||
-        !is_finite(g[3]) || !is_whole(g[4], 0, max_column) || !is_whole(g[5], -1, max_column))
+        !is_whole(g[1], -farthest_column, farthest_column) || !is_time(g[2]) || !is_time(g[3]) ||
+        !is_whole(g[4], 0, max_column) || !is_whole(g[5], -1, max_column))
         return expected;
     const double frames = g[1].toDouble() - g[0].toDouble();
     const double span = g[3].toDouble() - g[2].toDouble();
-    if (!(frames > 0) || !(span > 0) || !std::isfinite(span) || !(span / frames > 0))
+    if (!(frames > 0) || !(span > 0) || !(span / frames > 0))
         return expected;
     if (g[5].toDouble() < g[4].toDouble() && !(g[4].toDouble() == 0 && g[5].toDouble() == -1))
         return expected;

@@ -510,8 +510,9 @@ TEST_F(InterestLesson, BadValuesAreRefusedAndChangeNothing) {
         {"frames reversed", "paths", grid(892, 0, -1, 11, 74, 818), "\"grid\" is not"},
         {"frame beyond any screen", "paths", grid(0, 1e6, -1, 11, 74, 818), "\"grid\" is not"},
         {"view reversed", "paths", grid(0, 892, 11, -1, 74, 818), "\"grid\" is not"},
-        // The span 2e308 is beyond the double range.
-        {"view span overflows", "paths", grid(0, 892, -1e308, 1e308, 74, 818), "\"grid\" is not"},
+        // Times beyond 1e15 years: 892 times -1e308 is beyond the double range.
+        {"view beyond any time", "paths", grid(0, 892, -1e308, 11, 74, 818), "\"grid\" is not"},
+        {"view span too small", "paths", grid(0, 892, 1, 1 + 1e-300, 74, 818), "\"grid\" is not"},
         {"columns past the table", "paths", grid(0, 892, -1, 11, 74, 2001), "\"grid\" is not"},
         {"columns reversed", "paths", grid(0, 892, -1, 11, 818, 74), "\"grid\" is not"},
         {"sigma as text", "paths", second(QStringLiteral("sigma"), QStringLiteral("0.02")),
@@ -570,4 +571,80 @@ TEST_F(InterestLesson, BadValuesAreRefusedAndChangeNothing) {
         expect_same_shown(Shown::of(w), before);
     }
     EXPECT_TRUE(recorded_errors().empty());
+}
+
+// Values at the edges of what the check lets through load without an error box, also while
+// both windows paint them: a run that cannot be made is left out, what can be is drawn.
+TEST_F(InterestLesson, EdgeValuesTheCheckPassesLoadWithoutAnError) {
+    Windows w;
+    TInterestRateForm& f = *w.rates;
+    f.RadioGroup1->click_item(3);
+    w.simulate(2);
+    const QJsonObject controls = w.saved_controls();
+    const QJsonObject run = saved_runs(Shown::of(w))[0].toObject();
+    const auto with = [&](const QString& field, const QJsonValue& v) {
+        QJsonObject o = run;
+        o.insert(field, v);
+        return o;
+    };
+    QJsonArray huge_levels;
+    for (int c = 0; c <= max_column; ++c)
+        huge_levels.append(c % 2 ? 1e300 : -1e300);
+    // Rates at the ends of the double range, whose curves overflow at once, and rates far off
+    // the plot whose discount factors e^(-+134) take turns, so their curves stay finite.
+    const auto rates_of = [](double r) {
+        QJsonArray rows;
+        for (int k = 0; k < 2; ++k) {
+            QJsonArray row;
+            for (int c = 74; c <= 818; ++c)
+                row.append(c % 2 ? r : -r);
+            rows.append(row);
+        }
+        return rows;
+    };
+
+    const struct {
+        const char* name;
+        const char* key;
+        QJsonValue value;
+        int paths; // the paths the windows then hold
+    } cases[] = {
+        // dt = 1e15 years: the rates leave the double range at once.
+        {"a year of 1e15 per column", "paths",
+         QJsonArray{with(QStringLiteral("grid"), QJsonArray{0, 1, 0, 1e15, 0, 2000})}, 0},
+        {"a step of 1e-300 years", "paths",
+         QJsonArray{with(QStringLiteral("grid"), QJsonArray{0, 2, 0, 2e-300, 0, 2000})}, 2},
+        {"the widest plot, far off", "paths",
+         QJsonArray{
+             with(QStringLiteral("grid"), QJsonArray{-100000, 100000, -1e15, 1e15, 0, 2000})},
+         0},
+        {"no columns", "paths",
+         QJsonArray{with(QStringLiteral("grid"), QJsonArray{0, 892, -1, 11, 0, -1})}, 2},
+        {"rates at the ends of the double range", "paths",
+         QJsonArray{with(QStringLiteral("rates"), rates_of(1.7e308))}, 0},
+        {"rates far off the plot", "paths",
+         QJsonArray{with(QStringLiteral("rates"), rates_of(1e4))}, 2},
+        {"a shift with sigma 0", "paths",
+         QJsonArray{with(QStringLiteral("curve"), QJsonObject{{QStringLiteral("form"), 0},
+                                                              {QStringLiteral("lambda"), 1e300},
+                                                              {QStringLiteral("sigma"), 0},
+                                                              {QStringLiteral("start"), 1e300}})},
+         0},
+        {"levels of 1e300", "tendency",
+         QJsonObject{{QStringLiteral("revision"), 0},
+                     {QStringLiteral("grid"), QJsonArray{0, 892, -1, 11, 74, 818}},
+                     {QStringLiteral("levels"), huge_levels}},
+         0},
+        {"a mean of 1e308", "mean", 1e308, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject edited = controls;
+        edited.insert(QLatin1String(c.key), c.value);
+        EXPECT_EQ(window_state(f)->load(edited), QString());
+        Shown::of(w);
+        EXPECT_TRUE(recorded_errors().empty()) << recorded_errors()[0];
+        EXPECT_EQ(f.sim_count(), c.paths);
+        clear_recorded_errors();
+    }
 }
