@@ -30,7 +30,6 @@
 
 #include "models/interest/interest_rate_form.h"
 
-#include "models/interest/price_form.h"
 #include "models/interest/stored_path.h"
 #include "numeric/number_text.h"
 #include "numeric/random.h"
