@@ -27,6 +27,13 @@ void price_curve(PriceCurveKind kind, double dt, double shift, double start, con
     }
 }
 
+void price_curve(const PriceSettings& in, const TimeGrid& grid, const RateRow& rates,
+                 RateRow& prices) {
+    const double dt = grid.dt();
+    const double s = increment_shift(dt, in.lambda, in.sigma);
+    price_curve(in.kind, dt, s, in.start, rates, grid.columns, prices);
+}
+
 double mean_price(const RateStore& store) {
     extended sum = 0;
     for (int k = 1; k <= store.sim_count; ++k) {

@@ -14,6 +14,7 @@
 #include "models/interest/price_form.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
+#include "numeric/random.h"
 #include "platform/control_help.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -24,9 +25,15 @@
 
 #include <QAction>
 #include <QFont>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <set>
+#include <utility>
 
 TInterestRateForm* InterestRateForm = nullptr;
 
@@ -255,8 +262,13 @@ void TInterestRateForm::FormCreate() {
 }
 
 // Every box steps live. a, b, σ and r move the stored paths themselves (their random numbers
-// kept), nominal, price and λ their price curves; the count only names the next run. A loaded
-// lesson moves both.
+// kept), nominal, price and λ their price curves; the count only names the next run.
+//
+// A lesson keeps, beside the boxes, what they do not hold: the drawn central tendency, the
+// stored paths, the price form, the mean under "Mean" and the buttons' states. The price form is
+// set with the paths, without its click: the curves come with the paths, so the stored paths of
+// the window the lesson replaces are not recomputed on the way. The tendency comes before the
+// paths, which may follow it.
 void TInterestRateForm::declare_state() {
     const auto paths = [this] { follow_parameters(); };
     WindowState state;
@@ -270,12 +282,56 @@ void TInterestRateForm::declare_state() {
         .number(Edit6, QStringLiteral("nominal"), NumberRange::positive(),
                 [this] { follow_nominal(); })
         .number(Edit7, QStringLiteral("price"), NumberRange::positive(), [this] { follow_price(); })
-        .choice(RadioGroup2, QStringLiteral("price_form"))
         .number(Edit8, QStringLiteral("lambda"), NumberRange::any(), [this] { follow_shift(); })
-        // A loaded lesson is followed as steps of its boxes would be.
+        .data(QStringLiteral("price_form"),
+              {[this] { return QJsonValue(RadioGroup2->item_index()); },
+               [](const QJsonValue& v) {
+                   const double x = v.toDouble(-2);
+                   return v.isDouble() && (x == -1 || x == 0 || x == 1)
+                              ? QString()
+                              : QStringLiteral("an item number from -1 (none) to 1 is expected");
+               },
+               [this](const QJsonValue& v) {
+                   Handler on_click = std::exchange(RadioGroup2->OnClick, nullptr);
+                   RadioGroup2->set_item_index(v.toInt());
+                   RadioGroup2->OnClick = std::move(on_click);
+               }})
+        .data(QStringLiteral("tendency"),
+              {[this] { return save_tendency(); }, check_tendency,
+               [this](const QJsonValue& v) { load_tendency(v); }, QJsonValue()})
+        .data(QStringLiteral("paths"),
+              {[this] { return save_paths(); }, check_paths,
+               [this](const QJsonValue& v) { load_paths(v); }, QJsonArray()})
+        .data(QStringLiteral("mean"),
+              {[this] {
+                   return Label8->caption() == QStringLiteral("Mean") || !PriceForm
+                              ? QJsonValue()
+                              : QJsonValue(PriceForm->average_price);
+               },
+               [](const QJsonValue& v) {
+                   return v.isNull() || (v.isDouble() && std::isfinite(v.toDouble()))
+                              ? QString()
+                              : QStringLiteral("a number or null is expected");
+               },
+               [this](const QJsonValue& v) {
+                   if (v.isNull()) {
+                       Label8->set_caption(QStringLiteral("Mean"));
+                       return;
+                   }
+                   if (PriceForm)
+                       PriceForm->average_price = v.toDouble();
+                   Label8->set_caption(float_to_fixed(v.toDouble(), 8, 6));
+               },
+               QJsonValue()})
+        .data(QStringLiteral("buttons"),
+              {[this] { return save_buttons(); }, check_buttons,
+               [this](const QJsonValue& v) { load_buttons(v); }, QJsonObject()})
+        // The window shows what was loaded: paths, tendency and theory line, and the price
+        // window its curves.
         .after_load([this] {
-            follow_parameters();
-            recompute_curves(true);
+            repaint_now();
+            if (PriceForm && PriceForm->isVisible())
+                PriceForm->repaint_now();
         });
     set_window_state(*this, std::move(state));
 }
@@ -292,6 +348,27 @@ const RateRow& TInterestRateForm::tendency_on(const TimeGrid& grid) {
     if (tendency_grid.same_axis(grid))
         return central_tendency;
     resample_row(central_tendency, tendency_grid, grid, tendency_scratch_);
+    return tendency_scratch_;
+}
+
+void TInterestRateForm::keep_followed_tendency() {
+    std::set<std::uint32_t> followed;
+    for (int k = 1; k <= sim_count(); ++k)
+        if (uses_tendency(store_->model(k).model))
+            followed.insert(store_->model(k).tendency_revision);
+    std::erase_if(earlier_tendencies_,
+                  [&](const auto& kept) { return !followed.contains(kept.first); });
+    if (followed.contains(tendency_revision_))
+        earlier_tendencies_[tendency_revision_] = TendencyDrawing{central_tendency, tendency_grid};
+}
+
+const RateRow& TInterestRateForm::tendency_of(std::uint32_t revision, const TimeGrid& grid) {
+    const auto kept = earlier_tendencies_.find(revision);
+    if (revision == tendency_revision_ || kept == earlier_tendencies_.end())
+        return tendency_on(grid);
+    if (kept->second.grid.same_axis(grid))
+        return kept->second.levels;
+    resample_row(kept->second.levels, kept->second.grid, grid, tendency_scratch_);
     return tendency_scratch_;
 }
 
@@ -433,6 +510,7 @@ void TInterestRateForm::one_sim() {
     store_->model(k) = PathModel{selected_model(), p.r0, p.a, p.b, p.sigma, tendency_revision_};
     const PixelRows row_of = pixel_rows();
     PathPen pen(cv);
+    store_->seed(k) = random_seed();
     simulate_rate_path(selected_model(), p, tendency_on(grid), grid.columns, store_->rates(k),
                        store_->normals(k), [&](int c, double r) { pen.point(c, row_of(r)); });
     store_->rates_written(k);
@@ -448,20 +526,12 @@ void TInterestRateForm::one_sim() {
 // A row keeps its own time grid: a curve recomputed after a change of width steps with the dt
 // and over the columns its path was made with.
 void TInterestRateForm::calc_one_price_curve(int k) {
-    const TimeGrid& grid = store_->grid(k);
-    const double dt = grid.dt();
-    const double lambda = str_to_float(Edit8->text());
-    const double sigma = str_to_float(Edit3->text());
-    const double s = increment_shift(dt, lambda, sigma);
-    const PriceCurveKind kind =
-        RadioGroup2->item_index() == 0 ? PriceCurveKind::RollUp : PriceCurveKind::DiscountBack;
-    const double start =
-        kind == PriceCurveKind::RollUp ? str_to_float(Edit7->text()) : str_to_float(Edit6->text());
-    price_curve(kind, dt, s, start, store_->rates(k), grid.columns, store_->prices(k));
+    write_curve(k, curve_inputs());
 }
 
-TInterestRateForm::CurveInputs TInterestRateForm::curve_inputs() const {
-    CurveInputs in;
+// Read in the order lambda, sigma, then the price or the nominal, as the curves use them.
+PriceSettings TInterestRateForm::curve_inputs() const {
+    PriceSettings in;
     in.lambda = str_to_float(Edit8->text());
     in.sigma = str_to_float(Edit3->text());
     in.kind =
@@ -471,14 +541,6 @@ TInterestRateForm::CurveInputs TInterestRateForm::curve_inputs() const {
     return in;
 }
 
-// The curve of a row of rates made on `grid`, as calc_one_price_curve makes it.
-void TInterestRateForm::curve_of(const CurveInputs& in, const TimeGrid& grid, const RateRow& rates,
-                                 RateRow& prices) {
-    const double dt = grid.dt();
-    const double s = increment_shift(dt, in.lambda, in.sigma);
-    price_curve(in.kind, dt, s, in.start, rates, grid.columns, prices);
-}
-
 namespace {
 void copy_columns(const RateRow& from, ColumnRange range, RateRow& to) {
     if (range.first <= range.last)
@@ -486,6 +548,14 @@ void copy_columns(const RateRow& from, ColumnRange range, RateRow& to) {
                   to.begin() + range.first);
 }
 } // namespace
+
+// A curve that fails part way (an overflow) leaves the one the row had, and its record.
+void TInterestRateForm::write_curve(int k, const PriceSettings& in) {
+    const TimeGrid& grid = store_->grid(k);
+    price_curve(in, grid, store_->rates(k), replayed_prices_);
+    copy_columns(replayed_prices_, grid.columns, store_->prices(k));
+    store_->curve(k) = in;
+}
 
 // Each path keeps its model and its random numbers and takes the panel's r, a, b, σ and central
 // tendency. A path is written back only once its rates and its price curve are both computed, so
@@ -499,7 +569,7 @@ void TInterestRateForm::follow_parameters() {
     const double sigma = str_to_float(Edit3->text());
     try {
         if (sim_count() > 0) {
-            const CurveInputs curves = curve_inputs();
+            const PriceSettings curves = curve_inputs();
             for (int k = 1; k <= sim_count(); ++k) {
                 const PathModel was = store_->model(k);
                 const PathModel now{was.model, r0, a, b, sigma, tendency_revision_};
@@ -511,11 +581,12 @@ void TInterestRateForm::follow_parameters() {
                 const RateParams p{r0, grid.dt(), a, b, sigma};
                 replay_rate_path(now.model, p, tendency_on(grid), grid.columns, store_->normals(k),
                                  replayed_rates_);
-                curve_of(curves, grid, replayed_rates_, replayed_prices_);
+                price_curve(curves, grid, replayed_rates_, replayed_prices_);
                 copy_columns(replayed_rates_, grid.columns, store_->rates(k));
                 copy_columns(replayed_prices_, grid.columns, store_->prices(k));
                 store_->rates_written(k);
                 store_->model(k) = now;
+                store_->curve(k) = curves;
             }
         }
     } catch (...) {
@@ -530,12 +601,9 @@ void TInterestRateForm::follow_parameters() {
 void TInterestRateForm::recompute_curves(bool follow_mean) {
     try {
         if (sim_count() > 0) {
-            const CurveInputs curves = curve_inputs();
-            for (int k = 1; k <= sim_count(); ++k) {
-                const TimeGrid& grid = store_->grid(k);
-                curve_of(curves, grid, store_->rates(k), replayed_prices_);
-                copy_columns(replayed_prices_, grid.columns, store_->prices(k));
-            }
+            const PriceSettings curves = curve_inputs();
+            for (int k = 1; k <= sim_count(); ++k)
+                write_curve(k, curves);
         }
     } catch (...) {
         show_followed(false, true, follow_mean);
@@ -664,9 +732,11 @@ void TInterestRateForm::FormMouseDown(MouseButton button, ShiftState shift, int 
         // A stroke writes the columns of the plot as it is now: the tendency moves onto them.
         const TimeGrid now = time_grid();
         if (!tendency_grid.same_axis(now)) {
+            keep_followed_tendency();
             resample_row(central_tendency, tendency_grid, now, tendency_scratch_);
             central_tendency = tendency_scratch_;
             tendency_grid = now;
+            ++tendency_revision_;
         }
         drawing_tendency = true;
         canvas().move_to(X, Y);
@@ -680,6 +750,7 @@ void TInterestRateForm::FormMouseMove(ShiftState, int X, int Y) {
     if (!SpeedButton1->down() || !drawing_tendency)
         return;
     canvas().line_to(X, Y);
+    keep_followed_tendency();
     draw_tendency_segment(central_tendency, last_draw_column, X, realy(Y));
     ++tendency_revision_;
     last_draw_column = X;

@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CsvTable;
 class QAction;
+class QJsonValue;
 class TInterestConvergenceForm;
 struct ControlHelp;
 class PushButton;
@@ -130,18 +132,26 @@ class TInterestRateForm : public TAbstractForm {
     void follow_price();
     void follow_shift();
 
+    // What a lesson keeps of this window beyond its boxes (interest_lesson_ui.cpp): the stored
+    // paths as the runs that make them again, the drawn central tendency, the mean under "Mean"
+    // and the states of the buttons. Each check names what is wrong with a saved value, or is
+    // empty; a checked value loads without an error.
+    QJsonValue save_paths();
+    static QString check_paths(const QJsonValue& value);
+    void load_paths(const QJsonValue& value);
+    QJsonValue save_tendency() const;
+    static QString check_tendency(const QJsonValue& value);
+    void load_tendency(const QJsonValue& value);
+    QJsonValue save_buttons() const;
+    static QString check_buttons(const QJsonValue& value);
+    void load_buttons(const QJsonValue& value);
+
   private:
     void declare_state();
     // The price curve settings on the panel, read once for a run over all stored paths.
-    struct CurveInputs {
-        PriceCurveKind kind = PriceCurveKind::DiscountBack;
-        double lambda = 0;
-        double sigma = 0;
-        double start = 0; // the price rolled up, or the nominal discounted back
-    };
-    CurveInputs curve_inputs() const;
-    static void curve_of(const CurveInputs& in, const TimeGrid& grid, const RateRow& rates,
-                         RateRow& prices);
+    PriceSettings curve_inputs() const;
+    // Path k's price curve with settings `in`, written and recorded only once it is whole.
+    void write_curve(int k, const PriceSettings& in);
     // Every stored price curve with the settings on the panel, then shown.
     void recompute_curves(bool follow_mean);
     void show_followed(bool paths_moved, bool curves_moved, bool follow_mean);
@@ -165,8 +175,22 @@ class TInterestRateForm : public TAbstractForm {
     // The theory line alone, at once, for a change of the model or a parameter.
     void update_theory();
 
-    // Raised by every stroke of the freehand level: paths remember the drawing they followed.
+    // Raised by every change of the freehand level (a stroke, or its move onto the columns of a
+    // resized plot): paths remember the drawing they followed.
     std::uint32_t tendency_revision_ = 0;
+    // The drawings of the level that stored Hull-White paths followed before the one on the
+    // window, by revision, so that a lesson can make each path again with its own.
+    struct TendencyDrawing {
+        RateRow levels{};
+        TimeGrid grid;
+    };
+    std::map<std::uint32_t, TendencyDrawing> earlier_tendencies_;
+    // Before the level changes: keeps the drawing on the window if stored paths followed it,
+    // and forgets the kept drawings that no stored path follows any more.
+    void keep_followed_tendency();
+    // The level that paths of `revision` followed, at the columns of `grid`: a kept drawing, or
+    // the one on the window.
+    const RateRow& tendency_of(std::uint32_t revision, const TimeGrid& grid);
     std::unique_ptr<RateStore> store_;
     std::unique_ptr<TInterestConvergenceForm> convergence_;
     // The sums of the stored rows, for the mean price of the theory line.

@@ -17,6 +17,20 @@ struct PathModel {
     std::uint32_t tendency_revision = 0;
 };
 
+// How a price curve is made from its path: a price at time 0 rolled up, or a nominal at time 10
+// discounted back, with the shift lambda of the driving increments and the sigma it is divided
+// by (the panel's sigma when the curve was made, which may differ from the path's own).
+enum class PriceCurveKind { RollUp = 0, DiscountBack = 1 };
+
+struct PriceSettings {
+    PriceCurveKind kind = PriceCurveKind::DiscountBack;
+    double lambda = 0;
+    double sigma = 0;
+    double start = 0; // the price rolled up, or the nominal discounted back
+
+    bool operator==(const PriceSettings&) const = default;
+};
+
 // Which of the parameters the model's dynamics use: b only as the level of Vasicek and
 // Cox-Ingersoll-Ross, the drawn level only under Hull-White.
 bool uses_b(RateModel model);
