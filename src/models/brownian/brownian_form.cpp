@@ -208,17 +208,10 @@ void TBrownianForm::fit_view() {
 
 void TBrownianForm::draw_point(const PathPoint& point) {
     Canvas& c = canvas();
-    if (point.step == 0) {
+    if (point.step == 0)
         c.move_to(integerx(point.t), integery(point.y));
-        path_box_ = {point.t, point.t, point.y, point.y};
-        path_box_started_ = true;
-    } else {
+    else
         c.line_to(integerx(point.t), integery(point.y));
-        path_box_.t_low = std::min(path_box_.t_low, point.t);
-        path_box_.t_high = std::max(path_box_.t_high, point.t);
-        path_box_.y_low = std::min(path_box_.y_low, point.y);
-        path_box_.y_high = std::max(path_box_.y_high, point.y);
-    }
 }
 
 // The drawn extent is a box, so two opposite corners of the path's box note what every point
@@ -233,17 +226,51 @@ void TBrownianForm::note_path_box() {
 
 void TBrownianForm::redraw_path() {
     canvas().pen.color = path_colour;
-    struct NoteBox {
-        TBrownianForm& form;
-        ~NoteBox() { form.note_path_box(); }
-    } note_box{*this};
+    const auto points = static_cast<std::int64_t>(drawn_path_.levels.size());
+    PathPen pen(*this, points);
     // The times as the walk made them, by repeated addition.
     double t = 0;
-    for (std::size_t k = 0; k < drawn_path_.levels.size(); ++k) {
+    for (std::int64_t k = 0; k < points; ++k) {
         if (k > 0)
             t = next_time(t, drawn_path_.dt);
-        draw_point(PathPoint{static_cast<std::int64_t>(k), t, drawn_path_.levels[k]});
+        pen.draw(PathPoint{k, t, drawn_path_.levels[static_cast<std::size_t>(k)]});
     }
+}
+
+TBrownianForm::PathPen::PathPen(TBrownianForm& form, std::int64_t points) : form_(form) {
+    // The reduced polyline inks what every segment would only for a solid pen one pixel wide.
+    const Pen& pen = form.canvas().pen;
+    if (pen.style == PenStyle::Solid && pen.width <= 1)
+        drawing_.emplace(form, points);
+}
+
+void TBrownianForm::PathPen::draw(const PathPoint& point) {
+    if (drawing_)
+        drawing_->add(point.t, point.y);
+    else
+        form_.draw_point(point);
+    PathBox& box = form_.path_box_;
+    if (point.step == 0) {
+        box = {point.t, point.t, point.y, point.y};
+        form_.path_box_started_ = true;
+        return;
+    }
+    box.t_low = std::min(box.t_low, point.t);
+    box.t_high = std::max(box.t_high, point.t);
+    box.y_low = std::min(box.y_low, point.y);
+    box.y_high = std::max(box.y_high, point.y);
+}
+
+TBrownianForm::PathPen::~PathPen() {
+    if (drawing_) {
+        const std::vector<PixelPoint>& line = drawing_->finish();
+        Canvas& c = form_.canvas();
+        if (!line.empty())
+            c.move_to(line.front().x, line.front().y);
+        for (std::size_t i = 1; i < line.size(); ++i)
+            c.line_to(line[i].x, line[i].y);
+    }
+    form_.note_path_box();
 }
 
 void TBrownianForm::draw_path() {
@@ -279,20 +306,30 @@ void TBrownianForm::walk_and_draw() {
     p.geometric = CheckBox1->checked();
     drawn_path_.dt = p.dt;
     drawn_path_.levels.clear();
-    // The random source is put back in place and the points drawn are noted however the walk
-    // ends.
+    // Room for the whole path at once, when its length is one the walk will accept.
+    const std::int64_t points =
+        p.dt > 0 && steps_to_cross(p.dt, view_right) <= max_path_steps
+            ? static_cast<std::int64_t>(steps_to_cross(p.dt, view_right)) + 1
+            : 1;
+    drawn_path_.levels.reserve(static_cast<std::size_t>(points) + 1);
+    // The random source is put back in place and the points drawn are drawn and noted however
+    // the walk ends.
+    std::int64_t steps = 0;
     struct EndWalk {
         TBrownianForm& form;
-        ~EndWalk() {
-            form.deviates_.end_walk();
-            form.note_path_box();
-        }
-    } end_walk{*this};
+        const std::int64_t& steps;
+        ~EndWalk() { form.deviates_.end_walk(steps); }
+    } end_walk{*this, steps};
+    PathPen pen(*this, points);
     walk_path_with(
-        p, view_right, [this](std::int64_t k) { return deviates_.at(k); },
+        p, view_right,
+        [&](std::int64_t k) {
+            steps = k;
+            return deviates_.at(k);
+        },
         [&](const PathPoint& point) {
             drawn_path_.levels.push_back(point.y);
-            draw_point(point);
+            pen.draw(point);
         });
 }
 

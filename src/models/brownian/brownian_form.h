@@ -2,9 +2,11 @@
 
 #include "models/brownian/brownian_csv.h"
 #include "models/brownian/path_deviates.h"
+#include "models/brownian/path_drawing_ui.h"
 #include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
+#include <optional>
 #include <vector>
 
 struct PathPoint;
@@ -82,8 +84,23 @@ class TBrownianForm : public TAbstractForm {
     // same_numbers_.
     void walk_and_draw();
     // A point of the path on the canvas: the pen moves to the start and draws to each later
-    // point, and the point joins the box of the path drawn.
+    // point.
     void draw_point(const PathPoint& point);
+    // Draws the points of one path, in order, and notes their box: through the reduced
+    // polyline of a PathDrawing for a solid thin pen, segment by segment otherwise. The
+    // polyline goes to the canvas, and the box to the drawn extent, when it is destroyed.
+    class PathPen {
+      public:
+        PathPen(TBrownianForm& form, std::int64_t points);
+        ~PathPen();
+        PathPen(const PathPen&) = delete;
+        PathPen& operator=(const PathPen&) = delete;
+        void draw(const PathPoint& point);
+
+      private:
+        TBrownianForm& form_;
+        std::optional<PathDrawing> drawing_;
+    };
     // The box of the points drawn since the start of the path.
     struct PathBox {
         double t_low, t_high, y_low, y_high;
