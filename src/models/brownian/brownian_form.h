@@ -6,6 +6,8 @@
 #include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
+#include <QImage>
+
 #include <optional>
 #include <vector>
 
@@ -96,6 +98,8 @@ class TBrownianForm : public TAbstractForm {
         PathPen(const PathPen&) = delete;
         PathPen& operator=(const PathPen&) = delete;
         void draw(const PathPoint& point);
+        // Nothing more is drawn or noted: the walk was cancelled.
+        void abandon();
 
       private:
         TBrownianForm& form_;
@@ -109,6 +113,18 @@ class TBrownianForm : public TAbstractForm {
     bool path_box_started_ = false;
     // Adds the path's box to the paint's drawn extent, once the path is drawn or stopped.
     void note_path_box();
+    // The box this paint noted, if any.
+    std::optional<PathBox> noted_box_;
+    // The picture the last paint left, with its view and path box: a cancelled walk puts them
+    // back.
+    struct Shown {
+        QImage picture;
+        double left = 0, right = 0, bottom = 0, top = 0;
+        std::optional<PathBox> box;
+    };
+    Shown shown_;
+    void keep_shown();
+    void restore_shown();
     // Reads dt, dx and drift, applies `rescale` and writes the results back, then repaints.
     template <class Rescale> void rescale_and_repaint(Rescale rescale);
 };

@@ -30,7 +30,11 @@ void PathDeviates::draw_batch() {
         set_random_seed(end_seed_);
     }
     // Batches grow with the path, so that a long one is drawn in large strides.
-    const std::size_t count = std::max(batch_size, values_.size() / 8);
+    // Within the room reserved for the walk, so that the numbers do not move.
+    const std::size_t room = values_.capacity() - values_.size();
+    std::size_t count = std::max(batch_size, values_.size() / 8);
+    if (room >= batch_size)
+        count = std::min(count, room);
     batch_open_ = true;
     batch_first_ = values_.size();
     batch_start_seed_ = end_seed_;

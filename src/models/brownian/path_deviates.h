@@ -2,6 +2,7 @@
 
 #include "models/brownian/brownian_path.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,6 +27,10 @@ class PathDeviates {
     StepKind kind() const { return kind_; }
     // The seed where the sequence begins.
     std::uint32_t start_seed() const { return start_seed_; }
+    // Room for n numbers, so that a long walk does not move them as they grow.
+    void reserve(std::int64_t n) {
+        values_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+    }
     // How many numbers are kept.
     std::int64_t size() const { return static_cast<std::int64_t>(values_.size()); }
 

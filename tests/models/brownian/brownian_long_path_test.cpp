@@ -11,6 +11,10 @@
 #include "platform/controls.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,6 +170,36 @@ TEST_F(LongPath, DrawsThePixelsAndNumbersOfEverySegment) {
         EXPECT_EQ(drawn_seed, expected_seed) << k.name;
         EXPECT_TRUE(drawn == expected) << k.name;
     }
+}
+
+// "Cancel" in the progress box of a long walk: the picture, the random source and the path's
+// numbers stay as they were, so that a live step then draws the old path again.
+TEST_F(LongPath, CancelKeepsThePictureAndTheNumbers) {
+    form->RadioGroup1->set_item_index(1);
+    reset_random_seed_for_tests(5);
+    form->Button1->press();
+    const QImage before = form->canvas().image().copy();
+    const std::uint32_t seed_before = random_seed();
+    // About 8.3 million Gaussian steps, far longer than the wait before the progress box.
+    form->Edit1->set_text("6e-6");
+    form->Edit2->set_text("0.00245");
+    form->Edit3->set_text("6e-7");
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* cancel = dialog->findChild<QPushButton*>())
+                cancel->click();
+    });
+    form->Button1->press();
+    EXPECT_TRUE(recorded_errors().empty());
+    EXPECT_TRUE(form->canvas().image() == before);
+    EXPECT_EQ(random_seed(), seed_before);
+    // The old parameters walked again from the kept numbers: the old picture.
+    form->Edit1->set_text("1");
+    form->Edit2->set_text("1");
+    form->Edit3->set_text("0.1");
+    form->redraw_with_same_numbers();
+    EXPECT_TRUE(form->canvas().image() == before);
+    EXPECT_EQ(random_seed(), seed_before);
 }
 
 } // namespace
