@@ -386,13 +386,13 @@ void TBrownianForm::walk_and_draw() {
     // the screen.
     const std::uint32_t seed_before = random_seed();
     const PathDeviates::Saved deviates_before = deviates_.save();
-    std::optional<PathDeviates> previous_deviates;
     // A new path begins where the random source stands, even when a box then turns out bad:
     // the picture on the screen is then the axes alone, and a step after it draws new numbers.
+    // The numbers of the path on the screen are set aside, their storage swapped with the
+    // spare one's: a long path then reuses memory it already holds.
     const bool new_sequence = !same_numbers_ || kind != deviates_.kind();
     if (new_sequence) {
-        previous_deviates.emplace(std::move(deviates_));
-        deviates_ = PathDeviates();
+        std::swap(deviates_, spare_deviates_);
         deviates_.start(kind);
     }
     canvas().pen.color = path_colour;
@@ -403,8 +403,8 @@ void TBrownianForm::walk_and_draw() {
     p.So = str_to_float(Edit4->text());
     p.kind = kind;
     p.geometric = CheckBox1->checked();
-    PathRecord previous_path = std::move(drawn_path_);
-    drawn_path_ = PathRecord();
+    std::swap(drawn_path_, spare_path_);
+    drawn_path_.levels.clear();
     drawn_path_.dt = p.dt;
     // Room for the whole path at once, when its length is one the walk will accept.
     const std::int64_t points =
@@ -465,11 +465,11 @@ void TBrownianForm::walk_and_draw() {
     if (!cancelled)
         return;
     // "Cancel": the picture, its view, its numbers and the random source as they were.
-    if (previous_deviates)
-        deviates_ = std::move(*previous_deviates);
+    if (new_sequence)
+        std::swap(deviates_, spare_deviates_);
     else
         deviates_.restore(deviates_before);
-    drawn_path_ = std::move(previous_path);
+    std::swap(drawn_path_, spare_path_);
     set_random_seed(seed_before);
     restore_shown();
 }

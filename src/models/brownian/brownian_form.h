@@ -75,6 +75,10 @@ class TBrownianForm : public TAbstractForm {
     bool redraw_last_path_ = false;
     // The random numbers of the path on the screen, from the seed where it began.
     PathDeviates deviates_;
+    // The path and numbers set aside by the last walk (those of the picture before it): put
+    // back when a long walk is cancelled, their storage reused by the next walk otherwise.
+    PathRecord spare_path_;
+    PathDeviates spare_deviates_;
     // The next paint walks the path again from deviates_ rather than from new numbers.
     bool same_numbers_ = false;
     // A path seed has been loaded: the next paint (a view set with it, the window shown) draws
