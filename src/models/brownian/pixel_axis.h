@@ -86,8 +86,13 @@ class PixelAxis {
                 return value(hi);
         }
         // pixel(lo) < p <= pixel(hi)
-        while (hi - lo > 1) {
-            const std::int64_t mid = lo + (hi - lo) / 2;
+        // The keys span up to 2^64: their distance is taken without sign.
+        const auto distance = [](std::int64_t a, std::int64_t b) {
+            return static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+        };
+        while (distance(lo, hi) > 1) {
+            const auto mid =
+                static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + distance(lo, hi) / 2);
             if (pixel(value(mid)) >= p)
                 hi = mid;
             else
