@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "offscreen_benchmarks.h"
 
 namespace {
@@ -40,6 +42,28 @@ void BM_Repaint(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Processor time of the whole process (every thread) for one repaint of a long path, the default
+// view crossed in 100 001 steps (dt = 0.0005) and in 8 333 334 steps (dt = 6e-6, near the limit),
+// at both kinds, with dx and drift rescaled from their defaults as "halve" rescales them
+// (dx = sqrt(dt), drift = 0.1 dt), so that the path stays in the picture. Run with
+// QT_SCALE_FACTOR=2 for the picture of a high-resolution screen.
+// Arguments: dt in millionths, Gaussian (1) or random walk (0).
+void BM_LongPath(benchmark::State& state) {
+    TBrownianForm* form = window();
+    const double dt = static_cast<double>(state.range(0)) * 1e-6;
+    form->Edit1->set_text(QString::number(dt, 'g', 17));
+    form->Edit2->set_text(QString::number(std::sqrt(dt), 'g', 17));
+    form->Edit3->set_text(QString::number(0.1 * dt, 'g', 17));
+    form->RadioGroup1->set_item_index(static_cast<int>(state.range(1)));
+    form->CheckBox1->set_checked(false);
+    for (auto _ : state)
+        form->repaint_now();
+    state.counters["steps"] = static_cast<double>(steps_to_cross(dt, form->view_right));
+    state.counters["scale"] = form->devicePixelRatioF();
+    form->Edit2->set_text(QStringLiteral("1"));
+    form->Edit3->set_text(QStringLiteral("0.1"));
+}
+
 // The model alone, with a visitor that only sums the levels: the cost of the stepping itself.
 void BM_WalkOnly(benchmark::State& state) {
     PathParams p;
@@ -67,6 +91,14 @@ BENCHMARK(BM_Repaint)
     ->Args({1000, 1, 1})
     ->Args({6, 0, 0})
     ->Args({6, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongPath)
+    ->ArgNames({"dt_e6", "gauss"})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

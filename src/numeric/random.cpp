@@ -6,6 +6,7 @@
 
 namespace {
 constexpr std::uint32_t multiplier = 134775813U;
+static_assert(lcg_next(0) == 1 && lcg_next(1) == multiplier + 1);
 constexpr std::uint32_t increment = 1U;
 constexpr extended two_to_32 = 4294967296.0L;
 
@@ -35,15 +36,21 @@ double gauss_random() {
     return static_cast<double>(z);
 }
 
-double polar_gauss_random() {
+double polar_gauss_from(std::uint32_t& state) {
     extended u = 0;
     extended s = 0;
     do {
-        u = 2 * uniform_real() - 1;
-        const extended v = 2 * uniform_real() - 1;
+        state = state * multiplier + increment;
+        u = 2 * (static_cast<extended>(state) / two_to_32) - 1;
+        state = state * multiplier + increment;
+        const extended v = 2 * (static_cast<extended>(state) / two_to_32) - 1;
         s = u * u + v * v;
     } while (!(s > 0 && s < 1));
     return static_cast<double>(u * std::sqrt(-2 * std::log(s) / s));
+}
+
+double polar_gauss_random() {
+    return polar_gauss_from(seed);
 }
 
 double lattice_random(double low, double high, double spacing) {

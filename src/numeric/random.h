@@ -23,6 +23,15 @@ double gauss_random();
 // 0 < s = u^2 + v^2 < 1, then u sqrt(-2 ln s / s).
 double polar_gauss_random();
 
+// The same deviate from a generator state of the caller's own, which it moves on past the draws
+// used: polar_gauss_random is polar_gauss_from(the program's seed).
+double polar_gauss_from(std::uint32_t& seed);
+
+// One step of the generator from `seed`.
+constexpr std::uint32_t lcg_next(std::uint32_t seed) {
+    return seed * 134775813U + 1U;
+}
+
 // A uniform choice among the grid points low, low + spacing, ..., up to about high.
 double lattice_random(double low, double high, double spacing);
 

@@ -136,6 +136,14 @@ void Canvas::clear(int colour) {
     refresh_bits();
 }
 
+bool Canvas::restore(const QImage& picture) {
+    if (picture.size() != image_.size() || picture.devicePixelRatio() != ratio_)
+        return false;
+    image_ = picture;
+    may_share_ = true; // the next drawing gives the canvas data of its own
+    return true;
+}
+
 void Canvas::move_to(int x, int y) {
     pen_pos_ = QPoint(x, y);
 }

@@ -76,6 +76,9 @@ class Canvas {
     // A new size keeps the picture's top-left part and fills the rest with `background`.
     void resize(int width, int height, int background);
     void clear(int colour);
+    // Puts back a picture taken with image() earlier; false (and nothing changed) when the
+    // canvas has since changed its size or device pixel ratio.
+    bool restore(const QImage& picture);
 
     QPoint pen_pos() const { return pen_pos_; }
     void move_to(int x, int y);

@@ -4,16 +4,24 @@
 #include "models/brownian/brownian_scaling.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
+#include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
 #include "platform/window_state.h"
 #include "plot/export_ui.h"
+#include "plot/progress_ui.h"
 
 #include <QJsonValue>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 TBrownianForm* BrownianForm = nullptr;
@@ -186,6 +194,12 @@ std::vector<ControlHelp> TBrownianForm::help_table() {
 }
 
 void TBrownianForm::FormPaint() {
+    // The picture as this paint leaves it is what a cancelled long walk puts back.
+    noted_box_.reset();
+    struct KeepShown {
+        TBrownianForm& form;
+        ~KeepShown() { form.keep_shown(); }
+    } keep{*this};
     draw_standard_axes();
     if (redraw_last_path_)
         redraw_path();
@@ -208,17 +222,10 @@ void TBrownianForm::fit_view() {
 
 void TBrownianForm::draw_point(const PathPoint& point) {
     Canvas& c = canvas();
-    if (point.step == 0) {
+    if (point.step == 0)
         c.move_to(integerx(point.t), integery(point.y));
-        path_box_ = {point.t, point.t, point.y, point.y};
-        path_box_started_ = true;
-    } else {
+    else
         c.line_to(integerx(point.t), integery(point.y));
-        path_box_.t_low = std::min(path_box_.t_low, point.t);
-        path_box_.t_high = std::max(path_box_.t_high, point.t);
-        path_box_.y_low = std::min(path_box_.y_low, point.y);
-        path_box_.y_high = std::max(path_box_.y_high, point.y);
-    }
 }
 
 // The drawn extent is a box, so two opposite corners of the path's box note what every point
@@ -227,23 +234,63 @@ void TBrownianForm::note_path_box() {
     if (!path_box_started_)
         return;
     path_box_started_ = false;
+    noted_box_ = path_box_;
     note_drawn(path_box_.t_low, path_box_.y_low);
     note_drawn(path_box_.t_high, path_box_.y_high);
 }
 
 void TBrownianForm::redraw_path() {
     canvas().pen.color = path_colour;
-    struct NoteBox {
-        TBrownianForm& form;
-        ~NoteBox() { form.note_path_box(); }
-    } note_box{*this};
+    const auto points = static_cast<std::int64_t>(drawn_path_.levels.size());
+    PathPen pen(*this, points);
     // The times as the walk made them, by repeated addition.
     double t = 0;
-    for (std::size_t k = 0; k < drawn_path_.levels.size(); ++k) {
+    for (std::int64_t k = 0; k < points; ++k) {
         if (k > 0)
             t = next_time(t, drawn_path_.dt);
-        draw_point(PathPoint{static_cast<std::int64_t>(k), t, drawn_path_.levels[k]});
+        pen.draw(PathPoint{k, t, drawn_path_.levels[static_cast<std::size_t>(k)]});
     }
+}
+
+TBrownianForm::PathPen::PathPen(TBrownianForm& form, std::int64_t points) : form_(form) {
+    // The reduced polyline inks what every segment would only for a solid pen one pixel wide.
+    const Pen& pen = form.canvas().pen;
+    if (pen.style == PenStyle::Solid && pen.width <= 1)
+        drawing_.emplace(form, points);
+}
+
+void TBrownianForm::PathPen::draw(const PathPoint& point) {
+    if (drawing_)
+        drawing_->add(point.t, point.y);
+    else
+        form_.draw_point(point);
+    PathBox& box = form_.path_box_;
+    if (point.step == 0) {
+        box = {point.t, point.t, point.y, point.y};
+        form_.path_box_started_ = true;
+        return;
+    }
+    box.t_low = std::min(box.t_low, point.t);
+    box.t_high = std::max(box.t_high, point.t);
+    box.y_low = std::min(box.y_low, point.y);
+    box.y_high = std::max(box.y_high, point.y);
+}
+
+void TBrownianForm::PathPen::abandon() {
+    drawing_.reset();
+    form_.path_box_started_ = false;
+}
+
+TBrownianForm::PathPen::~PathPen() {
+    if (drawing_) {
+        const std::vector<PixelPoint>& line = drawing_->finish();
+        Canvas& c = form_.canvas();
+        if (!line.empty())
+            c.move_to(line.front().x, line.front().y);
+        for (std::size_t i = 1; i < line.size(); ++i)
+            c.line_to(line[i].x, line[i].y);
+    }
+    form_.note_path_box();
 }
 
 void TBrownianForm::draw_path() {
@@ -262,13 +309,92 @@ void TBrownianForm::redraw_with_same_numbers() {
     same_numbers_ = false;
 }
 
+namespace {
+// Thrown from a walk on its worker thread when "Cancel" is pressed.
+struct WalkCancelled {};
+
+// A path of this many points or more is walked on a worker thread: the window shows the
+// progress box once the walk has taken long_walk_wait.
+constexpr std::int64_t worker_points = 250000;
+constexpr auto long_walk_wait = std::chrono::milliseconds(100);
+// Steps between two looks at "Cancel" and two counts for the progress box.
+constexpr std::int64_t steps_per_look = 1 << 16;
+
+// Runs walk(cancel, done) on a worker thread; after long_walk_wait the progress box shows `done`
+// of `all` with "Cancel", which sets `cancel`. An exception of the walk is thrown here.
+template <class Walk> void walk_on_worker(QWidget* parent, std::int64_t all, Walk&& walk) {
+    std::atomic<bool> cancel{false};
+    std::atomic<std::int64_t> done{0};
+    std::atomic<bool> finished{false};
+    std::exception_ptr error;
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::thread worker([&] {
+        try {
+            walk(cancel, done);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        ended.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ended.wait_for(lock, long_walk_wait, [&] { return finished.load(); });
+    }
+    if (!finished.load())
+        run_with_progress(parent, {QStringLiteral("Brownian path"), QStringLiteral("Step %1 of %2"),
+                                   [&] { return static_cast<long long>(done.load()); },
+                                   [&] { return static_cast<long long>(all); },
+                                   [&] { return finished.load(); }, [&] { cancel = true; }});
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+} // namespace
+
+void TBrownianForm::keep_shown() {
+    shown_.picture = canvas().image();
+    shown_.left = view_left;
+    shown_.right = view_right;
+    shown_.bottom = view_bottom;
+    shown_.top = view_top;
+    shown_.box = noted_box_;
+}
+
+void TBrownianForm::restore_shown() {
+    if (canvas().restore(shown_.picture)) {
+        view_left = shown_.left;
+        view_right = shown_.right;
+        view_bottom = shown_.bottom;
+        view_top = shown_.top;
+    }
+    if (shown_.box) {
+        path_box_ = *shown_.box;
+        path_box_started_ = true;
+        note_path_box();
+    }
+}
+
 void TBrownianForm::walk_and_draw() {
     const StepKind kind =
         RadioGroup1->item_index() == 0 ? StepKind::RandomWalk : StepKind::Gaussian;
+    // What a cancelled walk puts back: the random source, the numbers and levels of the path on
+    // the screen.
+    const std::uint32_t seed_before = random_seed();
+    const PathDeviates::Saved deviates_before = deviates_.save();
     // A new path begins where the random source stands, even when a box then turns out bad:
     // the picture on the screen is then the axes alone, and a step after it draws new numbers.
-    if (!same_numbers_ || kind != deviates_.kind())
+    // The numbers of the path on the screen are set aside, their storage swapped with the
+    // spare one's: a long path then reuses memory it already holds.
+    const bool new_sequence = !same_numbers_ || kind != deviates_.kind();
+    if (new_sequence) {
+        std::swap(deviates_, spare_deviates_);
         deviates_.start(kind);
+    }
     canvas().pen.color = path_colour;
     PathParams p;
     p.dt = str_to_float(Edit1->text());
@@ -277,23 +403,75 @@ void TBrownianForm::walk_and_draw() {
     p.So = str_to_float(Edit4->text());
     p.kind = kind;
     p.geometric = CheckBox1->checked();
-    drawn_path_.dt = p.dt;
+    std::swap(drawn_path_, spare_path_);
     drawn_path_.levels.clear();
-    // The random source is put back in place and the points drawn are noted however the walk
-    // ends.
-    struct EndWalk {
-        TBrownianForm& form;
-        ~EndWalk() {
-            form.deviates_.end_walk();
-            form.note_path_box();
+    drawn_path_.dt = p.dt;
+    // Room for the whole path at once, when its length is one the walk will accept.
+    const std::int64_t points =
+        p.dt > 0 && steps_to_cross(p.dt, view_right) <= max_path_steps
+            ? static_cast<std::int64_t>(steps_to_cross(p.dt, view_right)) + 1
+            : 1;
+    drawn_path_.levels.reserve(static_cast<std::size_t>(points) + 1);
+    deviates_.reserve(points);
+    const Pen& canvas_pen = canvas().pen;
+    const bool on_worker =
+        points >= worker_points && canvas_pen.style == PenStyle::Solid && canvas_pen.width <= 1;
+    // While a worker walks, no handler may repaint or draw random numbers; held events are
+    // delivered once the path is drawn.
+    std::optional<HeldEvents> held;
+    if (on_worker)
+        held.emplace();
+    bool cancelled = false;
+    {
+        // The random source is put back in place and the points are drawn and noted however
+        // the walk ends.
+        std::int64_t steps = 0;
+        struct EndWalk {
+            TBrownianForm& form;
+            const std::int64_t& steps;
+            ~EndWalk() { form.deviates_.end_walk(steps); }
+        } end_walk{*this, steps};
+        PathPen pen(*this, points);
+        const auto walk = [&](const std::atomic<bool>* cancel, std::atomic<std::int64_t>* done) {
+            walk_path_with(
+                p, view_right,
+                [&](std::int64_t k) {
+                    steps = k;
+                    if (cancel && k % steps_per_look == 0) {
+                        done->store(k);
+                        if (cancel->load())
+                            throw WalkCancelled();
+                    }
+                    return deviates_.at(k);
+                },
+                [&](const PathPoint& point) {
+                    drawn_path_.levels.push_back(point.y);
+                    pen.draw(point);
+                });
+        };
+        try {
+            if (on_worker)
+                walk_on_worker(this, points,
+                               [&](std::atomic<bool>& cancel, std::atomic<std::int64_t>& done) {
+                                   walk(&cancel, &done);
+                               });
+            else
+                walk(nullptr, nullptr);
+        } catch (const WalkCancelled&) {
+            cancelled = true;
+            pen.abandon();
         }
-    } end_walk{*this};
-    walk_path_with(
-        p, view_right, [this](std::int64_t k) { return deviates_.at(k); },
-        [&](const PathPoint& point) {
-            drawn_path_.levels.push_back(point.y);
-            draw_point(point);
-        });
+    }
+    if (!cancelled)
+        return;
+    // "Cancel": the picture, its view, its numbers and the random source as they were.
+    if (new_sequence)
+        std::swap(deviates_, spare_deviates_);
+    else
+        deviates_.restore(deviates_before);
+    std::swap(drawn_path_, spare_path_);
+    set_random_seed(seed_before);
+    restore_shown();
 }
 
 template <class Rescale> void TBrownianForm::rescale_and_repaint(Rescale rescale) {

@@ -2,9 +2,13 @@
 
 #include "models/brownian/brownian_csv.h"
 #include "models/brownian/path_deviates.h"
+#include "models/brownian/path_drawing_ui.h"
 #include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
+#include <QImage>
+
+#include <optional>
 #include <vector>
 
 struct PathPoint;
@@ -71,6 +75,10 @@ class TBrownianForm : public TAbstractForm {
     bool redraw_last_path_ = false;
     // The random numbers of the path on the screen, from the seed where it began.
     PathDeviates deviates_;
+    // The path and numbers set aside by the last walk (those of the picture before it): put
+    // back when a long walk is cancelled, their storage reused by the next walk otherwise.
+    PathRecord spare_path_;
+    PathDeviates spare_deviates_;
     // The next paint walks the path again from deviates_ rather than from new numbers.
     bool same_numbers_ = false;
     // A path seed has been loaded: the next paint (a view set with it, the window shown) draws
@@ -82,8 +90,25 @@ class TBrownianForm : public TAbstractForm {
     // same_numbers_.
     void walk_and_draw();
     // A point of the path on the canvas: the pen moves to the start and draws to each later
-    // point, and the point joins the box of the path drawn.
+    // point.
     void draw_point(const PathPoint& point);
+    // Draws the points of one path, in order, and notes their box: through the reduced
+    // polyline of a PathDrawing for a solid thin pen, segment by segment otherwise. The
+    // polyline goes to the canvas, and the box to the drawn extent, when it is destroyed.
+    class PathPen {
+      public:
+        PathPen(TBrownianForm& form, std::int64_t points);
+        ~PathPen();
+        PathPen(const PathPen&) = delete;
+        PathPen& operator=(const PathPen&) = delete;
+        void draw(const PathPoint& point);
+        // Nothing more is drawn or noted: the walk was cancelled.
+        void abandon();
+
+      private:
+        TBrownianForm& form_;
+        std::optional<PathDrawing> drawing_;
+    };
     // The box of the points drawn since the start of the path.
     struct PathBox {
         double t_low, t_high, y_low, y_high;
@@ -92,6 +117,18 @@ class TBrownianForm : public TAbstractForm {
     bool path_box_started_ = false;
     // Adds the path's box to the paint's drawn extent, once the path is drawn or stopped.
     void note_path_box();
+    // The box this paint noted, if any.
+    std::optional<PathBox> noted_box_;
+    // The picture the last paint left, with its view and path box: a cancelled walk puts them
+    // back.
+    struct Shown {
+        QImage picture;
+        double left = 0, right = 0, bottom = 0, top = 0;
+        std::optional<PathBox> box;
+    };
+    Shown shown_;
+    void keep_shown();
+    void restore_shown();
     // Reads dt, dx and drift, applies `rescale` and writes the results back, then repaints.
     template <class Rescale> void rescale_and_repaint(Rescale rescale);
 };

@@ -24,17 +24,3 @@ double draw_deviate(StepKind kind) {
     // e = -1 or +1: the grid from -1 to 1 with spacing 2 has exactly these two points.
     return kind == StepKind::RandomWalk ? lattice_random(-1, 1, 2) : polar_gauss_random();
 }
-
-extended path_step(double drift, double dx, double e) {
-    return static_cast<extended>(drift) + static_cast<extended>(dx) * e;
-}
-
-double next_level(double y, extended m, double So, bool geometric) {
-    if (geometric)
-        return checked_double(y * (checked_div(m, So) + 1));
-    return checked_double(y + m);
-}
-
-double next_time(double t, double dt) {
-    return checked_double(static_cast<extended>(t) + dt);
-}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "numeric/extended.h"
+#include "numeric/fp_checks.h"
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 // One sample path of a discrete-time walk, started at (0, So):
@@ -52,14 +54,31 @@ void check_time_step(double dt, double t_end);
 double draw_deviate(StepKind kind);
 
 // The step m = drift + dx * e.
-extended path_step(double drift, double dx, double e);
+inline extended path_step(double drift, double dx, double e) {
+    return static_cast<extended>(drift) + static_cast<extended>(dx) * e;
+}
+
+// A sum held as a double: the checked conversion (which throws) only for a value that does
+// not fit, so that the walk's loop stays short.
+inline double fitting_double(extended v) {
+    constexpr extended largest = std::numeric_limits<double>::max();
+    if (!(v <= largest && v >= -largest)) [[unlikely]]
+        return checked_double(v);
+    return static_cast<double>(v);
+}
 
 // The level after a step m. Division by So = 0 and levels beyond the range of a double are
 // floating-point faults and throw before a bad level can be drawn.
-double next_level(double y, extended m, double So, bool geometric);
+inline double next_level(double y, extended m, double So, bool geometric) {
+    if (geometric)
+        return checked_double(y * (checked_div(m, So) + 1));
+    return fitting_double(y + m);
+}
 
 // t + dt, held as a double; a sum beyond the range of a double throws EOverflow.
-double next_time(double t, double dt);
+inline double next_time(double t, double dt) {
+    return fitting_double(static_cast<extended>(t) + dt);
+}
 
 // Walks a path up to the first time beyond t_end with the random numbers e_k = deviate(k),
 // asked for in order k = 1, 2, ..., calling visit(PathPoint) for the start and for the end of

@@ -2,6 +2,8 @@
 
 #include "numeric/random.h"
 
+#include <algorithm>
+
 void PathDeviates::start(StepKind kind) {
     start_at(kind, random_seed());
 }
@@ -14,26 +16,85 @@ void PathDeviates::start_at(StepKind kind, std::uint32_t seed) {
     moved_from_.reset();
 }
 
-double PathDeviates::draw_next() {
+namespace {
+// Numbers drawn at once: enough to spread the call's cost, few enough that the ones a short
+// walk does not use cost nothing to give back.
+constexpr std::size_t batch_size = 4096;
+} // namespace
+
+void PathDeviates::draw_batch() {
     // A first path draws straight from the source; a walk again after other draws takes the
     // source to the end of this sequence first.
     if (!moved_from_ && random_seed() != end_seed_) {
         moved_from_ = random_seed();
         set_random_seed(end_seed_);
     }
-    const double e = draw_deviate(kind_);
-    values_.push_back(e);
-    end_seed_ = random_seed();
-    return e;
+    // Batches grow with the path, so that a long one is drawn in large strides.
+    // Within the room reserved for the walk, so that the numbers do not move.
+    const std::size_t room = values_.capacity() - values_.size();
+    std::size_t count = std::max(batch_size, values_.size() / 8);
+    if (room >= batch_size)
+        count = std::min(count, room);
+    batch_open_ = true;
+    batch_first_ = values_.size();
+    batch_start_seed_ = end_seed_;
+    batch_seeds_.resize(count);
+    values_.resize(batch_first_ + count);
+    std::uint32_t seed = end_seed_;
+    draw_deviates(kind_, seed, count, values_.data() + batch_first_, batch_seeds_.data());
+    end_seed_ = seed;
+    set_random_seed(seed);
 }
 
-void PathDeviates::end_walk() {
+void PathDeviates::restore(const Saved& saved) {
+    kind_ = saved.kind;
+    start_seed_ = saved.start_seed;
+    end_seed_ = saved.end_seed;
+    values_.resize(std::min(values_.size(), saved.size));
+    batch_open_ = false;
+    moved_from_.reset();
+}
+
+void PathDeviates::end_walk(std::int64_t steps) {
+    if (batch_open_) {
+        batch_open_ = false;
+        // Numbers beyond the walk's last step go back, and the source with them when it stands
+        // where the batch left it.
+        const std::size_t keep =
+            std::max(batch_first_, static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)));
+        if (keep < values_.size()) {
+            const std::uint32_t drawn_to = end_seed_;
+            values_.resize(keep);
+            end_seed_ =
+                keep == batch_first_ ? batch_start_seed_ : batch_seeds_[keep - batch_first_ - 1];
+            if (random_seed() == drawn_to)
+                set_random_seed(end_seed_);
+        }
+    }
     if (!moved_from_)
         return;
     const std::uint32_t before = *moved_from_;
     moved_from_.reset();
     if (draws_between(start_seed_, before) > draws_between(start_seed_, end_seed_))
         set_random_seed(before);
+}
+
+void draw_deviates(StepKind kind, std::uint32_t& seed, std::size_t count, double* e,
+                   std::uint32_t* seeds_after) {
+    if (kind == StepKind::RandomWalk) {
+        // lattice_random(-1, 1, 2) takes uniform_int(2), the top bit of the next seed, as the
+        // index k of the grid point -1 + 2 k.
+        for (std::size_t i = 0; i < count; ++i) {
+            seed = lcg_next(seed);
+            e[i] = (seed >> 31) != 0 ? 1.0 : -1.0;
+            seeds_after[i] = seed;
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        e[i] = polar_gauss_from(seed);
+        seeds_after[i] = seed;
+    }
 }
 
 // The low k bits of the generator's seed run through all 2^k values with period 2^k (the

@@ -6,7 +6,6 @@
 #include "models/heston/heston_model.h"
 #include "models/heston/heston_sweep.h"
 #include "models/heston/heston_theory_ui.h"
-#include "models/heston/sweep_progress_ui.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
 #include "numeric/extended.h"
@@ -19,6 +18,7 @@
 #include "platform/window_state.h"
 #include "plot/convergence_form.h"
 #include "plot/export_ui.h"
+#include "plot/progress_ui.h"
 #include "plot/theory_line.h"
 
 #include <algorithm>
@@ -419,7 +419,10 @@ SweepOutcome THestonForm::run_sweep(int runs_to_make, const SweepTables& tables)
     HeldEvents held;
     if (sweep.prepare()) {
         sweep.start();
-        run_with_progress(this, sweep);
+        run_with_progress(this, {QStringLiteral("Monte Carlo"), QStringLiteral("Run %1 of %2"),
+                                 [&] { return static_cast<long long>(sweep.runs_done()); },
+                                 [&] { return static_cast<long long>(sweep.runs()); },
+                                 [&] { return sweep.finished(); }, [&] { sweep.cancel(); }});
     }
     return sweep.finish();
 }

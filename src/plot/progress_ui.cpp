@@ -1,6 +1,5 @@
-#include "models/heston/sweep_progress_ui.h"
+#include "plot/progress_ui.h"
 
-#include "models/heston/heston_sweep.h"
 #include "platform/form.h"
 
 #include <QApplication>
@@ -15,12 +14,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
 // The progress dialog's own timer, the one timer that keeps ticking.
-const QString poll_timer_name = QStringLiteral("sweep progress poll");
+const QString poll_timer_name = QStringLiteral("progress poll");
 } // namespace
 
 // Holds back the events through which a window's handlers would run: a client area's resize
@@ -84,14 +85,14 @@ namespace {
 // The dialog: closing it asks for a cancel and waits for the workers like "Cancel" does.
 class ProgressDialog : public QDialog {
   public:
-    ProgressDialog(QWidget* parent, HestonSweep& sweep) : QDialog(parent), sweep_(sweep) {
-        setWindowTitle(QStringLiteral("Monte Carlo"));
+    ProgressDialog(QWidget* parent, const ProgressWork& work) : QDialog(parent), work_(work) {
+        setWindowTitle(work.title);
         setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(this);
         status_ = new QLabel(this);
         status_->setMinimumWidth(280);
         bar_ = new QProgressBar(this);
-        bar_->setRange(0, sweep.runs());
+        bar_->setRange(0, bar_value(work.all()));
         cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
         layout->addWidget(status_);
         layout->addWidget(bar_);
@@ -105,36 +106,40 @@ class ProgressDialog : public QDialog {
         poll_.start();
     }
     void reject() override {
-        sweep_.cancel();
+        work_.cancel();
         cancel_->setEnabled(false);
         status_->setText(QStringLiteral("Cancelling..."));
     }
 
   private:
     void update_status() {
-        if (sweep_.finished()) {
+        if (work_.finished()) {
             poll_.stop();
             accept();
             return;
         }
         if (!cancel_->isEnabled())
             return;
-        const int done = sweep_.runs_done();
-        const int all = sweep_.runs();
+        const long long done = work_.done();
+        const long long all = work_.all();
         const QLocale locale;
-        QString text =
-            QStringLiteral("Run %1 of %2").arg(locale.toString(done), locale.toString(all));
+        QString text = work_.count_text.arg(locale.toString(done), locale.toString(all));
         if (done > 0) {
             const double left = clock_.elapsed() / 1000.0 * (all - done) / done;
             text +=
                 QStringLiteral(", about %1 s left").arg(locale.toString(std::ceil(left), 'f', 0));
         }
         status_->setText(text);
-        bar_->setRange(0, all);
-        bar_->setValue(done);
+        bar_->setRange(0, bar_value(all));
+        bar_->setValue(bar_value(done));
     }
 
-    HestonSweep& sweep_;
+    // A count as the bar holds it (an int).
+    static int bar_value(long long n) {
+        return static_cast<int>(std::clamp<long long>(n, 0, std::numeric_limits<int>::max()));
+    }
+
+    const ProgressWork& work_;
     QLabel* status_;
     QProgressBar* bar_;
     QPushButton* cancel_;
@@ -143,7 +148,7 @@ class ProgressDialog : public QDialog {
 };
 } // namespace
 
-void run_with_progress(QWidget* parent, HestonSweep& sweep) {
-    ProgressDialog dialog(parent, sweep);
+void run_with_progress(QWidget* parent, const ProgressWork& work) {
+    ProgressDialog dialog(parent, work);
     dialog.exec();
 }
