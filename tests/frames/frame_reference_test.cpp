@@ -18,6 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+
+// Test names and messages name a load by its name.
+void PrintTo(const FrameLoad& load, std::ostream* out) {
+    *out << load.name;
+}
 
 namespace {
 

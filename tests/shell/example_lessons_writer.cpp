@@ -9,6 +9,7 @@
 #include "models/binomial/binomial_form.h"
 #include "models/fdm/fdm_form.h"
 #include "models/heston/heston_form.h"
+#include "platform/controls.h"
 #include "platform/window_state.h"
 #include "shell/app.h"
 #include "shell/lesson.h"
