@@ -221,7 +221,15 @@ QJsonObject parse_lesson(const QByteArray& bytes, QString& problem) {
 }
 
 void save_lesson(const QString& path) {
-    const QByteArray bytes = QJsonDocument(lesson_document()).toJson(QJsonDocument::Indented);
+    // A lesson that could not be opened again is not written: a box holding what it does not
+    // accept is named, so that it can be corrected first.
+    const QJsonObject lesson = lesson_document();
+    if (const QString problem = lesson_problem(lesson); !problem.isEmpty())
+        throw Exception(QStringLiteral("Cannot save the lesson \"%1\": %2. Correct it and save "
+                                       "again.")
+                            .arg(file_name(path), problem)
+                            .toStdString());
+    const QByteArray bytes = QJsonDocument(lesson).toJson(QJsonDocument::Indented);
     save_file_atomically(path,
                          [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }

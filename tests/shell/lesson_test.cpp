@@ -200,6 +200,19 @@ TEST_F(Lessons, FailedSaveIsReported) {
     EXPECT_TRUE(QString::fromStdString(recorded_errors().front())
                     .contains(QStringLiteral("class.quillon")));
     EXPECT_TRUE(recent_lessons().isEmpty());
+
+    // A box holding what it does not accept would make a lesson that cannot be opened: the save
+    // names it and writes nothing.
+    clear_recorded_errors();
+    BinomialForm->Edit9->set_text(QStringLiteral("0.20.3"));
+    const QString unreadable = path(QStringLiteral("typo.quillon"));
+    EXPECT_FALSE(save_lesson_file(unreadable));
+    ASSERT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(recorded_errors().front(),
+              "Cannot save the lesson \"" + QDir::toNativeSeparators(unreadable).toStdString() +
+                  "\": window \"binomial\": controls: sigma: '0.20.3' is not a number. Correct "
+                  "it and save again.");
+    EXPECT_FALSE(QFileInfo::exists(unreadable));
 }
 
 // Every window's controls moved off their values, saved, the program made afresh, the lesson
