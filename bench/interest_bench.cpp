@@ -10,17 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "offscreen_benchmarks.h"
+#include "interest_windows.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-// Stops a benchmark when a handler reports an error instead of showing a box.
-void fail_on_error(const std::string& message) {
-    throw std::runtime_error(message);
-}
 
 void run_simulations(int n) {
     InterestRateForm->Edit4->setText(QString::number(n));
@@ -56,18 +51,5 @@ BENCHMARK(BM_Run1000Simulations)
 } // namespace
 
 int main(int argc, char** argv) {
-    OffscreenBenchmarks benchmarks(argc, argv);
-    set_error_box(fail_on_error);
-
-    InterestRateForm = create_form<TInterestRateForm>();
-    PriceForm = create_form<TPriceForm>();
-    // Shown as the user sees them, so every flush and repaint reaches the screen.
-    InterestRateForm->show_form();
-    InterestRateForm->Button3Click();
-    QApplication::processEvents();
-
-    const int result = benchmarks.run();
-    delete PriceForm;
-    delete InterestRateForm;
-    return result;
+    return run_with_interest_windows(argc, argv);
 }

@@ -16,16 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "offscreen_benchmarks.h"
+#include "interest_windows.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-void fail_on_error(const std::string& message) {
-    throw std::runtime_error(message);
-}
 
 QByteArray lesson_text() {
     return QJsonDocument(window_state(*InterestRateForm)->save()).toJson(QJsonDocument::Compact);
@@ -143,17 +139,5 @@ BENCHMARK(BM_OpenKeptRates)
 } // namespace
 
 int main(int argc, char** argv) {
-    OffscreenBenchmarks benchmarks(argc, argv);
-    set_error_box(fail_on_error);
-
-    InterestRateForm = create_form<TInterestRateForm>();
-    PriceForm = create_form<TPriceForm>();
-    InterestRateForm->show_form();
-    InterestRateForm->Button3Click();
-    QApplication::processEvents();
-
-    const int result = benchmarks.run();
-    delete PriceForm;
-    delete InterestRateForm;
-    return result;
+    return run_with_interest_windows(argc, argv);
 }

@@ -11,16 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "offscreen_benchmarks.h"
+#include "interest_windows.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-void fail_on_error(const std::string& message) {
-    throw std::runtime_error(message);
-}
 
 // n stored paths at the defaults, and the view as the user sees them after the run.
 void fill_store(int n) {
@@ -85,17 +81,5 @@ BENCHMARK(BM_StepNominal)
 } // namespace
 
 int main(int argc, char** argv) {
-    OffscreenBenchmarks benchmarks(argc, argv);
-    set_error_box(fail_on_error);
-
-    InterestRateForm = create_form<TInterestRateForm>();
-    PriceForm = create_form<TPriceForm>();
-    InterestRateForm->show_form();
-    InterestRateForm->Button3Click();
-    QApplication::processEvents();
-
-    const int result = benchmarks.run();
-    delete PriceForm;
-    delete InterestRateForm;
-    return result;
+    return run_with_interest_windows(argc, argv);
 }

@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -262,25 +261,6 @@ void Canvas::line_to(int x, int y) {
         wide_line(from.x(), from.y(), x, y);
 }
 
-namespace {
-// Sets bits lo..hi (lo <= hi) of a column of 64-bit words, each word's bits kept only where
-// `keep` has them.
-inline void mark_rows(std::uint64_t* column, int lo, int hi, std::uint64_t keep) {
-    const int low_word = lo >> 6;
-    const int high_word = hi >> 6;
-    const std::uint64_t from_lo = ~std::uint64_t{0} << (lo & 63);
-    const std::uint64_t to_hi = ~std::uint64_t{0} >> (63 - (hi & 63));
-    if (low_word == high_word) {
-        column[low_word] |= from_lo & to_hi & keep;
-        return;
-    }
-    column[low_word] |= from_lo & keep;
-    for (int word = low_word + 1; word < high_word; ++word)
-        column[word] |= keep;
-    column[high_word] |= to_hi & keep;
-}
-} // namespace
-
 template <int n> void Canvas::column_run(int x, int y0, int y1, QRgb value) {
     if (y0 > y1)
         std::swap(y0, y1);
@@ -320,8 +300,6 @@ void Canvas::column_polyline(int x, const int* rows, int count) {
             line_to(x + k, rows[k]);
         return;
     }
-    if (covering_ && pen.color != cover_colour_)
-        end_cover();
     const QRgb value = to_qrgb(pen.color);
     const auto draw = [&](auto run) {
         for (int k = 0; k + 1 < count; ++k) {
@@ -339,61 +317,13 @@ void Canvas::column_polyline(int x, const int* rows, int count) {
                 run(x + k + 1, a + s * (first + 1), a + s * (d - 1));
         }
     };
-    if (covering_) {
-        // The same two runs, marked without a branch on the segment's steepness (which a dense
-        // random path makes unpredictable): the second run, when empty, marks nothing.
-        std::uint64_t* cover = cover_.data();
-        const int words = cover_words_;
-        for (int k = 0; k + 1 < count; ++k) {
-            const int a = rows[k];
-            const int b = rows[k + 1];
-            const int d = std::abs(b - a);
-            const int s = b < a ? -1 : 1;
-            const int first = (d - 1) / 2; // 0 for d = 0 and d = 1
-            const int end1 = a + s * first;
-            std::uint64_t* column = cover + static_cast<std::size_t>(x + k) * words;
-            mark_rows(column, std::min(a, end1), std::max(a, end1), ~std::uint64_t{0});
-            const bool second = d - 1 - first > 0;
-            const int start2 = second ? a + s * (first + 1) : a;
-            const int end2 = second ? a + s * (d - 1) : a;
-            mark_rows(column + words, std::min(start2, end2), std::max(start2, end2),
-                      second ? ~std::uint64_t{0} : 0);
-        }
-    } else if (unit_ratio_)
+    if (unit_ratio_)
         draw([&](int cx, int y0, int y1) { column_run<1>(cx, y0, y1, value); });
     else if (ratio_ == 2.0)
         draw([&](int cx, int y0, int y1) { column_run<2>(cx, y0, y1, value); });
     else
         draw([&](int cx, int y0, int y1) { column_run<0>(cx, y0, y1, value); });
     pen_pos_ = QPoint(last_x, rows[count - 1]);
-}
-
-void Canvas::begin_cover() {
-    end_cover();
-    covering_ = true;
-    cover_colour_ = pen.color;
-    cover_words_ = (logical_height_ + 63) / 64;
-    cover_.assign(static_cast<std::size_t>(logical_width_) * cover_words_, 0);
-}
-
-void Canvas::end_cover() {
-    if (!covering_)
-        return;
-    covering_ = false;
-    if (may_share_)
-        refresh_bits();
-    const QRgb value = to_qrgb(cover_colour_);
-    for (int x = 0; x < logical_width_; ++x) {
-        const std::uint64_t* column = cover_.data() + static_cast<std::size_t>(x) * cover_words_;
-        for (int word = 0; word < cover_words_; ++word)
-            for (std::uint64_t bits = column[word]; bits != 0; bits &= bits - 1) {
-                const int y = 64 * word + std::countr_zero(bits);
-                if (unit_ratio_)
-                    bits_[y * stride_ + x] = value;
-                else
-                    set_block(x, y, value);
-            }
-    }
 }
 
 void Canvas::refresh_bits() {

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -90,14 +89,6 @@ class Canvas {
     // through here: each segment of a thin solid line inside the canvas is one or two vertical
     // runs, filled directly instead of walked pixel by pixel.
     void column_polyline(int x, const int* rows, int count);
-    // Many such polylines in one colour, as a window of thousands of paths draws them: between
-    // begin_cover() and end_cover() the column runs of column polylines in the pen's colour at
-    // begin_cover() are only marked, and end_cover() sets every pixel any of them covers, in
-    // one pass over the picture. The picture is the one the polylines drawn one by one make as
-    // long as nothing else is drawn between the two calls in another colour; a polyline in
-    // another colour ends the cover first.
-    void begin_cover();
-    void end_cover();
     // Outline in the pen, inside in the brush; covers x1..x2-1, y1..y2-1.
     void rectangle(int x1, int y1, int x2, int y2);
     // The brush's colour over x1..x2-1, y1..y2-1, no outline.
@@ -157,13 +148,6 @@ class Canvas {
     int width_ = 0;
     int height_ = 0;
     QPoint pen_pos_;
-    // The cover: one bit a logical pixel, column by column (cover_words_ 64-bit words a column,
-    // bit y of a column for row y), small enough to stay in the processor's cache while
-    // thousands of paths mark it.
-    bool covering_ = false;
-    int cover_colour_ = 0;
-    int cover_words_ = 0;
-    std::vector<std::uint64_t> cover_;
 };
 
 // Colour conversions between our ints (red + 256 green + 65536 blue) and Qt's 0xAARRGGBB.

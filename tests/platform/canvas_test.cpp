@@ -298,28 +298,5 @@ TEST(Canvas, ColumnPolylineIsItsLines) {
             ASSERT_EQ(runs.pen_pos(), lines.pen_pos());
         }
         ASSERT_EQ(runs.image(), lines.image());
-
-        // The same polylines in one colour over the picture, counted as a cover and set in one
-        // pass; then one in another colour, which ends the cover before it is drawn.
-        const int white = rgb(255, 255, 255);
-        runs.pen.color = lines.pen.color = white;
-        runs.begin_cover();
-        for (std::size_t n = 0; n < polylines.size(); ++n) {
-            const std::vector<int>& rows = polylines[n];
-            const int x = static_cast<int>((n * 7) % 15);
-            runs.column_polyline(x, rows.data(), static_cast<int>(rows.size()));
-            lines.move_to(x, rows[0]);
-            for (std::size_t k = 1; k < rows.size(); ++k)
-                lines.line_to(x + static_cast<int>(k), rows[k]);
-        }
-        runs.pen.color = lines.pen.color = rgb(255, 0, 0);
-        const std::vector<int>& last = polylines.front();
-        runs.column_polyline(3, last.data(), static_cast<int>(last.size()));
-        lines.move_to(3, last[0]);
-        for (std::size_t k = 1; k < last.size(); ++k)
-            lines.line_to(3 + static_cast<int>(k), last[k]);
-        runs.end_cover();
-        ASSERT_EQ(runs.image(), lines.image());
-        EXPECT_GT(count(runs, white), 100);
     }
 }

@@ -419,9 +419,7 @@ void TInterestRateForm::FormPaint() {
     // Each row is drawn over the columns it was written on, at the columns of their times now.
     const TimeGrid now = time_grid();
     const PixelRows row_of = pixel_rows();
-    // Every path in the one pen colour: their pixels are gathered as a cover and set at once.
     std::array<int, column_count> rows{};
-    cv.begin_cover();
     for (int k = 1; k <= sim_count(); ++k) {
         const RateRow& row = store_->rates(k);
         const TimeGrid& grid = store_->grid(k);
@@ -439,7 +437,6 @@ void TInterestRateForm::FormPaint() {
                 cv, [&](int i) { return x[range.first + i]; }, rows.data() + range.first, count);
         }
     }
-    cv.end_cover();
     show_theory();
     if (convergence_)
         convergence_->source_changed();

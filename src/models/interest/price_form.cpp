@@ -61,12 +61,9 @@ void TPriceForm::FormPaint() {
     cv.pen.width = 1;
     if (InterestRateForm) {
         columns_valid_ = false;
-        // Every curve in red: their pixels are gathered as a cover and set at once.
         cv.pen.color = rgb(255, 0, 0);
-        cv.begin_cover();
         for (int k = 1; k <= InterestRateForm->sim_count(); ++k)
             draw_curve(k);
-        cv.end_cover();
     }
     // The maturity: time 10, prices 0 to 100.
     cv.pen.color = rgb(0, 255, 0);
