@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -82,12 +83,8 @@ void apply_window(const LessonWindow& w, const QJsonObject& o) {
         form.show_form();
     if (plot)
         apply_view(*plot, o.value(QLatin1String("view")).toObject());
-    if (shown) {
-        form.show_form();
-        form.repaint_now();
-    } else {
+    if (!shown)
         form.hide();
-    }
 }
 
 QString file_name(const QString& path) {
@@ -160,22 +157,43 @@ QString lesson_problem(const QJsonObject& lesson) {
 void apply_lesson(const QJsonObject& lesson) {
     const QJsonObject windows = lesson.value(QLatin1String("windows")).toObject();
     std::map<QString, Form*> by_key;
+    std::vector<Form*> shown;
     for (const LessonWindow& w : lesson_windows()) {
         by_key[w.key] = w.form;
-        if (w.optional && !windows.contains(w.key))
+        if (w.optional && !windows.contains(w.key)) {
             w.form->hide();
-        else
-            apply_window(w, windows.value(w.key).toObject());
-    }
-    // The shown windows raised and activated bottom first, so that the last stands on top and
-    // has the focus; names of windows this program does not have are passed over.
-    for (const QJsonValue& name : lesson.value(QLatin1String("stacking")).toArray()) {
-        const auto it = by_key.find(name.toString());
-        if (it != by_key.end() && it->second->isVisible()) {
-            it->second->raise();
-            it->second->activateWindow();
-            QCoreApplication::processEvents();
+            continue;
         }
+        const QJsonObject o = windows.value(w.key).toObject();
+        apply_window(w, o);
+        if (o.value(QLatin1String("shown")).toBool())
+            shown.push_back(w.form);
+    }
+    // The shown windows are shown bottom first, in the saved stacking (those it does not name
+    // under the others), so that a window manager stacks them as they stood; then each is raised
+    // and activated in that order, so that the last stands on top and has the focus.
+    std::vector<Form*> order;
+    for (Form* form : shown) {
+        bool named = false;
+        for (const QJsonValue& name : lesson.value(QLatin1String("stacking")).toArray())
+            named = named || by_key[name.toString()] == form;
+        if (!named)
+            order.push_back(form);
+    }
+    for (const QJsonValue& name : lesson.value(QLatin1String("stacking")).toArray()) {
+        Form* form = by_key.count(name.toString()) ? by_key[name.toString()] : nullptr;
+        if (form != nullptr && std::find(shown.begin(), shown.end(), form) != shown.end() &&
+            std::find(order.begin(), order.end(), form) == order.end())
+            order.push_back(form);
+    }
+    for (Form* form : order) {
+        form->show_form();
+        form->repaint_now();
+    }
+    for (Form* form : order) {
+        form->raise();
+        form->activateWindow();
+        QCoreApplication::processEvents();
     }
     // Last, so that what the windows drew while they were set up does not move it on.
     set_random_seed(
