@@ -13,6 +13,7 @@
 
 #include "offscreen_benchmarks.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -40,6 +41,32 @@ void BM_Polylines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Polylines)->Unit(benchmark::kMillisecond);
+
+// The same paths drawn as column polylines, with steps of up to `spread` rows either way.
+void BM_ColumnPolylines(benchmark::State& state) {
+    Canvas canvas(892, 570);
+    const int spread = static_cast<int>(state.range(0));
+    const double ratio =
+        std::getenv("QT_SCALE_FACTOR") ? std::atof(std::getenv("QT_SCALE_FACTOR")) : 1.0;
+    canvas.set_device_pixel_ratio(ratio, 0);
+    std::vector<std::vector<int>> rows(2000, std::vector<int>(745));
+    reset_random_seed_for_tests();
+    for (auto& row : rows) {
+        int y = 285;
+        for (int& v : row) {
+            y += uniform_int(2 * spread + 1) - spread;
+            v = y;
+        }
+    }
+    for (auto _ : state) {
+        canvas.clear(0);
+        canvas.pen.color = 0xFFFFFF;
+        for (const auto& row : rows)
+            canvas.column_polyline(74, row.data(), 745);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+BENCHMARK(BM_ColumnPolylines)->ArgName("spread")->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToLauncher(benchmark::State& state) {
     for (auto _ : state) {

@@ -279,10 +279,49 @@ template <int n> void Canvas::column_run(int x, int y0, int y1, QRgb value) {
     }
 }
 
+namespace {
 // A segment from (x, a) to (x + 1, b), the end left out, is what walk_line_inside sets for dx = 1:
-// with |b - a| <= 1 the single pixel (x, a); otherwise, d = |b - a| >= 2, its error term
-// 1 - d + k reaches the x step (2 err >= -d) first at k* = floor((d - 1) / 2), so it sets column x
-// from row a over k* + 1 rows and column x + 1 over the remaining d - k* - 1 rows short of b.
+// with d = |b - a| <= 1 the single pixel (x, a); otherwise its error term 1 - d + k reaches the x
+// step (2 err >= -d) first at k* = floor((d - 1) / 2), so it sets column x from row a over k* + 1
+// rows, up to floor((a + b - 1) / 2) going down (ceil((a + b + 1) / 2) going up), and column
+// x + 1 over the remaining rows short of b, from floor((a + b) / 2) + 1 going down (ceil((a + b)
+// / 2) - 1 going up). So a column polyline's column of point j, at row y, holds one run: the
+// second run of the segment arriving from `before` joined to the first run of the segment leaving
+// for `after`. Its rows, with the shifts as floors:
+//   top    = min(y, (y + before + 1) >> 1, (y + after + 2) >> 1)
+//   bottom = max(y, (y + before) >> 1, (y + after - 1) >> 1)
+// (a term from a neighbour on the other side, or level, falls on y's side of the min or max and
+// drops out). No branch: the rows would decide one at random.
+struct ColumnRun {
+    int top;
+    int bottom;
+};
+inline ColumnRun column_run_of(int before, int y, int after) {
+    return {std::min(y, std::min((y + before + 1) >> 1, (y + after + 2) >> 1)),
+            std::max(y, std::max((y + before) >> 1, (y + after - 1) >> 1))};
+}
+
+// Sets rows top..bottom of a column through p (at row 0) two rows at a time, the second of a pair
+// past the bottom written on the bottom again: a run of one or two rows, the most common in a
+// dense path, costs no mispredicted loop exit. Each logical row is n device rows of n pixels.
+template <int n>
+inline void set_column_rows(QRgb* p, long long stride, int top, int bottom, QRgb value) {
+    int row = top;
+    do {
+        for (int i = 0; i < 2; ++i) {
+            QRgb* const q = p + static_cast<long long>(std::min(row + i, bottom)) * n * stride;
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < n; ++c)
+                    q[r * stride + c] = value;
+        }
+        row += 2;
+    } while (row <= bottom);
+}
+} // namespace
+
+// The polyline's pixels column by column: one run in the column of each point but the last (see
+// column_run_of), and in the last column the final segment's second run, which ends next to the
+// polyline's end point and leaves it out.
 void Canvas::column_polyline(int x, const int* rows, int count) {
     if (count <= 0)
         return;
@@ -301,28 +340,40 @@ void Canvas::column_polyline(int x, const int* rows, int count) {
         return;
     }
     const QRgb value = to_qrgb(pen.color);
-    const auto draw = [&](auto run) {
-        for (int k = 0; k + 1 < count; ++k) {
-            const int a = rows[k];
-            const int b = rows[k + 1];
-            const int d = std::abs(b - a);
-            if (d <= 1) {
-                run(x + k, a, a);
-                continue;
-            }
-            const int s = a < b ? 1 : -1;
-            const int first = (d - 1) / 2;
-            run(x + k, a, a + s * first);
-            if (first + 1 <= d - 1)
-                run(x + k + 1, a + s * (first + 1), a + s * (d - 1));
+    const auto draw = [&](auto set_run) {
+        int before = rows[0];
+        for (int j = 0; j + 1 < count; ++j) {
+            const int y = rows[j];
+            const ColumnRun run = column_run_of(before, y, rows[j + 1]);
+            set_run(x + j, run);
+            before = y;
         }
     };
     if (unit_ratio_)
-        draw([&](int cx, int y0, int y1) { column_run<1>(cx, y0, y1, value); });
+        draw([&](int cx, ColumnRun run) {
+            set_column_rows<1>(bits_ + cx, stride_, run.top, run.bottom, value);
+        });
     else if (ratio_ == 2.0)
-        draw([&](int cx, int y0, int y1) { column_run<2>(cx, y0, y1, value); });
+        draw([&](int cx, ColumnRun run) {
+            set_column_rows<2>(bits_ + 2LL * cx, stride_, run.top, run.bottom, value);
+        });
     else
-        draw([&](int cx, int y0, int y1) { column_run<0>(cx, y0, y1, value); });
+        draw([&](int cx, ColumnRun run) { column_run<0>(cx, run.top, run.bottom, value); });
+    if (count > 1) {
+        // The last segment's second run: the rows from next to the end point half-way back.
+        const int y = rows[count - 1];
+        const int before = rows[count - 2];
+        const int back = std::abs(before - y) >> 1;
+        const int s = before < y ? -1 : 1;
+        if (back > 0) {
+            if (unit_ratio_)
+                column_run<1>(last_x, y + s, y + s * back, value);
+            else if (ratio_ == 2.0)
+                column_run<2>(last_x, y + s, y + s * back, value);
+            else
+                column_run<0>(last_x, y + s, y + s * back, value);
+        }
+    }
     pen_pos_ = QPoint(last_x, rows[count - 1]);
 }
 

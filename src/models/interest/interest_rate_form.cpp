@@ -426,9 +426,8 @@ void TInterestRateForm::FormPaint() {
         const ColumnRange range = grid.columns;
         if (range.first > range.last)
             continue;
-        for (int c = range.first; c <= range.last; ++c)
-            rows[c] = row_of(row[c]);
         const int count = range.last - range.first + 1;
+        row_of.map(row.data() + range.first, rows.data() + range.first, count);
         if (grid.same_axis(now)) {
             cv.column_polyline(range.first, rows.data() + range.first, count);
         } else {

@@ -102,8 +102,7 @@ void TPriceForm::draw_curve(int k) {
     if (range.first > range.last)
         return;
     const PixelRows row_of(view_top, view_bottom, frame_top, frame_bottom);
-    for (int c = range.first; c <= range.last; ++c)
-        rows_[c] = row_of(row[c]);
+    row_of.map(row.data() + range.first, rows_.data() + range.first, range.last - range.first + 1);
     draw_column_path(
         cv, [&](int i) { return columns_[range.first + i]; }, rows_.data() + range.first,
         range.last - range.first + 1);

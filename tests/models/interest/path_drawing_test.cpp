@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -35,7 +36,21 @@ TEST(PathDrawing, PixelRowsAgreeWithThePlotWindowsMapping) {
         const PixelRows row_of(v.top, v.bottom, v.frame_top, v.frame_bottom);
         for (double y : values)
             ASSERT_EQ(row_of(y), form->integery(y)) << "y " << y << " view " << v.top;
+        // The whole-range mapping, from every start so that each value is mapped in pairs
+        // both ways round, and with an odd count.
+        std::vector<int> rows(values.size());
+        for (std::size_t start : {0, 1}) {
+            const int count = static_cast<int>(values.size() - start);
+            row_of.map(values.data() + start, rows.data(), count);
+            for (int k = 0; k < count; ++k)
+                ASSERT_EQ(rows[k], row_of(values[start + k])) << "y " << values[start + k];
+        }
     }
+    // A value that is not a number has no row, in a pair or alone.
+    const double not_a_number[] = {0.1, std::nan(""), 0.2};
+    int rows[3];
+    EXPECT_THROW(PixelRows(0.4, -0.3, 105, 621).map(not_a_number, rows, 3), EInvalidOp);
+    EXPECT_THROW(PixelRows(0.4, -0.3, 105, 621).map(not_a_number + 1, rows, 1), EInvalidOp);
     // Halves go to the even row.
     EXPECT_EQ(PixelRows(0.0, -512.0, 0, 512)(-2.5), 2);
     EXPECT_EQ(PixelRows(0.0, -512.0, 0, 512)(-3.5), 4);
