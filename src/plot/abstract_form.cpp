@@ -409,11 +409,8 @@ bool TAbstractForm::eventFilter(QObject* watched, QEvent* event) {
         const int delta = e->angleDelta().y();
         if (delta == 0)
             return false;
-        pending_wheel_.push_back(
+        queue_wheel_step(
             {shift_state_of(e->modifiers(), e->buttons()), delta, e->globalPosition().toPoint()});
-        if (pending_wheel_.size() == 1)
-            QMetaObject::invokeMethod(
-                this, [this] { deliver_wheel_steps(); }, Qt::QueuedConnection);
         e->accept();
         return true;
     }
@@ -450,6 +447,13 @@ void TAbstractForm::set_view(double left, double right, double bottom, double to
     view_bottom = bottom;
     view_top = top;
     fit_when_shown_ = false;
+}
+
+void TAbstractForm::queue_wheel_step(const WheelStep& step) {
+    pending_wheel_.push_back(step);
+    if (pending_wheel_.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { deliver_wheel_steps(); }, Qt::QueuedConnection);
 }
 
 void TAbstractForm::deliver_wheel_steps() {
@@ -508,10 +512,10 @@ bool TAbstractForm::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
         return false;
     }
     if (notch != 0) {
+        // Joins the wheel steps' queue, so that repeats of a held key that arrive while a
+        // picture is drawn make one repaint between them, as wheel notches do.
         const QPoint middle((frame_left + frame_right) / 2, (frame_top + frame_bottom) / 2);
-        bool handled = false;
-        dispatch(
-            [&] { FormMouseWheel(ShiftState{}, notch, client()->mapToGlobal(middle), handled); });
+        queue_wheel_step({ShiftState{}, notch, client()->mapToGlobal(middle)});
     } else {
         dispatch([&] { pan_by(dx, dy); });
     }

@@ -153,6 +153,9 @@ class TAbstractForm : public Form {
         int delta;
         QPoint screen_pos;
     };
+    // Queues a notch (of the wheel, or of the + and - keys) for the next run of
+    // deliver_wheel_steps, which applies every queued notch and then repaints once.
+    void queue_wheel_step(const WheelStep& step);
     void deliver_wheel_steps();
     bool key_pressed(int key, Qt::KeyboardModifiers modifiers);
     void repaint_after_zoom();

@@ -228,6 +228,16 @@ TEST_F(PlotWindow, QueuedWheelEventsRepaintOnceWithTheViewOfEveryNotch) {
     // A wheel event on its own still repaints at once when the loop comes round.
     send_wheel(*w, QPoint(300, 200), 120);
     EXPECT_EQ(w->paints, before + 2);
+    // Repeats of a held zoom key queued behind one another join one run as well: every notch
+    // counts, about the middle of the frame, and the picture repaints once.
+    const double span = w->view_right - w->view_left;
+    for (int i = 0; i < 5; ++i)
+        send_key(*w->client(), Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(w->paints, before + 2);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(w->paints, before + 3);
+    EXPECT_NEAR(w->view_right - w->view_left, span * std::pow(0.976, 5), 1e-12);
 }
 
 // A small window: thousands of zoom steps repaint it cheaply.
@@ -291,6 +301,7 @@ TEST_F(PlotWindow, KeysZoomAboutTheMiddleAndPanAsASixteenPixelDrag) {
     for (const Case& c : cases) {
         w->FormCreate();
         send_key(*w->client(), c.key, c.modifiers);
+        QApplication::processEvents(); // a zoom key's notch joins the wheel's queue
         SCOPED_TRACE(c.key);
         EXPECT_NEAR(w->view_left, c.left, 1e-12);
         EXPECT_NEAR(w->view_right, c.right, 1e-12);
