@@ -1,5 +1,6 @@
 // Canvas speed: 2000 polylines of 745 points into an 892 x 570 image (a full repaint of the
-// short-rate window), and start-up of the program to the launcher on screen.
+// short-rate window), line by line and as column polylines (at the device pixel ratio that
+// QT_SCALE_FACTOR gives, 1 without it), and start-up of the program to the launcher on screen.
 
 #include "numeric/random.h"
 #include "platform/application.h"
@@ -13,7 +14,6 @@
 
 #include "offscreen_benchmarks.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -46,9 +46,9 @@ BENCHMARK(BM_Polylines)->Unit(benchmark::kMillisecond);
 void BM_ColumnPolylines(benchmark::State& state) {
     Canvas canvas(892, 570);
     const int spread = static_cast<int>(state.range(0));
-    const double ratio =
-        std::getenv("QT_SCALE_FACTOR") ? std::atof(std::getenv("QT_SCALE_FACTOR")) : 1.0;
-    canvas.set_device_pixel_ratio(ratio, 0);
+    bool scaled = false;
+    const double ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    canvas.set_device_pixel_ratio(scaled && ratio > 0 ? ratio : 1.0, 0);
     std::vector<std::vector<int>> rows(2000, std::vector<int>(745));
     reset_random_seed_for_tests();
     for (auto& row : rows) {

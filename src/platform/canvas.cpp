@@ -340,6 +340,21 @@ void Canvas::column_polyline(int x, const int* rows, int count) {
         return;
     }
     const QRgb value = to_qrgb(pen.color);
+    // A smooth polyline, no step of more than one row, sets just the pixel of each point but
+    // the last: one store per column and nothing to decide.
+    bool smooth = true;
+    for (int k = 0; k + 1 < count; ++k)
+        smooth &= std::abs(rows[k + 1] - rows[k]) <= 1;
+    if (smooth) {
+        for (int j = 0; j + 1 < count; ++j) {
+            if (unit_ratio_)
+                bits_[rows[j] * stride_ + x + j] = value;
+            else
+                set_block(x + j, rows[j], value);
+        }
+        pen_pos_ = QPoint(last_x, rows[count - 1]);
+        return;
+    }
     const auto draw = [&](auto set_run) {
         int before = rows[0];
         for (int j = 0; j + 1 < count; ++j) {
