@@ -86,8 +86,8 @@ class Canvas {
     // The polyline through (x, rows[0]), (x + 1, rows[1]), ... (x + count - 1, rows[count - 1]):
     // a move to the first point and a line to each later one, pixel for pixel as those calls
     // draw it; the pen ends on the last point. Dense paths with one point per column draw
-    // through here: each segment of a thin solid line inside the canvas is one or two vertical
-    // runs, filled directly instead of walked pixel by pixel.
+    // through here: with a thin solid pen, a polyline inside the canvas sets one vertical run in
+    // each column, filled directly instead of walked pixel by pixel.
     void column_polyline(int x, const int* rows, int count);
     // Outline in the pen, inside in the brush; covers x1..x2-1, y1..y2-1.
     void rectangle(int x1, int y1, int x2, int y2);
