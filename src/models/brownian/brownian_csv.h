@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/brownian/large_allocator.h"
 #include "numeric/csv_writer.h"
 
 #include <vector>
@@ -9,7 +10,7 @@
 // sum of k additions of dt, which differs from that only in its last bits).
 struct PathRecord {
     double dt = 0;
-    std::vector<double> levels;
+    LargeVector<double> levels;
 };
 
 // One row per point: step, t = k dt (years, as a grid coordinate: 15 significant digits), x

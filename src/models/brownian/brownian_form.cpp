@@ -1,7 +1,9 @@
 #include "models/brownian/brownian_form.h"
 
+#include "models/brownian/block_walk.h"
 #include "models/brownian/brownian_path.h"
 #include "models/brownian/brownian_scaling.h"
+#include "models/brownian/follow_producer.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
 #include "numeric/random.h"
@@ -245,11 +247,7 @@ void TBrownianForm::redraw_path() {
     PathPen pen(*this, points);
     // The times as the walk made them, by repeated addition.
     double t = 0;
-    for (std::int64_t k = 0; k < points; ++k) {
-        if (k > 0)
-            t = next_time(t, drawn_path_.dt);
-        pen.draw(PathPoint{k, t, drawn_path_.levels[static_cast<std::size_t>(k)]});
-    }
+    pen.draw_run(0, points, t, drawn_path_.dt, drawn_path_.levels.data());
 }
 
 TBrownianForm::PathPen::PathPen(TBrownianForm& form, std::int64_t points) : form_(form) {
@@ -274,6 +272,44 @@ void TBrownianForm::PathPen::draw(const PathPoint& point) {
     box.t_high = std::max(box.t_high, point.t);
     box.y_low = std::min(box.y_low, point.y);
     box.y_high = std::max(box.y_high, point.y);
+}
+
+void TBrownianForm::PathPen::draw_run(std::int64_t begin, std::int64_t end, double& t, double dt,
+                                      const double* y) {
+    std::int64_t k = begin;
+    if (k == 0 && k < end) {
+        t = 0;
+        draw(PathPoint{0, t, y[0]});
+        ++k;
+    }
+    if (k >= end)
+        return;
+    if (!drawing_) {
+        for (; k < end; ++k) {
+            t = next_time(t, dt);
+            draw(PathPoint{k, t, y[k]});
+        }
+        return;
+    }
+    // The same as draw for each point, in one loop with the box held in registers.
+    PathDrawing& drawing = *drawing_;
+    PathBox& box = form_.path_box_;
+    double y_low = box.y_low;
+    double y_high = box.y_high;
+    double time = t;
+    const double first = next_time(time, dt);
+    for (; k < end; ++k) {
+        time = next_time(time, dt);
+        const double v = y[k];
+        drawing.add(time, v);
+        y_low = std::min(y_low, v);
+        y_high = std::max(y_high, v);
+    }
+    box.t_low = std::min(box.t_low, first);
+    box.t_high = std::max(box.t_high, time);
+    box.y_low = y_low;
+    box.y_high = y_high;
+    t = time;
 }
 
 void TBrownianForm::PathPen::abandon() {
@@ -313,12 +349,17 @@ namespace {
 // Thrown from a walk on its worker thread when "Cancel" is pressed.
 struct WalkCancelled {};
 
-// A path of this many points or more is walked on a worker thread: the window shows the
-// progress box once the walk has taken long_walk_wait.
+// A path of this many points or more is walked and drawn on worker threads, side by side: the
+// window shows the progress box once the walk has taken long_walk_wait.
 constexpr std::int64_t worker_points = 250000;
 constexpr auto long_walk_wait = std::chrono::milliseconds(100);
 // Steps between two looks at "Cancel" and two counts for the progress box.
 constexpr std::int64_t steps_per_look = 1 << 16;
+// Steps walked at a time: their random numbers fit in the processor's nearest caches.
+constexpr std::int64_t walk_block = 4096;
+
+// Set by hold_long_walks_for_tests.
+std::atomic<bool> walks_held_for_tests{false};
 
 // Runs walk(cancel, done) on a worker thread; after long_walk_wait the progress box shows `done`
 // of `all` with "Cancel", which sets `cancel`. An exception of the walk is thrown here.
@@ -354,6 +395,7 @@ template <class Walk> void walk_on_worker(QWidget* parent, std::int64_t all, Wal
     if (error)
         std::rethrow_exception(error);
 }
+
 } // namespace
 
 void TBrownianForm::keep_shown() {
@@ -432,31 +474,76 @@ void TBrownianForm::walk_and_draw() {
             ~EndWalk() { form.deviates_.end_walk(steps); }
         } end_walk{*this, steps};
         PathPen pen(*this, points);
-        const auto walk = [&](const std::atomic<bool>* cancel, std::atomic<std::int64_t>* done) {
-            walk_path_with(
-                p, view_right,
-                [&](std::int64_t k) {
-                    steps = k;
-                    if (cancel && k % steps_per_look == 0) {
-                        done->store(k);
-                        if (cancel->load())
-                            throw WalkCancelled();
-                    }
-                    return deviates_.at(k);
-                },
-                [&](const PathPoint& point) {
-                    drawn_path_.levels.push_back(point.y);
-                    pen.draw(point);
-                });
+        LargeVector<double>& levels = drawn_path_.levels;
+        // Draws the points [begin, end) of the levels, their times made again as the walk made
+        // them, by repeated addition from 0.
+        double t = 0;
+        const auto draw_levels = [&](std::int64_t begin, std::int64_t end) {
+            pen.draw_run(begin, end, t, p.dt, levels.data());
+        };
+        // Walks the path a block at a time into the levels. `room()` is called before the
+        // levels outgrow their storage, `walked(n)` after each n levels, those of a step that
+        // failed included.
+        const auto walk = [&](const std::atomic<bool>* cancel, std::atomic<std::int64_t>* done,
+                              auto&& room, auto&& walked) {
+            BlockWalk path(p, view_right);
+            levels.push_back(path.start());
+            walked(1);
+            double e[walk_block];
+            while (!path.ended()) {
+                const std::int64_t k = path.steps() + 1;
+                if (cancel && k % steps_per_look < walk_block) {
+                    done->store(k);
+                    if (walks_held_for_tests.load())
+                        while (!cancel->load())
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (cancel->load())
+                        throw WalkCancelled();
+                }
+                const std::int64_t n = deviates_.take(k, walk_block, e);
+                const std::size_t size = levels.size();
+                if (size + static_cast<std::size_t>(n) > levels.capacity()) {
+                    room();
+                    levels.reserve(2 * levels.capacity() + static_cast<std::size_t>(n));
+                }
+                levels.resize(size + static_cast<std::size_t>(n));
+                std::int64_t m = 0;
+                try {
+                    m = path.walk(e, n, levels.data() + size);
+                } catch (...) {
+                    steps = path.numbers_used();
+                    const std::int64_t written = path.steps() - (k - 1);
+                    levels.resize(size + static_cast<std::size_t>(written));
+                    walked(written);
+                    throw;
+                }
+                steps = path.numbers_used();
+                levels.resize(size + static_cast<std::size_t>(m));
+                walked(m);
+            }
         };
         try {
             if (on_worker)
+                // Walked on one worker and drawn on another that follows it, side by side.
                 walk_on_worker(this, points,
                                [&](std::atomic<bool>& cancel, std::atomic<std::int64_t>& done) {
-                                   walk(&cancel, &done);
+                                   follow_producer(
+                                       [&](ProducedCount& count) {
+                                           walk(
+                                               &cancel, &done, [&] { count.wait_until_taken(); },
+                                               [&](std::int64_t n) {
+                                                   count.advance(static_cast<std::uint64_t>(n));
+                                               });
+                                       },
+                                       draw_levels);
                                });
             else
-                walk(nullptr, nullptr);
+                walk(
+                    nullptr, nullptr, [] {},
+                    [&](std::int64_t n) {
+                        const auto end = static_cast<std::int64_t>(levels.size());
+                        draw_levels(end - n, end);
+                    });
         } catch (const WalkCancelled&) {
             cancelled = true;
             pen.abandon();
@@ -503,4 +590,8 @@ void TBrownianForm::Button2Click() {
 
 void TBrownianForm::Button3Click() {
     rescale_and_repaint(double_step);
+}
+
+void hold_long_walks_for_tests(bool hold) {
+    walks_held_for_tests.store(hold);
 }

@@ -102,6 +102,11 @@ class TBrownianForm : public TAbstractForm {
         PathPen(const PathPen&) = delete;
         PathPen& operator=(const PathPen&) = delete;
         void draw(const PathPoint& point);
+        // Draws points begin .. end - 1 of a path with the levels y (indexed by step), their
+        // times made by repeated addition of dt from t, the time of point begin - 1 (any value
+        // for begin = 0, which starts at time 0); t ends as the time of point end - 1. The
+        // times increase (dt > 0 and every sum moves), so a run's earliest time is its first.
+        void draw_run(std::int64_t begin, std::int64_t end, double& t, double dt, const double* y);
         // Nothing more is drawn or noted: the walk was cancelled.
         void abandon();
 
@@ -134,3 +139,7 @@ class TBrownianForm : public TAbstractForm {
 };
 
 extern TBrownianForm* BrownianForm;
+
+// While set, a walk long enough for the progress box stops at its first look at "Cancel" until
+// it is cancelled, so that a test can press "Cancel" however fast the machine walks.
+void hold_long_walks_for_tests(bool hold);

@@ -10,6 +10,8 @@ void PathDeviates::start(StepKind kind) {
 
 void PathDeviates::start_at(StepKind kind, std::uint32_t seed) {
     kind_ = kind;
+    count_ = 0;
+    signs_.clear();
     values_.clear();
     start_seed_ = seed;
     end_seed_ = seed;
@@ -31,25 +33,61 @@ void PathDeviates::draw_batch() {
     }
     // Batches grow with the path, so that a long one is drawn in large strides.
     // Within the room reserved for the walk, so that the numbers do not move.
-    const std::size_t room = values_.capacity() - values_.size();
-    std::size_t count = std::max(batch_size, values_.size() / 8);
+    const auto kept = static_cast<std::size_t>(count_);
+    const std::size_t capacity =
+        kind_ == StepKind::RandomWalk ? 64 * signs_.capacity() : values_.capacity();
+    const std::size_t room = capacity - kept;
+    std::size_t count = std::max(batch_size, kept / 8);
     if (room >= batch_size)
         count = std::min(count, room);
     batch_open_ = true;
-    batch_first_ = values_.size();
+    batch_first_ = kept;
     batch_start_seed_ = end_seed_;
-    batch_seeds_.resize(count);
-    values_.resize(batch_first_ + count);
     std::uint32_t seed = end_seed_;
-    draw_deviates(kind_, seed, count, values_.data() + batch_first_, batch_seeds_.data());
+    if (kind_ == StepKind::RandomWalk) {
+        signs_.resize((kept + count + 63) / 64);
+        draw_signs(seed, kept, count, signs_.data());
+    } else {
+        batch_seeds_.resize(count);
+        values_.resize(kept + count);
+        draw_deviates(kind_, seed, count, values_.data() + kept, batch_seeds_.data());
+    }
+    count_ = static_cast<std::int64_t>(kept + count);
     end_seed_ = seed;
     set_random_seed(seed);
+}
+
+std::int64_t PathDeviates::take(std::int64_t k, std::int64_t n, double* e) {
+    if (k > count_)
+        draw_batch();
+    const std::int64_t m = std::min(n, count_ - k + 1);
+    const auto first = static_cast<std::size_t>(k - 1);
+    if (kind_ == StepKind::RandomWalk) {
+        // 2 b - 1 for the sign bit b: no branch on a bit that is as likely one as zero.
+        for (std::int64_t j = 0; j < m; ++j) {
+            const std::size_t i = first + static_cast<std::size_t>(j);
+            const auto bit = static_cast<int>((signs_[i >> 6] >> (i & 63)) & 1U);
+            e[j] = static_cast<double>(2 * bit - 1);
+        }
+    } else {
+        std::copy_n(values_.data() + first, m, e);
+    }
+    return m;
+}
+
+void PathDeviates::reserve(std::int64_t n) {
+    const auto numbers = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    if (kind_ == StepKind::RandomWalk)
+        signs_.reserve((numbers + 63) / 64);
+    else
+        values_.reserve(numbers);
 }
 
 void PathDeviates::restore(const Saved& saved) {
     kind_ = saved.kind;
     start_seed_ = saved.start_seed;
     end_seed_ = saved.end_seed;
+    count_ = std::min(count_, static_cast<std::int64_t>(saved.size));
     values_.resize(std::min(values_.size(), saved.size));
     batch_open_ = false;
     moved_from_.reset();
@@ -62,11 +100,16 @@ void PathDeviates::end_walk(std::int64_t steps) {
         // where the batch left it.
         const std::size_t keep =
             std::max(batch_first_, static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)));
-        if (keep < values_.size()) {
+        if (keep < static_cast<std::size_t>(count_)) {
             const std::uint32_t drawn_to = end_seed_;
-            values_.resize(keep);
-            end_seed_ =
-                keep == batch_first_ ? batch_start_seed_ : batch_seeds_[keep - batch_first_ - 1];
+            count_ = static_cast<std::int64_t>(keep);
+            if (kind_ == StepKind::RandomWalk) {
+                end_seed_ = lcg_advance(batch_start_seed_, keep - batch_first_);
+            } else {
+                values_.resize(keep);
+                end_seed_ = keep == batch_first_ ? batch_start_seed_
+                                                 : batch_seeds_[keep - batch_first_ - 1];
+            }
             if (random_seed() == drawn_to)
                 set_random_seed(end_seed_);
         }
@@ -77,6 +120,30 @@ void PathDeviates::end_walk(std::int64_t steps) {
     moved_from_.reset();
     if (draws_between(start_seed_, before) > draws_between(start_seed_, end_seed_))
         set_random_seed(before);
+}
+
+void draw_signs(std::uint32_t& seed, std::uint64_t first, std::uint64_t count,
+                std::uint64_t* words) {
+    // lattice_random(-1, 1, 2) takes uniform_int(2), the top bit of the next seed, as the index
+    // k of the grid point -1 + 2 k: the sign is +1 exactly when that bit is one. Whole words are
+    // gathered in a register, a partial word at either end merged into what is there.
+    std::uint64_t i = first;
+    const std::uint64_t end = first + count;
+    while (i < end) {
+        const std::uint64_t word = i >> 6;
+        const unsigned low = static_cast<unsigned>(i & 63);
+        const unsigned high = static_cast<unsigned>(std::min<std::uint64_t>(64, end - 64 * word));
+        std::uint64_t bits = 0;
+        for (unsigned b = low; b < high; ++b) {
+            seed = lcg_next(seed);
+            bits |= static_cast<std::uint64_t>(seed >> 31) << b;
+        }
+        const std::uint64_t span =
+            (high == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1) &
+            ~((std::uint64_t{1} << low) - 1);
+        words[word] = (words[word] & ~span) | bits;
+        i = 64 * word + high;
+    }
 }
 
 void draw_deviates(StepKind kind, std::uint32_t& seed, std::size_t count, double* e,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/brownian/brownian_path.h"
+#include "models/brownian/large_allocator.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,20 +29,16 @@ class PathDeviates {
     // The seed where the sequence begins.
     std::uint32_t start_seed() const { return start_seed_; }
     // Room for n numbers, so that a long walk does not move them as they grow.
-    void reserve(std::int64_t n) {
-        values_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
-    }
+    void reserve(std::int64_t n);
     // How many numbers are kept.
-    std::int64_t size() const { return static_cast<std::int64_t>(values_.size()); }
+    std::int64_t size() const { return count_; }
 
-    // e_k for k >= 1, when k is at most one past the kept numbers: a kept number, or the next
-    // one of the sequence, drawn and kept. New numbers are drawn a batch at a time; the ones a
-    // walk does not reach are given back when it ends.
-    double at(std::int64_t k) {
-        if (k > size())
-            draw_batch();
-        return values_[static_cast<std::size_t>(k - 1)];
-    }
+    // Up to n numbers e_k, e_{k+1}, ... into e, for k >= 1 at most one past the kept numbers:
+    // kept numbers, or when k is one past them, the next batch of the sequence drawn and kept
+    // first. Returns how many (at least one), never reaching past the kept numbers: a walk draws
+    // a batch only once it needs its first number, so the numbers it does not reach all lie in
+    // its last batch and are given back when it ends.
+    std::int64_t take(std::int64_t k, std::int64_t n, double* e);
 
     // Ends a walk that asked for e_1 .. e_steps: numbers drawn beyond them are given back, as if
     // never drawn, and the program's source is put where the class comment says.
@@ -55,7 +52,7 @@ class PathDeviates {
         std::uint32_t start_seed;
         std::uint32_t end_seed;
     };
-    Saved save() const { return {kind_, values_.size(), start_seed_, end_seed_}; }
+    Saved save() const { return {kind_, static_cast<std::size_t>(count_), start_seed_, end_seed_}; }
     // Puts back a state saved from this same sequence (same start seed), numbers drawn since
     // given back.
     void restore(const Saved& saved);
@@ -63,20 +60,32 @@ class PathDeviates {
   private:
     void draw_batch();
 
+    // The numbers kept, in one of two forms: a random walk's signs as bits (bit i of word
+    // i / 64 is one for e_{i+1} = +1), a Gaussian walk's deviates as doubles.
     StepKind kind_ = StepKind::RandomWalk;
-    std::vector<double> values_;
+    std::int64_t count_ = 0;
+    std::vector<std::uint64_t> signs_;
+    LargeVector<double> values_;
     std::uint32_t start_seed_ = 0;
     // The seed after the last kept number.
     std::uint32_t end_seed_ = 0;
     // Where the program's source stood when this walk moved it to end_seed_.
     std::optional<std::uint32_t> moved_from_;
-    // The last batch drawn in this walk: its first index in values_ and the seed after each of
-    // its numbers, so that the numbers the walk does not reach can be given back.
+    // The last batch drawn in this walk: its first index and the seed after each of its
+    // Gaussian numbers (a sign takes one draw), so that the numbers the walk does not reach can
+    // be given back.
     bool batch_open_ = false;
     std::size_t batch_first_ = 0;
     std::uint32_t batch_start_seed_ = 0;
-    std::vector<std::uint32_t> batch_seeds_;
+    LargeVector<std::uint32_t> batch_seeds_;
 };
+
+// Draws the signs of `count` random-walk steps from the generator state `seed`, the values
+// draw_deviate gives from the program's source standing at `seed`, into bits first .. first +
+// count - 1 of `words` (bit i of word i / 64, one for +1); the other bits stay as they are.
+// `seed` ends after the last one.
+void draw_signs(std::uint32_t& seed, std::uint64_t first, std::uint64_t count,
+                std::uint64_t* words);
 
 // Draws `count` numbers e of one kind from the generator state `seed`, bit for bit the values
 // draw_deviate gives from the program's source standing at `seed`: e[i] and the seed after it,

@@ -85,7 +85,17 @@ void PathDrawing::pass(const Point& p) {
     reducer_.add({p.x, p.row});
 }
 
-void PathDrawing::add(double t, double y) {
+void PathDrawing::note_held() {
+    const Point& h = held_point_;
+    if (columns_ && rows_ && h.have_x && h.have_row && h.x >= columns_->first() &&
+        h.x <= columns_->last() && h.row >= rows_->first() && h.row <= rows_->last())
+        same_ = {columns_->lowest_of(h.x), columns_->lowest_of(h.x + 1), rows_->lowest_of(h.row),
+                 rows_->lowest_of(h.row + 1)};
+    else
+        same_ = {};
+}
+
+void PathDrawing::add_mapped(double t, double y) {
     Point p = map(t, y);
     if (!started_) {
         resolve(p);
@@ -94,6 +104,7 @@ void PathDrawing::add(double t, double y) {
         started_ = true;
         // The last point passed on stands for the previous one until a point is held.
         held_point_ = p;
+        note_held();
         return;
     }
     // The same pixel as the point before it: a line of no length, nothing to draw.
@@ -103,17 +114,20 @@ void PathDrawing::add(double t, double y) {
     if (!held_) {
         held_point_ = p;
         held_ = true;
+        note_held();
         return;
     }
     if ((kept_out_ & held_point_.out & p.out) != 0) {
         // The held point and both its neighbours lie beyond one edge: it changes nothing drawn.
         held_point_ = p;
+        note_held();
         return;
     }
     resolve(held_point_);
     pass(held_point_);
     kept_out_ = held_point_.out;
     held_point_ = p;
+    note_held();
 }
 
 const std::vector<PixelPoint>& PathDrawing::finish() {

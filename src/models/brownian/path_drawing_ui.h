@@ -22,7 +22,14 @@ class PathDrawing {
     // For a path of about `points` points in `form`'s present view and picture size.
     PathDrawing(TAbstractForm& form, std::int64_t points);
 
-    void add(double t, double y);
+    void add(double t, double y) {
+        // Most points of a dense path land on the pixel of the point before them, which draws
+        // nothing: four comparisons with that pixel's bounds settle them.
+        const double w = -y;
+        if (t >= same_.t_low && t < same_.t_high && w >= same_.w_low && w < same_.w_high)
+            return;
+        add_mapped(t, y);
+    }
     // The reduced polyline of every point added: the pen moves to the first, lines go to the
     // others.
     const std::vector<PixelPoint>& finish();
@@ -34,6 +41,9 @@ class PathDrawing {
         bool have_x, have_row;
         unsigned out; // sides of the picture the point lies beyond
     };
+    void add_mapped(double t, double y);
+    // Sets same_ from held_point_.
+    void note_held();
     Point map(double t, double y);
     void resolve(Point& p) const;
     void pass(const Point& p);
@@ -54,4 +64,10 @@ class PathDrawing {
     unsigned kept_out_ = 0;
     bool held_ = false;
     Point held_point_{};
+    // The values of t and w = -y that map to held_point_'s pixel, when both tables hold it;
+    // empty ranges otherwise.
+    struct PixelBounds {
+        double t_low = 1, t_high = 0, w_low = 1, w_high = 0;
+    };
+    PixelBounds same_;
 };

@@ -43,6 +43,33 @@ TEST(PathDeviatesBatch, EqualsTheSourceNumberByNumber) {
     }
 }
 
+// Signs written as bits from any position, as a walk that goes on from kept numbers writes
+// them: each bit is the sign draw_deviate gives, the bits around the span stay as they were.
+TEST(PathDeviatesBatch, SignBitsFromAnyPositionAreTheSourcesSigns) {
+    struct Span {
+        std::uint64_t first, count;
+    };
+    for (const Span span : {Span{0, 1}, Span{0, 64}, Span{5, 3}, Span{51, 13}, Span{51, 14},
+                            Span{63, 1}, Span{64, 64}, Span{7, 1000}, Span{130, 190}}) {
+        const std::uint32_t start = 2654435761U * static_cast<std::uint32_t>(span.first + 1);
+        // Around the span, a pattern that must survive.
+        std::vector<std::uint64_t> words(8, 0xA5A5A5A5A5A5A5A5U);
+        words.resize((span.first + span.count + 63) / 64 + 1, 0x5A5A5A5A5A5A5A5AU);
+        const std::vector<std::uint64_t> before = words;
+        std::uint32_t seed = start;
+        draw_signs(seed, span.first, span.count, words.data());
+        reset_random_seed_for_tests(start);
+        for (std::uint64_t i = 0; i < 64 * words.size(); ++i) {
+            const bool in_span = i >= span.first && i < span.first + span.count;
+            const bool expected =
+                in_span ? draw_deviate(StepKind::RandomWalk) > 0 : (before[i / 64] >> (i % 64)) & 1;
+            ASSERT_EQ((words[i / 64] >> (i % 64)) & 1, expected ? 1U : 0U)
+                << span.first << "+" << span.count << " bit " << i;
+        }
+        EXPECT_EQ(seed, random_seed());
+    }
+}
+
 // The table's pixel of a value is the mapping's, for values on and next to every boundary and
 // for random values: a plot's mapping (extended arithmetic, halves to the even pixel) over a
 // frame of 700 pixels.
@@ -184,12 +211,15 @@ TEST_F(LongPath, CancelKeepsThePictureAndTheNumbers) {
     form->Edit1->set_text("6e-6");
     form->Edit2->set_text("0.00245");
     form->Edit3->set_text("6e-7");
+    // The walk waits for "Cancel" however fast the machine walks.
+    hold_long_walks_for_tests(true);
     QTimer::singleShot(0, [] {
         if (QWidget* dialog = QApplication::activeModalWidget())
             if (auto* cancel = dialog->findChild<QPushButton*>())
                 cancel->click();
     });
     form->Button1->press();
+    hold_long_walks_for_tests(false);
     EXPECT_TRUE(recorded_errors().empty());
     EXPECT_TRUE(form->canvas().image() == before);
     EXPECT_EQ(random_seed(), seed_before);
