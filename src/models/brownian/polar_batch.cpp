@@ -1,0 +1,311 @@
+#include "models/brownian/polar_batch.h"
+
+#include "numeric/double_double.h"
+#include "numeric/extended.h"
+#include "numeric/random.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+// The polar deviate of an accepted pair of seeds (s1, s2) is
+//   z = u sqrt(-2 ln s / s),  u = a / 2^31,  s = N / 2^62,
+//   a = s1 - 2^31,  b = s2 - 2^31,  N = a^2 + b^2,
+// accepted when 0 < N < 2^62 (an integer test: u, v and s are exact in extended). The program
+// evaluates it in extended precision: the library's logarithm, then the division, the square
+// root and the product each rounded to the 64-bit significand, and the result rounded to double.
+// Here z is evaluated in double-double arithmetic (numeric/double_double.h) to within 2^-66 |z|,
+// with an interval around it that surely holds the extended result. Rounding is monotonic, so
+// when both ends of the interval round to the same double, so does the extended result, and that
+// double is the deviate; otherwise (about one deviate in a hundred) polar_deviate evaluates it
+// exactly as the program does.
+//
+// The bound, in eps = 2^-64 (the unit roundoff of the 64-bit significand), relative to z: the
+// library's logarithm (x87 fyl2x, or fyl2xp1 near 1) was measured within 1.43 eps (0.92 units in
+// its last place) of 113-bit values over 100 million arguments N / 2^62, spread over every
+// binade, densest close to 1 and around |s - 1| = 0.29 where the library switches instruction;
+// it is taken as within 4 eps. The square root halves that and the division's 1 eps (2.5 eps),
+// and adds its own 1 eps, the product 1 eps more: the extended result lies within 4.5 eps of z
+// (second-order terms aside). The interval is z' (1 +- 16 eps) around our value z': over three
+// times that, which also covers our own error and the rounding of the interval's ends.
+//
+// Logarithm: N = 2^k m, m in [0.75, 1.5), so ln s = E ln 2 + ln m with E = k - 62 in [-62, 0].
+// c = j / 128 is the table point nearest m and g the reciprocal of c rounded to 20 bits:
+//   ln m = -ln g + ln(1 + r),  r = m g - 1,  |r| < 0.0053,
+//   ln(1 + r) = r - r^2/2 + r^3 (1/3 - r/4 + ... - r^8/11)   (the rest below 2^-86 |r|)
+// with -ln g from a double-double table. m has up to 62 significant bits: m = m1 + m2, m1 the
+// top 33 bits of N and m2 the rest (fewer than 29 bits), so that m1 g (53 bits) and m1 g - 1
+// are exact, m2 g (49 bits) too, and r = (m1 g - 1) + m2 g is exact as a double-double. At
+// c = 1, g = 1 and -ln g = 0, so s close to 1 keeps its full relative accuracy. E ln 2 is
+// E L1 + E L2 with L1 the top 46 bits of ln 2 (E L1 exact). The double-precision series term
+// r^3 p(r) carries the largest error, below 2^-52 r^2 |r| / 3 < 2^-68 |r|, and |ln s| > |r| / 2
+// (the table point next to c = 1 partly cancels r): within 2^-66 relative.
+// Radius: Q = -2 ln s / s = -2^(1 - E) ln s / m, divided in double-double; R = sqrt(Q) with
+// R_hi = sqrt(Q_hi), R_lo = (Q - R_hi^2) / (2 R_hi); z = u R, u exact in double.
+namespace {
+using DD = DoubleDouble;
+
+#if defined(__GNUC__) || defined(__clang__)
+#define POLAR_INLINE __attribute__((always_inline)) inline
+#else
+#define POLAR_INLINE inline
+#endif
+
+// The x86 paths need a toolchain that compiles single functions for a wider instruction set and
+// asks the processor what it supports at run time.
+#if defined(__x86_64__) && !defined(_MSC_VER) && (defined(__GNUC__) || defined(__clang__))
+#define POLAR_X86_KERNELS 1
+#else
+#define POLAR_X86_KERNELS 0
+#endif
+
+constexpr int table_first = 96; // table points c = j / 128, j = 96..192
+constexpr int table_points = 192 - table_first + 1;
+
+struct PolarTables {
+    double g[table_points];                                      // 128 / j rounded to 20 bits
+    double neg_ln_g_hi[table_points], neg_ln_g_lo[table_points]; // -ln g
+    double ln2_hi, ln2_lo;                                       // ln 2, the head of 46 bits
+};
+
+const PolarTables& polar_tables() {
+    static const PolarTables t = [] {
+        PolarTables t{};
+        for (int j = table_first; j < table_first + table_points; ++j) {
+            const double g = std::ldexp(std::nearbyint(std::ldexp(128.0 / j, 19)), -19);
+            const DD ln_g = dd_log(g);
+            t.g[j - table_first] = g;
+            t.neg_ln_g_hi[j - table_first] = -ln_g.hi;
+            t.neg_ln_g_lo[j - table_first] = -ln_g.lo;
+        }
+        const DD ln2 = dd_log(2);
+        t.ln2_hi = std::ldexp(std::nearbyint(std::ldexp(ln2.hi, 46)), -46);
+        t.ln2_lo = (ln2.hi - t.ln2_hi) + ln2.lo;
+        return t;
+    }();
+    return t;
+}
+
+// Deviates settled together: whole vectors of every width.
+constexpr int lane_count = 64;
+
+// What each deviate's arithmetic needs, one array per quantity so that it runs lane by lane in
+// vector registers.
+struct PolarLanes {
+    double u[lane_count];
+    double m1[lane_count], m2[lane_count]; // N = 2^k (m1 + m2)
+    double g[lane_count];
+    double neg_ln_g_hi[lane_count], neg_ln_g_lo[lane_count];
+    double e[lane_count];     // E = k - 62
+    double scale[lane_count]; // -2^(1 - E)
+    double out[lane_count];   // the deviate, or NaN where the bound does not settle it
+};
+
+constexpr std::int64_t half_range = std::int64_t{1} << 31;
+constexpr std::uint64_t s_one = std::uint64_t{1} << 62; // N at s = 1
+
+// 2^p for a whole p of the double's normal range, from its exponent bits.
+double power_of_two(int p) {
+    return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + p) << 52);
+}
+
+void prepare(std::int64_t a, std::uint64_t n, const PolarTables& t, PolarLanes& l, int i) {
+    const int top = 63 - std::countl_zero(n);
+    const std::uint64_t normal = n << (63 - top); // leading bit at 63
+    int k = top;
+    int j = 0;
+    if (normal >= (std::uint64_t{3} << 62)) {
+        ++k; // m = normal / 2^64 in [0.75, 1)
+        j = static_cast<int>(((normal >> 56) + 1) >> 1);
+    } else { // m = normal / 2^63 in [1, 1.5)
+        j = static_cast<int>(((normal >> 55) + 1) >> 1);
+    }
+    const int low_bits = std::max(top - 32, 0);
+    const std::uint64_t n1 = n >> low_bits << low_bits;
+    const double to_m = power_of_two(-k);
+    l.m1[i] = static_cast<double>(static_cast<std::int64_t>(n1)) * to_m;
+    l.m2[i] = static_cast<double>(static_cast<std::int64_t>(n - n1)) * to_m;
+    l.g[i] = t.g[j - table_first];
+    l.neg_ln_g_hi[i] = t.neg_ln_g_hi[j - table_first];
+    l.neg_ln_g_lo[i] = t.neg_ln_g_lo[j - table_first];
+    l.e[i] = k - 62;
+    l.scale[i] = -power_of_two(63 - k);
+    l.u[i] = static_cast<double>(a) * 0x1p-31;
+}
+
+template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, double ln2_hi, double ln2_lo) {
+    for (int i = 0; i < lane_count; ++i) {
+        // r = m g - 1, exactly
+        const DD r = two_sum(l.m1[i] * l.g[i] - 1, l.m2[i] * l.g[i]);
+        const DD r2 = two_prod<Fused>(r.hi, r.hi);
+        const double rh = r.hi;
+        const double p =
+            1 / 3.0 +
+            rh * (-0.25 +
+                  rh * (0.2 + rh * (-1 / 6.0 +
+                                    rh * (1 / 7.0 +
+                                          rh * (-0.125 +
+                                                rh * (1 / 9.0 + rh * (-0.1 + rh * (1 / 11.0))))))));
+        // ln s = (E ln 2 - ln g) + r - r^2/2 + r^3 p
+        const DD b = two_sum(l.e[i] * ln2_hi, l.neg_ln_g_hi[i]);
+        const DD s1 = two_sum(b.hi, rh);
+        const DD s2 = two_sum(s1.hi, -0.5 * r2.hi);
+        const double lo = s1.lo + s2.lo + b.lo + (l.e[i] * ln2_lo + l.neg_ln_g_lo[i]) +
+                          (r.lo - rh * r.lo) - 0.5 * r2.lo + r2.hi * rh * p;
+        const DD ln_s = two_sum(s2.hi, lo);
+        // Q = -2 ln s / s = X / m, X = -2^(1 - E) ln s (exact scaling)
+        const double xh = l.scale[i] * ln_s.hi;
+        const double xl = l.scale[i] * ln_s.lo;
+        const double m1 = l.m1[i];
+        const double q1 = xh / m1;
+        const DD back = two_prod<Fused>(q1, m1);
+        const double q2 = (((xh - back.hi) - back.lo) + (xl - q1 * l.m2[i])) / m1;
+        const DD q = two_sum(q1, q2);
+        // R = sqrt(Q)
+        const double root_hi = std::sqrt(q.hi);
+        const DD square = two_prod<Fused>(root_hi, root_hi);
+        const double root_lo = ((q.hi - square.hi) - square.lo + q.lo) / (2 * root_hi);
+        // z = u R, and the interval that holds the extended evaluation
+        const DD z = two_prod<Fused>(l.u[i], root_hi);
+        const double z_lo = z.lo + l.u[i] * root_lo;
+        const double bound = std::fabs(z.hi) * 0x1p-60;
+        const double low = z.hi + (z_lo - bound);
+        const double high = z.hi + (z_lo + bound);
+        l.out[i] = low == high ? low : NAN;
+    }
+}
+
+// The same operations compiled for each instruction set (wider vectors, the same IEEE results).
+void settle_portable(PolarLanes& l, double ln2_hi, double ln2_lo) {
+    settle_lanes<false>(l, ln2_hi, ln2_lo);
+}
+#if POLAR_X86_KERNELS
+__attribute__((target("avx2,fma"))) void settle_avx2(PolarLanes& l, double ln2_hi, double ln2_lo) {
+    settle_lanes<true>(l, ln2_hi, ln2_lo);
+}
+__attribute__((target("avx512f,fma"))) void settle_avx512(PolarLanes& l, double ln2_hi,
+                                                          double ln2_lo) {
+    settle_lanes<true>(l, ln2_hi, ln2_lo);
+}
+#endif
+
+using SettleFunction = void (*)(PolarLanes&, double, double);
+
+SettleFunction settle_function(PolarKernel kernel) {
+#if POLAR_X86_KERNELS
+    if (!polar_kernel_available(kernel))
+        return settle_portable;
+    switch (kernel) {
+    case PolarKernel::avx512:
+        return settle_avx512;
+    case PolarKernel::avx2:
+        return settle_avx2;
+    case PolarKernel::portable:
+        break;
+    }
+#else
+    (void)kernel;
+#endif
+    return settle_portable;
+}
+
+PolarKernel widest_kernel() {
+    static const PolarKernel widest = [] {
+        for (PolarKernel k : {PolarKernel::avx512, PolarKernel::avx2})
+            if (polar_kernel_available(k))
+                return k;
+        return PolarKernel::portable;
+    }();
+    return widest;
+}
+
+void batch(SettleFunction settle, std::uint32_t& seed, std::size_t count, double* e,
+           std::uint32_t* seeds_after, std::size_t* exact_count) {
+    const PolarTables& t = polar_tables();
+    PolarLanes lanes;
+    std::int64_t a_of[lane_count];
+    std::uint64_t n_of[lane_count];
+    std::uint32_t state = seed;
+    std::size_t exact = 0;
+    for (std::size_t done = 0; done < count;) {
+        const int wanted = static_cast<int>(std::min<std::size_t>(lane_count, count - done));
+        for (int filled = 0; filled < wanted;) {
+            const std::uint32_t s1 = lcg_next(state);
+            state = lcg_next(s1);
+            const std::int64_t a = static_cast<std::int64_t>(s1) - half_range;
+            const std::int64_t b = static_cast<std::int64_t>(state) - half_range;
+            const std::uint64_t n =
+                static_cast<std::uint64_t>(a * a) + static_cast<std::uint64_t>(b * b);
+            if (n == 0 || n >= s_one)
+                continue;
+            a_of[filled] = a;
+            n_of[filled] = n;
+            seeds_after[done + static_cast<std::size_t>(filled)] = state;
+            prepare(a, n, t, lanes, filled);
+            ++filled;
+        }
+        // Lanes past the last deviate repeat the first, so that all hold ordinary numbers.
+        for (int i = wanted; i < lane_count; ++i)
+            prepare(a_of[0], n_of[0], t, lanes, i);
+        settle(lanes, t.ln2_hi, t.ln2_lo);
+        for (int i = 0; i < wanted; ++i) {
+            double z = lanes.out[i];
+            if (std::isnan(z)) {
+                ++exact;
+                z = polar_deviate(static_cast<extended>(a_of[i]) /
+                                      static_cast<extended>(half_range),
+                                  static_cast<extended>(n_of[i]) / static_cast<extended>(s_one));
+            }
+            e[done + static_cast<std::size_t>(i)] = z;
+        }
+        done += static_cast<std::size_t>(wanted);
+    }
+    seed = state;
+    if (exact_count)
+        *exact_count += exact;
+}
+
+void scalar_batch(std::uint32_t& seed, std::size_t count, double* e, std::uint32_t* seeds_after) {
+    for (std::size_t i = 0; i < count; ++i) {
+        e[i] = polar_gauss_from(seed);
+        seeds_after[i] = seed;
+    }
+}
+} // namespace
+
+bool polar_kernel_available(PolarKernel kernel) {
+    switch (kernel) {
+    case PolarKernel::portable:
+        return true;
+    case PolarKernel::avx2:
+#if POLAR_X86_KERNELS
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+        return false;
+#endif
+    case PolarKernel::avx512:
+#if POLAR_X86_KERNELS
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+void polar_gauss_batch_on(PolarKernel kernel, std::uint32_t& seed, std::size_t count, double* e,
+                          std::uint32_t* seeds_after, std::size_t* exact_count) {
+    if constexpr (!extended_is_wider) {
+        // Extended is double: there is nothing to round twice, so no shortcut either.
+        scalar_batch(seed, count, e, seeds_after);
+        if (exact_count)
+            *exact_count += count;
+        return;
+    }
+    batch(settle_function(kernel), seed, count, e, seeds_after, exact_count);
+}
+
+void polar_gauss_batch(std::uint32_t& seed, std::size_t count, double* e,
+                       std::uint32_t* seeds_after) {
+    polar_gauss_batch_on(widest_kernel(), seed, count, e, seeds_after);
+}
