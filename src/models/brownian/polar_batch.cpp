@@ -89,54 +89,73 @@ const PolarTables& polar_tables() {
 // Deviates settled together: whole vectors of every width.
 constexpr int lane_count = 64;
 
-// What each deviate's arithmetic needs, one array per quantity so that it runs lane by lane in
-// vector registers.
+// The accepted pairs of a batch and, lane by lane, their deviates.
 struct PolarLanes {
-    double u[lane_count];
-    double m1[lane_count], m2[lane_count]; // N = 2^k (m1 + m2)
-    double g[lane_count];
-    double neg_ln_g_hi[lane_count], neg_ln_g_lo[lane_count];
-    double e[lane_count];     // E = k - 62
-    double scale[lane_count]; // -2^(1 - E)
-    double out[lane_count];   // the deviate, or NaN where the bound does not settle it
+    std::int32_t a[lane_count];  // s1 - 2^31
+    std::uint64_t n[lane_count]; // a^2 + b^2, 0 < N < 2^62
+    double out[lane_count];      // the deviate, or NaN where the bound does not settle it
 };
 
-constexpr std::int64_t half_range = std::int64_t{1} << 31;
 constexpr std::uint64_t s_one = std::uint64_t{1} << 62; // N at s = 1
+constexpr extended two_to_31 = 2147483648.0L;
 
 // 2^p for a whole p of the double's normal range, from its exponent bits.
-double power_of_two(int p) {
+POLAR_INLINE double power_of_two(std::int64_t p) {
     return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + p) << 52);
 }
 
-void prepare(std::int64_t a, std::uint64_t n, const PolarTables& t, PolarLanes& l, int i) {
-    const int top = 63 - std::countl_zero(n);
-    const std::uint64_t normal = n << (63 - top); // leading bit at 63
-    int k = top;
-    int j = 0;
-    if (normal >= (std::uint64_t{3} << 62)) {
-        ++k; // m = normal / 2^64 in [0.75, 1)
-        j = static_cast<int>(((normal >> 56) + 1) >> 1);
-    } else { // m = normal / 2^63 in [1, 1.5)
-        j = static_cast<int>(((normal >> 55) + 1) >> 1);
-    }
-    const int low_bits = std::max(top - 32, 0);
-    const std::uint64_t n1 = n >> low_bits << low_bits;
-    const double to_m = power_of_two(-k);
-    l.m1[i] = static_cast<double>(static_cast<std::int64_t>(n1)) * to_m;
-    l.m2[i] = static_cast<double>(static_cast<std::int64_t>(n - n1)) * to_m;
-    l.g[i] = t.g[j - table_first];
-    l.neg_ln_g_hi[i] = t.neg_ln_g_hi[j - table_first];
-    l.neg_ln_g_lo[i] = t.neg_ln_g_lo[j - table_first];
-    l.e[i] = k - 62;
-    l.scale[i] = -power_of_two(63 - k);
-    l.u[i] = static_cast<double>(a) * 0x1p-31;
+// x < 2^52 as a double, exactly: x placed in the significand of 2^52, less 2^52 (no 64-bit
+// integer conversion, which most vector instruction sets lack).
+POLAR_INLINE double small_to_double(std::uint64_t x) {
+    return std::bit_cast<double>(0x4330000000000000U | x) - 0x1p52;
 }
 
-template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, double ln2_hi, double ln2_lo) {
+// N = 2^k m, m in [0.75, 1.5), and the table point j, from RN(N) (the series absorbs the
+// rounding: |r| grows by 2^-53 at most).
+struct Binade {
+    std::int64_t top; // the exponent of RN(N)
+    std::int64_t k;
+    std::int64_t j;
+};
+POLAR_INLINE Binade binade(std::uint64_t n) {
+    const double rounded = small_to_double(n >> 32) * 0x1p32 + small_to_double(n & 0xFFFFFFFFU);
+    const std::uint64_t rounded_bits = std::bit_cast<std::uint64_t>(rounded);
+    const std::int64_t top = static_cast<std::int64_t>(rounded_bits >> 52) - 1023;
+    const std::uint64_t fraction = rounded_bits & 0xFFFFFFFFFFFFFU;
+    const bool halve = fraction >= (std::uint64_t{1} << 51); // m = RN(N) / 2^(top + 1)
+    return {top, top + (halve ? 1 : 0),
+            halve ? 64 + static_cast<std::int64_t>(((fraction >> 45) + 1) >> 1)
+                  : 128 + static_cast<std::int64_t>(((fraction >> 44) + 1) >> 1)};
+}
+
+// Written with integer and floating operations that vector units have, without branches; the
+// table look-ups, which need gathers, run in a loop of their own.
+template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, const PolarTables& t) {
+    std::int64_t point[lane_count];
+    for (int i = 0; i < lane_count; ++i)
+        point[i] = binade(l.n[i]).j - table_first;
+    double g_of[lane_count], neg_ln_g_hi[lane_count], neg_ln_g_lo[lane_count];
     for (int i = 0; i < lane_count; ++i) {
+        g_of[i] = t.g[point[i]];
+        neg_ln_g_hi[i] = t.neg_ln_g_hi[point[i]];
+        neg_ln_g_lo[i] = t.neg_ln_g_lo[point[i]];
+    }
+    const double ln2_hi = t.ln2_hi;
+    const double ln2_lo = t.ln2_lo;
+    for (int i = 0; i < lane_count; ++i) {
+        const std::uint64_t n = l.n[i];
+        const Binade bin = binade(n);
+        const std::int64_t top = bin.top;
+        const std::int64_t k = bin.k;
+        // m = m1 + m2: the top 33 bits of N (N < 2^(top + 1)) and the rest, below 2^30
+        const std::int64_t low_bits = top > 32 ? top - 32 : 0;
+        const std::uint64_t head = n >> low_bits;
+        const double m1 = small_to_double(head) * power_of_two(low_bits - k);
+        const double m2 = small_to_double(n - (head << low_bits)) * power_of_two(-k);
+        const double g = g_of[i];
+        const double e = small_to_double(static_cast<std::uint64_t>(k)) - 62; // E = k - 62
         // r = m g - 1, exactly
-        const DD r = two_sum(l.m1[i] * l.g[i] - 1, l.m2[i] * l.g[i]);
+        const DD r = two_sum(m1 * g - 1, m2 * g);
         const DD r2 = two_prod<Fused>(r.hi, r.hi);
         const double rh = r.hi;
         const double p =
@@ -147,27 +166,28 @@ template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, double ln2_h
                                           rh * (-0.125 +
                                                 rh * (1 / 9.0 + rh * (-0.1 + rh * (1 / 11.0))))))));
         // ln s = (E ln 2 - ln g) + r - r^2/2 + r^3 p
-        const DD b = two_sum(l.e[i] * ln2_hi, l.neg_ln_g_hi[i]);
+        const DD b = two_sum(e * ln2_hi, neg_ln_g_hi[i]);
         const DD s1 = two_sum(b.hi, rh);
         const DD s2 = two_sum(s1.hi, -0.5 * r2.hi);
-        const double lo = s1.lo + s2.lo + b.lo + (l.e[i] * ln2_lo + l.neg_ln_g_lo[i]) +
+        const double lo = s1.lo + s2.lo + b.lo + (e * ln2_lo + neg_ln_g_lo[i]) +
                           (r.lo - rh * r.lo) - 0.5 * r2.lo + r2.hi * rh * p;
         const DD ln_s = two_sum(s2.hi, lo);
         // Q = -2 ln s / s = X / m, X = -2^(1 - E) ln s (exact scaling)
-        const double xh = l.scale[i] * ln_s.hi;
-        const double xl = l.scale[i] * ln_s.lo;
-        const double m1 = l.m1[i];
+        const double scale = -power_of_two(63 - k);
+        const double xh = scale * ln_s.hi;
+        const double xl = scale * ln_s.lo;
         const double q1 = xh / m1;
         const DD back = two_prod<Fused>(q1, m1);
-        const double q2 = (((xh - back.hi) - back.lo) + (xl - q1 * l.m2[i])) / m1;
+        const double q2 = (((xh - back.hi) - back.lo) + (xl - q1 * m2)) / m1;
         const DD q = two_sum(q1, q2);
         // R = sqrt(Q)
         const double root_hi = std::sqrt(q.hi);
         const DD square = two_prod<Fused>(root_hi, root_hi);
         const double root_lo = ((q.hi - square.hi) - square.lo + q.lo) / (2 * root_hi);
         // z = u R, and the interval that holds the extended evaluation
-        const DD z = two_prod<Fused>(l.u[i], root_hi);
-        const double z_lo = z.lo + l.u[i] * root_lo;
+        const double u = static_cast<double>(l.a[i]) * 0x1p-31;
+        const DD z = two_prod<Fused>(u, root_hi);
+        const double z_lo = z.lo + u * root_lo;
         const double bound = std::fabs(z.hi) * 0x1p-60;
         const double low = z.hi + (z_lo - bound);
         const double high = z.hi + (z_lo + bound);
@@ -176,20 +196,20 @@ template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, double ln2_h
 }
 
 // The same operations compiled for each instruction set (wider vectors, the same IEEE results).
-void settle_portable(PolarLanes& l, double ln2_hi, double ln2_lo) {
-    settle_lanes<false>(l, ln2_hi, ln2_lo);
+void settle_portable(PolarLanes& l, const PolarTables& t) {
+    settle_lanes<false>(l, t);
 }
 #if POLAR_X86_KERNELS
-__attribute__((target("avx2,fma"))) void settle_avx2(PolarLanes& l, double ln2_hi, double ln2_lo) {
-    settle_lanes<true>(l, ln2_hi, ln2_lo);
+__attribute__((target("avx2,fma"))) void settle_avx2(PolarLanes& l, const PolarTables& t) {
+    settle_lanes<true>(l, t);
 }
-__attribute__((target("avx512f,fma"))) void settle_avx512(PolarLanes& l, double ln2_hi,
-                                                          double ln2_lo) {
-    settle_lanes<true>(l, ln2_hi, ln2_lo);
+__attribute__((target("avx512f,avx512dq,avx512vl,fma"))) void settle_avx512(PolarLanes& l,
+                                                                            const PolarTables& t) {
+    settle_lanes<true>(l, t);
 }
 #endif
 
-using SettleFunction = void (*)(PolarLanes&, double, double);
+using SettleFunction = void (*)(PolarLanes&, const PolarTables&);
 
 SettleFunction settle_function(PolarKernel kernel) {
 #if POLAR_X86_KERNELS
@@ -219,44 +239,70 @@ PolarKernel widest_kernel() {
     return widest;
 }
 
+// The generator's i-step maps s -> A_i s + C_i, i = 1..draw_block, so that a block of draws
+// is computed side by side rather than one after another.
+constexpr int draw_block = 64;
+struct JumpTable {
+    std::uint32_t a[draw_block], c[draw_block];
+};
+constexpr JumpTable jumps = [] {
+    JumpTable j{};
+    std::uint32_t a = 1, c = 0;
+    for (int i = 0; i < draw_block; ++i) {
+        c = lcg_next(c);
+        a *= 134775813U;
+        j.a[i] = a;
+        j.c[i] = c;
+    }
+    return j;
+}();
+static_assert(jumps.a[0] == 134775813U && jumps.c[0] == 1U && jumps.c[1] == lcg_next(1U));
+
 void batch(SettleFunction settle, std::uint32_t& seed, std::size_t count, double* e,
            std::uint32_t* seeds_after, std::size_t* exact_count) {
     const PolarTables& t = polar_tables();
     PolarLanes lanes;
-    std::int64_t a_of[lane_count];
-    std::uint64_t n_of[lane_count];
+    std::uint32_t after[lane_count];
+    std::uint32_t draws[draw_block];
     std::uint32_t state = seed;
     std::size_t exact = 0;
     for (std::size_t done = 0; done < count;) {
         const int wanted = static_cast<int>(std::min<std::size_t>(lane_count, count - done));
-        for (int filled = 0; filled < wanted;) {
-            const std::uint32_t s1 = lcg_next(state);
-            state = lcg_next(s1);
-            const std::int64_t a = static_cast<std::int64_t>(s1) - half_range;
-            const std::int64_t b = static_cast<std::int64_t>(state) - half_range;
-            const std::uint64_t n =
-                static_cast<std::uint64_t>(a * a) + static_cast<std::uint64_t>(b * b);
-            if (n == 0 || n >= s_one)
-                continue;
-            a_of[filled] = a;
-            n_of[filled] = n;
-            seeds_after[done + static_cast<std::size_t>(filled)] = state;
-            prepare(a, n, t, lanes, filled);
-            ++filled;
+        int filled = 0;
+        while (filled < wanted) {
+            for (int i = 0; i < draw_block; ++i)
+                draws[i] = jumps.a[i] * state + jumps.c[i];
+            // Every pair is written at the next free lane, which only an accepted one takes.
+            int pair = 0;
+            for (; pair < draw_block / 2 && filled < wanted; ++pair) {
+                const std::uint32_t s1 = draws[2 * pair];
+                const std::uint32_t s2 = draws[2 * pair + 1];
+                const auto a = static_cast<std::int32_t>(s1 ^ 0x80000000U); // s1 - 2^31
+                const auto b = static_cast<std::int32_t>(s2 ^ 0x80000000U);
+                const std::uint64_t n = static_cast<std::uint64_t>(std::int64_t{a} * a) +
+                                        static_cast<std::uint64_t>(std::int64_t{b} * b);
+                lanes.a[filled] = a;
+                lanes.n[filled] = n;
+                after[filled] = s2;
+                filled += n - 1 < s_one - 1 ? 1 : 0;
+            }
+            state = draws[2 * pair - 1];
         }
         // Lanes past the last deviate repeat the first, so that all hold ordinary numbers.
-        for (int i = wanted; i < lane_count; ++i)
-            prepare(a_of[0], n_of[0], t, lanes, i);
-        settle(lanes, t.ln2_hi, t.ln2_lo);
+        for (int i = wanted; i < lane_count; ++i) {
+            lanes.a[i] = lanes.a[0];
+            lanes.n[i] = lanes.n[0];
+        }
+        settle(lanes, t);
         for (int i = 0; i < wanted; ++i) {
             double z = lanes.out[i];
             if (std::isnan(z)) {
                 ++exact;
-                z = polar_deviate(static_cast<extended>(a_of[i]) /
-                                      static_cast<extended>(half_range),
-                                  static_cast<extended>(n_of[i]) / static_cast<extended>(s_one));
+                z = polar_deviate(static_cast<extended>(lanes.a[i]) / two_to_31,
+                                  static_cast<extended>(lanes.n[i]) / static_cast<extended>(s_one));
             }
             e[done + static_cast<std::size_t>(i)] = z;
+            seeds_after[done + static_cast<std::size_t>(i)] = after[i];
         }
         done += static_cast<std::size_t>(wanted);
     }
