@@ -110,30 +110,33 @@ POLAR_INLINE double small_to_double(std::uint64_t x) {
     return std::bit_cast<double>(0x4330000000000000U | x) - 0x1p52;
 }
 
-// N = 2^k m, m in [0.75, 1.5), and the table point j, from RN(N) (the series absorbs the
-// rounding: |r| grows by 2^-53 at most).
-struct Binade {
-    std::int64_t top; // the exponent of RN(N)
-    std::int64_t k;
-    std::int64_t j;
-};
-POLAR_INLINE Binade binade(std::uint64_t n) {
-    const double rounded = small_to_double(n >> 32) * 0x1p32 + small_to_double(n & 0xFFFFFFFFU);
-    const std::uint64_t rounded_bits = std::bit_cast<std::uint64_t>(rounded);
-    const std::int64_t top = static_cast<std::int64_t>(rounded_bits >> 52) - 1023;
-    const std::uint64_t fraction = rounded_bits & 0xFFFFFFFFFFFFFU;
-    const bool halve = fraction >= (std::uint64_t{1} << 51); // m = RN(N) / 2^(top + 1)
-    return {top, top + (halve ? 1 : 0),
-            halve ? 64 + static_cast<std::int64_t>(((fraction >> 45) + 1) >> 1)
-                  : 128 + static_cast<std::int64_t>(((fraction >> 44) + 1) >> 1)};
-}
-
-// Written with integer and floating operations that vector units have, without branches; the
-// table look-ups, which need gathers, run in a loop of their own.
+// Written with integer and floating operations that vector units have, without branches, in
+// three loops: the integer part, the table look-ups (which need gathers) and the floating part,
+// so that each vectorises where the instruction set allows.
 template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, const PolarTables& t) {
     std::int64_t point[lane_count];
-    for (int i = 0; i < lane_count; ++i)
-        point[i] = binade(l.n[i]).j - table_first;
+    double m1_of[lane_count], m2_of[lane_count], e_of[lane_count], scale_of[lane_count];
+    for (int i = 0; i < lane_count; ++i) {
+        // N = 2^k m, m in [0.75, 1.5), and the table point j, from RN(N) (the series absorbs
+        // the rounding: |r| grows by 2^-53 at most)
+        const std::uint64_t n = l.n[i];
+        const double rounded = small_to_double(n >> 32) * 0x1p32 + small_to_double(n & 0xFFFFFFFFU);
+        const std::uint64_t rounded_bits = std::bit_cast<std::uint64_t>(rounded);
+        const std::int64_t top = static_cast<std::int64_t>(rounded_bits >> 52) - 1023;
+        const std::uint64_t fraction = rounded_bits & 0xFFFFFFFFFFFFFU;
+        const bool halve = fraction >= (std::uint64_t{1} << 51); // m = RN(N) / 2^(top + 1)
+        const std::int64_t k = top + (halve ? 1 : 0);
+        point[i] = (halve ? 64 + static_cast<std::int64_t>(((fraction >> 45) + 1) >> 1)
+                          : 128 + static_cast<std::int64_t>(((fraction >> 44) + 1) >> 1)) -
+                   table_first;
+        // m = m1 + m2: the top 33 bits of N (N < 2^(top + 1)) and the rest, below 2^30
+        const std::int64_t low_bits = top > 32 ? top - 32 : 0;
+        const std::uint64_t head = n >> low_bits;
+        m1_of[i] = small_to_double(head) * power_of_two(low_bits - k);
+        m2_of[i] = small_to_double(n - (head << low_bits)) * power_of_two(-k);
+        e_of[i] = small_to_double(static_cast<std::uint64_t>(k)) - 62; // E = k - 62
+        scale_of[i] = -power_of_two(63 - k);                           // -2^(1 - E)
+    }
     double g_of[lane_count], neg_ln_g_hi[lane_count], neg_ln_g_lo[lane_count];
     for (int i = 0; i < lane_count; ++i) {
         g_of[i] = t.g[point[i]];
@@ -143,17 +146,10 @@ template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, const PolarT
     const double ln2_hi = t.ln2_hi;
     const double ln2_lo = t.ln2_lo;
     for (int i = 0; i < lane_count; ++i) {
-        const std::uint64_t n = l.n[i];
-        const Binade bin = binade(n);
-        const std::int64_t top = bin.top;
-        const std::int64_t k = bin.k;
-        // m = m1 + m2: the top 33 bits of N (N < 2^(top + 1)) and the rest, below 2^30
-        const std::int64_t low_bits = top > 32 ? top - 32 : 0;
-        const std::uint64_t head = n >> low_bits;
-        const double m1 = small_to_double(head) * power_of_two(low_bits - k);
-        const double m2 = small_to_double(n - (head << low_bits)) * power_of_two(-k);
+        const double m1 = m1_of[i];
+        const double m2 = m2_of[i];
         const double g = g_of[i];
-        const double e = small_to_double(static_cast<std::uint64_t>(k)) - 62; // E = k - 62
+        const double e = e_of[i];
         // r = m g - 1, exactly
         const DD r = two_sum(m1 * g - 1, m2 * g);
         const DD r2 = two_prod<Fused>(r.hi, r.hi);
@@ -173,12 +169,14 @@ template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, const PolarT
                           (r.lo - rh * r.lo) - 0.5 * r2.lo + r2.hi * rh * p;
         const DD ln_s = two_sum(s2.hi, lo);
         // Q = -2 ln s / s = X / m, X = -2^(1 - E) ln s (exact scaling)
-        const double scale = -power_of_two(63 - k);
-        const double xh = scale * ln_s.hi;
-        const double xl = scale * ln_s.lo;
-        const double q1 = xh / m1;
+        const double xh = scale_of[i] * ln_s.hi;
+        const double xl = scale_of[i] * ln_s.lo;
+        // q1 within two units of X_hi / m1, its remainder exact, the correction to 2^-52 of its
+        // size
+        const double inverse = 1 / m1;
+        const double q1 = xh * inverse;
         const DD back = two_prod<Fused>(q1, m1);
-        const double q2 = (((xh - back.hi) - back.lo) + (xl - q1 * m2)) / m1;
+        const double q2 = (((xh - back.hi) - back.lo) + (xl - q1 * m2)) * inverse;
         const DD q = two_sum(q1, q2);
         // R = sqrt(Q)
         const double root_hi = std::sqrt(q.hi);
