@@ -21,8 +21,8 @@ void BM_PolarScalar(benchmark::State& state) {
             e[i] = polar_gauss_from(seed);
         benchmark::DoNotOptimize(e.data());
     }
-    state.counters["ns_per_deviate"] = benchmark::Counter(
-        static_cast<double>(count) * 1e-9,
+    state.counters["time_per_deviate"] = benchmark::Counter(
+        static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PolarScalar)->Unit(benchmark::kMillisecond);
@@ -42,8 +42,8 @@ void BM_PolarBatch(benchmark::State& state) {
         polar_gauss_batch_on(kernel, seed, count, e.data(), after.data(), &exact);
         benchmark::DoNotOptimize(e.data());
     }
-    state.counters["ns_per_deviate"] = benchmark::Counter(
-        static_cast<double>(count) * 1e-9,
+    state.counters["time_per_deviate"] = benchmark::Counter(
+        static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["exact_percent"] =
         100.0 * static_cast<double>(exact) /

@@ -33,15 +33,22 @@
 // c = j / 128 is the table point nearest m and g the reciprocal of c rounded to 20 bits:
 //   ln m = -ln g + ln(1 + r),  r = m g - 1,  |r| < 0.0053,
 //   ln(1 + r) = r - r^2/2 + r^3 (1/3 - r/4 + ... - r^8/11)   (the rest below 2^-86 |r|)
-// with -ln g from a double-double table. m has up to 62 significant bits: m = m1 + m2, m1 the
-// top 33 bits of N and m2 the rest (fewer than 29 bits), so that m1 g (53 bits) and m1 g - 1
-// are exact, m2 g (49 bits) too, and r = (m1 g - 1) + m2 g is exact as a double-double. At
+// with -ln g from a double-double table. k and j come from N rounded to double (the rounding
+// moves m by 2^-53 at most, which the bound on r absorbs). m has up to 62 significant bits:
+// m = m1 + m2, m1 the top 33 bits of N and m2 the rest (at most 30 bits), so that m1 g (53 bits)
+// and m1 g - 1 are exact, m2 g (50 bits) too, and r = (m1 g - 1) + m2 g is exact as a
+// double-double. At
 // c = 1, g = 1 and -ln g = 0, so s close to 1 keeps its full relative accuracy. E ln 2 is
 // E L1 + E L2 with L1 the top 46 bits of ln 2 (E L1 exact). The double-precision series term
 // r^3 p(r) carries the largest error, below 2^-52 r^2 |r| / 3 < 2^-68 |r|, and |ln s| > |r| / 2
 // (the table point next to c = 1 partly cancels r): within 2^-66 relative.
-// Radius: Q = -2 ln s / s = -2^(1 - E) ln s / m, divided in double-double; R = sqrt(Q) with
-// R_hi = sqrt(Q_hi), R_lo = (Q - R_hi^2) / (2 R_hi); z = u R, u exact in double.
+// Radius: Q = -2 ln s / s = X / m, X = -2^(1 - E) ln s, divided in double-double: q1 = X_hi / m1
+// to two units, the remainder X - q1 m exact up to 2^-85 X, q2 = remainder / m1; R = sqrt(Q)
+// with R_hi = sqrt(Q_hi), R_lo = (Q - R_hi^2) / (2 R_hi); z = u R, u exact in double.
+//
+// The generator's draws are computed side by side from jumps of 1..64 steps, and the accepted
+// pairs are packed into lanes without branches; about 1.1 % of the deviates take the extended
+// evaluation.
 namespace {
 using DD = DoubleDouble;
 
@@ -309,12 +316,6 @@ void batch(SettleFunction settle, std::uint32_t& seed, std::size_t count, double
         *exact_count += exact;
 }
 
-void scalar_batch(std::uint32_t& seed, std::size_t count, double* e, std::uint32_t* seeds_after) {
-    for (std::size_t i = 0; i < count; ++i) {
-        e[i] = polar_gauss_from(seed);
-        seeds_after[i] = seed;
-    }
-}
 } // namespace
 
 bool polar_kernel_available(PolarKernel kernel) {
@@ -329,7 +330,8 @@ bool polar_kernel_available(PolarKernel kernel) {
 #endif
     case PolarKernel::avx512:
 #if POLAR_X86_KERNELS
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
 #else
         return false;
 #endif
@@ -341,7 +343,10 @@ void polar_gauss_batch_on(PolarKernel kernel, std::uint32_t& seed, std::size_t c
                           std::uint32_t* seeds_after, std::size_t* exact_count) {
     if constexpr (!extended_is_wider) {
         // Extended is double: there is nothing to round twice, so no shortcut either.
-        scalar_batch(seed, count, e, seeds_after);
+        for (std::size_t i = 0; i < count; ++i) {
+            e[i] = polar_gauss_from(seed);
+            seeds_after[i] = seed;
+        }
         if (exact_count)
             *exact_count += count;
         return;
