@@ -200,38 +200,90 @@ template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, const PolarT
     }
 }
 
+// The generator's i-step maps s -> A_i s + C_i, for the first and the second draw of each pair
+// of a block, so that the block's draws are computed side by side rather than one after another.
+constexpr int pair_block = 32;
+struct JumpTable {
+    std::uint32_t a1[pair_block], c1[pair_block], a2[pair_block], c2[pair_block];
+};
+constexpr JumpTable jumps = [] {
+    JumpTable j{};
+    std::uint32_t a = 1, c = 0;
+    for (int i = 0; i < 2 * pair_block; ++i) {
+        c = lcg_next(c);
+        a *= 134775813U;
+        (i % 2 == 0 ? j.a1 : j.a2)[i / 2] = a;
+        (i % 2 == 0 ? j.c1 : j.c2)[i / 2] = c;
+    }
+    return j;
+}();
+static_assert(jumps.a1[0] == 134775813U && jumps.c1[0] == 1U && jumps.c2[0] == lcg_next(1U));
+
+// A block of pairs drawn from one state: the second seed of each, a = s1 - 2^31, N.
+struct PairBlock {
+    std::uint32_t s2[pair_block];
+    std::int32_t a[pair_block];
+    std::uint64_t n[pair_block];
+};
+
+POLAR_INLINE void draw_pairs(std::uint32_t state, PairBlock& p) {
+    for (int i = 0; i < pair_block; ++i) {
+        const std::uint32_t s1 = jumps.a1[i] * state + jumps.c1[i];
+        const std::uint32_t s2 = jumps.a2[i] * state + jumps.c2[i];
+        const auto a = static_cast<std::int32_t>(s1 ^ 0x80000000U); // s1 - 2^31
+        const auto b = static_cast<std::int32_t>(s2 ^ 0x80000000U);
+        p.s2[i] = s2;
+        p.a[i] = a;
+        p.n[i] = static_cast<std::uint64_t>(std::int64_t{a} * a) +
+                 static_cast<std::uint64_t>(std::int64_t{b} * b);
+    }
+}
+
 // The same operations compiled for each instruction set (wider vectors, the same IEEE results).
+struct Kernel {
+    void (*draw)(std::uint32_t, PairBlock&);
+    void (*settle)(PolarLanes&, const PolarTables&);
+};
+
+void draw_portable(std::uint32_t state, PairBlock& p) {
+    draw_pairs(state, p);
+}
 void settle_portable(PolarLanes& l, const PolarTables& t) {
     settle_lanes<false>(l, t);
 }
 #if POLAR_X86_KERNELS
-__attribute__((target("avx2,fma"))) void settle_avx2(PolarLanes& l, const PolarTables& t) {
+#define POLAR_AVX2 __attribute__((target("avx2,fma")))
+#define POLAR_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,fma")))
+POLAR_AVX2 void draw_avx2(std::uint32_t state, PairBlock& p) {
+    draw_pairs(state, p);
+}
+POLAR_AVX2 void settle_avx2(PolarLanes& l, const PolarTables& t) {
     settle_lanes<true>(l, t);
 }
-__attribute__((target("avx512f,avx512dq,avx512vl,fma"))) void settle_avx512(PolarLanes& l,
-                                                                            const PolarTables& t) {
+POLAR_AVX512 void draw_avx512(std::uint32_t state, PairBlock& p) {
+    draw_pairs(state, p);
+}
+POLAR_AVX512 void settle_avx512(PolarLanes& l, const PolarTables& t) {
     settle_lanes<true>(l, t);
 }
 #endif
 
-using SettleFunction = void (*)(PolarLanes&, const PolarTables&);
-
-SettleFunction settle_function(PolarKernel kernel) {
+Kernel kernel_functions(PolarKernel kernel) {
 #if POLAR_X86_KERNELS
-    if (!polar_kernel_available(kernel))
-        return settle_portable;
-    switch (kernel) {
-    case PolarKernel::avx512:
-        return settle_avx512;
-    case PolarKernel::avx2:
-        return settle_avx2;
-    case PolarKernel::portable:
-        break;
+    if (polar_kernel_available(kernel)) {
+        switch (kernel) {
+        case PolarKernel::avx512:
+            return {draw_avx512, settle_avx512};
+        case PolarKernel::avx2:
+            return {draw_avx2, settle_avx2};
+        case PolarKernel::portable:
+            break;
+        }
     }
 #else
     (void)kernel;
 #endif
-    return settle_portable;
+    return {draw_portable, settle_portable};
 }
 
 PolarKernel widest_kernel() {
@@ -244,61 +296,35 @@ PolarKernel widest_kernel() {
     return widest;
 }
 
-// The generator's i-step maps s -> A_i s + C_i, i = 1..draw_block, so that a block of draws
-// is computed side by side rather than one after another.
-constexpr int draw_block = 64;
-struct JumpTable {
-    std::uint32_t a[draw_block], c[draw_block];
-};
-constexpr JumpTable jumps = [] {
-    JumpTable j{};
-    std::uint32_t a = 1, c = 0;
-    for (int i = 0; i < draw_block; ++i) {
-        c = lcg_next(c);
-        a *= 134775813U;
-        j.a[i] = a;
-        j.c[i] = c;
-    }
-    return j;
-}();
-static_assert(jumps.a[0] == 134775813U && jumps.c[0] == 1U && jumps.c[1] == lcg_next(1U));
-
-void batch(SettleFunction settle, std::uint32_t& seed, std::size_t count, double* e,
+void batch(const Kernel& kernel, std::uint32_t& seed, std::size_t count, double* e,
            std::uint32_t* seeds_after, std::size_t* exact_count) {
     const PolarTables& t = polar_tables();
     PolarLanes lanes;
+    PairBlock pairs;
     std::uint32_t after[lane_count];
-    std::uint32_t draws[draw_block];
     std::uint32_t state = seed;
     std::size_t exact = 0;
     for (std::size_t done = 0; done < count;) {
         const int wanted = static_cast<int>(std::min<std::size_t>(lane_count, count - done));
         int filled = 0;
         while (filled < wanted) {
-            for (int i = 0; i < draw_block; ++i)
-                draws[i] = jumps.a[i] * state + jumps.c[i];
+            kernel.draw(state, pairs);
             // Every pair is written at the next free lane, which only an accepted one takes.
             int pair = 0;
-            for (; pair < draw_block / 2 && filled < wanted; ++pair) {
-                const std::uint32_t s1 = draws[2 * pair];
-                const std::uint32_t s2 = draws[2 * pair + 1];
-                const auto a = static_cast<std::int32_t>(s1 ^ 0x80000000U); // s1 - 2^31
-                const auto b = static_cast<std::int32_t>(s2 ^ 0x80000000U);
-                const std::uint64_t n = static_cast<std::uint64_t>(std::int64_t{a} * a) +
-                                        static_cast<std::uint64_t>(std::int64_t{b} * b);
-                lanes.a[filled] = a;
-                lanes.n[filled] = n;
-                after[filled] = s2;
-                filled += n - 1 < s_one - 1 ? 1 : 0;
+            for (; pair < pair_block && filled < wanted; ++pair) {
+                lanes.a[filled] = pairs.a[pair];
+                lanes.n[filled] = pairs.n[pair];
+                after[filled] = pairs.s2[pair];
+                filled += pairs.n[pair] - 1 < s_one - 1 ? 1 : 0;
             }
-            state = draws[2 * pair - 1];
+            state = pairs.s2[pair - 1];
         }
         // Lanes past the last deviate repeat the first, so that all hold ordinary numbers.
         for (int i = wanted; i < lane_count; ++i) {
             lanes.a[i] = lanes.a[0];
             lanes.n[i] = lanes.n[0];
         }
-        settle(lanes, t);
+        kernel.settle(lanes, t);
         for (int i = 0; i < wanted; ++i) {
             double z = lanes.out[i];
             if (std::isnan(z)) {
@@ -351,7 +377,7 @@ void polar_gauss_batch_on(PolarKernel kernel, std::uint32_t& seed, std::size_t c
             *exact_count += count;
         return;
     }
-    batch(settle_function(kernel), seed, count, e, seeds_after, exact_count);
+    batch(kernel_functions(kernel), seed, count, e, seeds_after, exact_count);
 }
 
 void polar_gauss_batch(std::uint32_t& seed, std::size_t count, double* e,
