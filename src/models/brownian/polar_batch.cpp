@@ -27,7 +27,8 @@
 // it is taken as within 4 eps. The square root halves that and the division's 1 eps (2.5 eps),
 // and adds its own 1 eps, the product 1 eps more: the extended result lies within 4.5 eps of z
 // (second-order terms aside). The interval is z' (1 +- 16 eps) around our value z': over three
-// times that, which also covers our own error and the rounding of the interval's ends.
+// times that, which also covers our own error and the rounding of the interval's ends. A wider
+// extended format (quadruple precision) has errors far below these.
 //
 // Logarithm: N = 2^k m, m in [0.75, 1.5), so ln s = E ln 2 + ln m with E = k - 62 in [-62, 0].
 // c = j / 128 is the table point nearest m and g the reciprocal of c rounded to 20 bits:
@@ -92,6 +93,13 @@ const PolarTables& polar_tables() {
     }();
     return t;
 }
+
+// The interval's half-width relative to z: 16 units of the 64-bit significand's roundoff. A
+// wider extended format (quadruple precision, where long double has it) only brings the extended
+// result closer to z.
+constexpr double relative_bound = 0x1p-60;
+static_assert(!extended_is_wider || extended_limits::digits >= 64,
+              "the bound holds for an extended significand of 64 bits or more");
 
 // Deviates settled together: whole vectors of every width.
 constexpr int lane_count = 64;
@@ -193,7 +201,7 @@ template <bool Fused> POLAR_INLINE void settle_lanes(PolarLanes& l, const PolarT
         const double u = static_cast<double>(l.a[i]) * 0x1p-31;
         const DD z = two_prod<Fused>(u, root_hi);
         const double z_lo = z.lo + u * root_lo;
-        const double bound = std::fabs(z.hi) * 0x1p-60;
+        const double bound = std::fabs(z.hi) * relative_bound;
         const double low = z.hi + (z_lo - bound);
         const double high = z.hi + (z_lo + bound);
         l.out[i] = low == high ? low : NAN;
