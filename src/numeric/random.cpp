@@ -46,6 +46,10 @@ double polar_gauss_from(std::uint32_t& state) {
         const extended v = 2 * (static_cast<extended>(state) / two_to_32) - 1;
         s = u * u + v * v;
     } while (!(s > 0 && s < 1));
+    return polar_deviate(u, s);
+}
+
+double polar_deviate(extended u, extended s) {
     return static_cast<double>(u * std::sqrt(-2 * std::log(s) / s));
 }
 

@@ -27,6 +27,10 @@ double polar_gauss_random();
 // used: polar_gauss_random is polar_gauss_from(the program's seed).
 double polar_gauss_from(std::uint32_t& seed);
 
+// The polar deviate of an accepted pair, u sqrt(-2 ln s / s) in extended, rounded to double: what
+// polar_gauss_from returns once u and s = u^2 + v^2 (0 < s < 1) are drawn.
+double polar_deviate(extended u, extended s);
+
 // One step of the generator from `seed`.
 constexpr std::uint32_t lcg_next(std::uint32_t seed) {
     return seed * 134775813U + 1U;

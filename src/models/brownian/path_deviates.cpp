@@ -1,5 +1,6 @@
 #include "models/brownian/path_deviates.h"
 
+#include "models/brownian/polar_batch.h"
 #include "numeric/random.h"
 
 #include <algorithm>
@@ -158,10 +159,7 @@ void draw_deviates(StepKind kind, std::uint32_t& seed, std::size_t count, double
         }
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        e[i] = polar_gauss_from(seed);
-        seeds_after[i] = seed;
-    }
+    polar_gauss_batch(seed, count, e, seeds_after);
 }
 
 // The low k bits of the generator's seed run through all 2^k values with period 2^k (the

@@ -4,6 +4,7 @@
 #include "models/heston/euler_lanes.h"
 #include "models/heston/gauss_batch_lanes.h"
 #include "models/heston/gauss_stream.h"
+#include "numeric/double_double.h"
 #include "numeric/extended.h"
 
 #include <array>
@@ -24,13 +25,8 @@
 // theta is formed exactly as the library's argument. The bound is 6 eps |z| + 2^-68 R,
 // R = sqrt(-2 ln u1), which leaves room for our own error and the rounding of the interval's
 // ends. When every value within the bound rounds to one double, that double is the deviate;
-// else (about one in two hundred) it is evaluated exactly as the program does.
-//
-// Exact products come from Dekker's splitting, or from one fused multiply-add where the
-// instruction set has one; the error term is exact either way, so every platform gets the same
-// results:
-//   two_sum(a, b) = (s, e) with s = RN(a + b), s + e = a + b
-//   two_prod(a, b) = (p, e) with p = RN(a b), p + e = a b
+// else (about one in two hundred) it is evaluated exactly as the program does. The exact sums
+// and products (two_sum, two_prod) are those of numeric/double_double.h.
 //
 // Logarithm: u1 = 2^e m, m in [0.75, 1.5), c = j / 128 the nearest table point and g the
 // reciprocal of c rounded to 20 bits, so m g is exact and r = m g - 1 too, |r| < 0.0053:
@@ -44,54 +40,6 @@
 namespace {
 using DD = DoubleDouble;
 
-inline DD two_sum(double a, double b) {
-    const double s = a + b;
-    const double bb = s - a;
-    return {s, (a - (s - bb)) + (b - bb)};
-}
-
-inline DD split(double a) {
-    const double t = 134217729.0 * a; // 2^27 + 1
-    const double hi = t - (t - a);
-    return {hi, a - hi};
-}
-
-// Fused: the error term by one fused multiply-add (see above).
-template <bool Fused = false> inline DD two_prod(double a, double b) {
-    const double p = a * b;
-    if constexpr (Fused)
-        return {p, std::fma(a, b, -p)};
-    const DD x = split(a);
-    const DD y = split(b);
-    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
-}
-
-// Double-double helpers for the tables, computed once.
-DD dd_add(DD a, DD b) {
-    const DD s = two_sum(a.hi, b.hi);
-    const double lo = s.lo + a.lo + b.lo;
-    return two_sum(s.hi, lo);
-}
-DD dd_mul(DD a, DD b) {
-    const DD p = two_prod(a.hi, b.hi);
-    return two_sum(p.hi, p.lo + a.hi * b.lo + a.lo * b.hi);
-}
-DD dd_div(DD a, double b) {
-    const double q = a.hi / b;
-    const DD p = two_prod(q, b);
-    return two_sum(q, ((a.hi - p.hi) - p.lo + a.lo) / b);
-}
-// ln x = 2 atanh(w), w = (x - 1) / (x + 1), for x a double in [0.5, 2]
-DD dd_log(double x) {
-    const DD w = dd_div(two_sum(x, -1), x + 1);
-    const DD w2 = dd_mul(w, w);
-    DD term = w, sum = w;
-    for (int n = 3; n < 99; n += 2) {
-        term = dd_mul(term, w2);
-        sum = dd_add(sum, dd_div(term, n));
-    }
-    return {2 * sum.hi, 2 * sum.lo};
-}
 // cos and sin of x = k / 64 by their series in double-double
 void dd_cos_sin(double x, DD& c, DD& s) {
     c = {1, 0};

@@ -2,6 +2,7 @@
 
 #include "models/heston/euler_kernel_paths.h"
 #include "models/heston/gauss_batch.h"
+#include "numeric/double_double.h"
 
 #include <array>
 #include <cstdint>
@@ -9,11 +10,6 @@
 // What gauss_batch.cpp shares with the per-instruction-set preparation of a batch: its
 // double-double tables and the quantities each deviate needs, one array per quantity so that
 // the arithmetic runs lane by lane in vector registers.
-
-struct DoubleDouble {
-    double hi;
-    double lo;
-};
 
 struct GaussTables {
     static constexpr int log_first = 96; // table points c = j / 128, j = 96..192
