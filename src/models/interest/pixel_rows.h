@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 // The pixel row of a world value on a linear axis, for drawing whole paths quickly:
 //   row = round((y - view_top) / (view_bottom - view_top) * (frame_bottom - frame_top)
 //               + frame_top),
@@ -41,44 +37,14 @@ class PixelRows {
         return exact(y);
     }
 
-    // rows[k] = (*this)(y[k]) for k < count, two at a time where the processor has SSE2 (every
-    // x86-64 one). The pair's shifted values are moved up by 2^20, which makes every row within
-    // the bound positive so that truncation is the floor; that addition rounds by at most 2^-33
-    // of a row, far inside the 1e-6 margin, so a pair inside the margin gets exactly the rows
-    // the exact evaluation gives. Any other pair, and the rest, go point by point.
-    void map(const double* y, int* rows, int count) const {
-        int k = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-        const __m128d scale = _mm_set1_pd(rows_per_unit_);
-        const __m128d offset = _mm_set1_pd(offset_);
-        const __m128d shift = _mm_set1_pd(1 << 20);
-        const __m128d low = _mm_set1_pd(-1e6);
-        const __m128d high = _mm_set1_pd(1e6);
-        const __m128d margin = _mm_set1_pd(1e-6);
-        const __m128d last = _mm_set1_pd(1 - 1e-6);
-        const __m128i unshift = _mm_set1_epi32(1 << 20);
-        for (; k + 2 <= count; k += 2) {
-            const __m128d shifted = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(y + k), scale), offset);
-            const __m128d near =
-                _mm_and_pd(_mm_cmpgt_pd(shifted, low), _mm_cmplt_pd(shifted, high));
-            const __m128d positive =
-                _mm_or_pd(_mm_and_pd(near, _mm_add_pd(shifted, shift)), _mm_andnot_pd(near, shift));
-            const __m128i below = _mm_cvttpd_epi32(positive);
-            const __m128d fraction = _mm_sub_pd(positive, _mm_cvtepi32_pd(below));
-            const __m128d sure = _mm_and_pd(
-                near, _mm_and_pd(_mm_cmpgt_pd(fraction, margin), _mm_cmplt_pd(fraction, last)));
-            if (_mm_movemask_pd(sure) == 3) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(rows + k),
-                                 _mm_sub_epi32(below, unshift));
-            } else {
-                rows[k] = (*this)(y[k]);
-                rows[k + 1] = (*this)(y[k + 1]);
-            }
-        }
-#endif
-        for (; k < count; ++k)
-            rows[k] = (*this)(y[k]);
-    }
+    // rows[k] = (*this)(y[k]) for k < count, four at a time where the processor has AVX2, two
+    // at a time where it has SSE2 (every x86-64 one). The shifted values are moved up by 2^20,
+    // which makes every row within the bound positive so that truncation is the floor; that
+    // addition rounds by at most 2^-33 of a row, far inside the 1e-6 margin, so values inside
+    // the margin get exactly the rows the exact evaluation gives. Any other group, and the rest,
+    // go point by point. Every width does the same operations on each value, so the rows do not
+    // depend on the processor.
+    void map(const double* y, int* rows, int count) const;
 
     int exact(double y) const {
         const extended v = (static_cast<extended>(y) - view_top_) / span_ * frames_ + frame_top_;
@@ -88,6 +54,10 @@ class PixelRows {
     }
 
   private:
+    // map four values at a time from rows[0], as far as groups of four reach; returns how many
+    // are done.
+    int map_quads(const double* y, int* rows, int count) const;
+
     // Far enough off every screen, small enough for the canvas's line clipping.
     static constexpr extended pixel_limit = 1 << 24;
     double view_top_;
