@@ -3,9 +3,11 @@
 // each n by an O(n) sum over the terminal prices. Each iteration types N into the window's box,
 // alternating with N - 1 so that every one computes afresh, fits the view and paints.
 
-#include "models/binomial/binomial_convergence_form.h"
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_convergence_form.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
 #include "platform/controls.h"
 
 #include <QString>
@@ -57,8 +59,8 @@ BENCHMARK(BM_LatticeRepaintWithChartOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
-    BinomialForm = create_form<TBinomialForm>();
-    DistributionForm = create_form<TDistributionForm>();
+    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
+    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
     const int result = benchmarks.run();
     delete DistributionForm;
     delete BinomialForm;

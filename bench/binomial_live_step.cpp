@@ -3,8 +3,10 @@
 // the posted events run, which step the text and run the box's live redraw of the lattice and of
 // the distribution window.
 
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -74,8 +76,8 @@ BENCHMARK(BM_StepSigmaAutoAdjust)
 
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
-    BinomialForm = create_form<TBinomialForm>();
-    DistributionForm = create_form<TDistributionForm>();
+    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
+    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
     BinomialForm->show_form();
     DistributionForm->show_form();
     BinomialForm->activateWindow();

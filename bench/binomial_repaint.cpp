@@ -3,8 +3,10 @@
 // canvas, with the terminal column handed to the distribution window. Every wheel notch and
 // pan step costs one such repaint.
 
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -66,8 +68,8 @@ BENCHMARK(BM_RepaintAmericanPut)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
-    BinomialForm = create_form<TBinomialForm>();
-    DistributionForm = create_form<TDistributionForm>();
+    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
+    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
     const int result = benchmarks.run();
     delete DistributionForm;
     delete BinomialForm;

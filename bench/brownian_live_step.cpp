@@ -2,7 +2,9 @@
 // live run it posts, and the repaint of a 100 000-step path from the picture's random numbers.
 // Up and Down alternate, so the value stays next to its start.
 
-#include "models/brownian/brownian_form.h"
+#include "held_session.h"
+#include "models/brownian/model/brownian_session.h"
+#include "models/brownian/ui/brownian_form.h"
 #include "platform/controls.h"
 
 #include <QApplication>
@@ -16,7 +18,7 @@ namespace {
 
 TBrownianForm* window() {
     static TBrownianForm* form = [] {
-        TBrownianForm* f = create_form<TBrownianForm>();
+        TBrownianForm* f = create_form<TBrownianForm>(held_session<BrownianSession>());
         BrownianForm = f;
         f->show_form();
         f->activateWindow();

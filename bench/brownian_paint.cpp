@@ -1,8 +1,10 @@
 // Repaint times of the Brownian path window: one new path per repaint, from the default 51 steps
 // up to a path near the 10^7-step limit of one view.
 
-#include "models/brownian/brownian_form.h"
-#include "models/brownian/brownian_path.h"
+#include "held_session.h"
+#include "models/brownian/model/brownian_path.h"
+#include "models/brownian/model/brownian_session.h"
+#include "models/brownian/ui/brownian_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -18,7 +20,7 @@ namespace {
 
 TBrownianForm* window() {
     static TBrownianForm* form = [] {
-        TBrownianForm* f = create_form<TBrownianForm>();
+        TBrownianForm* f = create_form<TBrownianForm>(held_session<BrownianSession>());
         BrownianForm = f;
         f->show_form();
         return f;

@@ -3,8 +3,8 @@
 // assets that share one market factor, with and without the risk-free asset. It runs inside an
 // offscreen application, in the processor state in which the window computes it.
 
-#include "models/portfolio/asset_table.h"
-#include "models/portfolio/efficient_frontier.h"
+#include "models/portfolio/model/asset_table.h"
+#include "models/portfolio/model/efficient_frontier.h"
 
 #include <benchmark/benchmark.h>
 

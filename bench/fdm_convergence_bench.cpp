@@ -1,9 +1,11 @@
 // The finite-difference convergence window at the finite-difference window's defaults: each chart
 // computed from scratch (every grid of the sweep) and painted, and the sweeps alone.
 
-#include "models/fdm/fdm_convergence.h"
-#include "models/fdm/fdm_convergence_form.h"
-#include "models/fdm/fdm_form.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_convergence.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_convergence_form.h"
+#include "models/fdm/ui/fdm_form.h"
 #include "platform/controls.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +17,7 @@
 namespace {
 
 TFDMform& source_form() {
-    static std::unique_ptr<TFDMform> form(create_form<TFDMform>());
+    static std::unique_ptr<TFDMform> form(create_form<TFDMform>(held_session<FdmSession>()));
     return *form;
 }
 

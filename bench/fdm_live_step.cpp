@@ -2,7 +2,9 @@
 // or Down (alternately, so the value stays near its default) sent to the focused box, then the
 // posted events run, which step the text and solve and draw the grid again as "Refresh" does.
 
-#include "models/fdm/fdm_form.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 TFDMform& window() {
     static TFDMform* form = [] {
-        TFDMform* f = create_form<TFDMform>();
+        TFDMform* f = create_form<TFDMform>(held_session<FdmSession>());
         FDMform = f;
         f->show_form();
         f->activateWindow();

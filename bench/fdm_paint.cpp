@@ -1,9 +1,11 @@
 // Repaint time of the finite-difference window at the largest grid, N = 100 time steps:
 // 10201 nodes, each a box and a label drawn as soon as its value is known.
 
-#include "models/fdm/fdm_form.h"
-#include "models/fdm/fdm_monte_carlo.h"
-#include "models/fdm/fdm_solver.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_monte_carlo.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/model/fdm_solver.h"
+#include "models/fdm/ui/fdm_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -31,7 +33,7 @@ void set_largest_visible_grid(TFDMform& form) {
 // before, as on every repaint after a zoom or pan.
 TFDMform& shared_form() {
     static std::unique_ptr<TFDMform> form = [] {
-        std::unique_ptr<TFDMform> f(create_form<TFDMform>());
+        std::unique_ptr<TFDMform> f(create_form<TFDMform>(held_session<FdmSession>()));
         set_largest_visible_grid(*f);
         return f;
     }();
@@ -62,7 +64,7 @@ BENCHMARK(BM_RepaintN100)
 void BM_FirstRepaintN100(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<TFDMform> form(create_form<TFDMform>());
+        std::unique_ptr<TFDMform> form(create_form<TFDMform>(held_session<FdmSession>()));
         set_largest_visible_grid(*form);
         state.ResumeTiming();
         form->repaint_now();
@@ -146,7 +148,7 @@ BENCHMARK(BM_SolveMethodN100)
 // (implicit, with the same grid valued European for the theory line), 5 Monte Carlo (with the
 // root's own estimates for the theory line).
 void BM_RepaintMethodN100(benchmark::State& state) {
-    static std::unique_ptr<TFDMform> form(create_form<TFDMform>());
+    static std::unique_ptr<TFDMform> form(create_form<TFDMform>(held_session<FdmSession>()));
     const int method = static_cast<int>(state.range(0));
     form->Edit1->set_text("0.25");
     form->Edit8->set_text("0.0025");

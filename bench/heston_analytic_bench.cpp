@@ -4,9 +4,9 @@
 // sigma = 1 and rho = -0.9 shows a harder integrand. It runs inside an offscreen application,
 // on the thread and in the processor state in which the window computes it.
 
-#include "models/heston/heston_analytic.h"
-#include "models/heston/heston_defaults.h"
-#include "models/heston/heston_model.h"
+#include "models/heston/model/heston_analytic.h"
+#include "models/heston/model/heston_defaults.h"
+#include "models/heston/model/heston_model.h"
 
 #include <benchmark/benchmark.h>
 

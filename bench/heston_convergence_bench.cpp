@@ -9,11 +9,13 @@
 //    and 99999 so that every iteration simulates; a new strike, which values the kept prices
 //    again; and a repaint of the Heston window that changes nothing, which must not simulate.
 
-#include "models/heston/heston_convergence.h"
-#include "models/heston/heston_convergence_form.h"
-#include "models/heston/heston_convergence_ui.h"
-#include "models/heston/heston_defaults.h"
-#include "models/heston/heston_form.h"
+#include "held_session.h"
+#include "models/heston/model/heston_convergence.h"
+#include "models/heston/model/heston_defaults.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_convergence_form.h"
+#include "models/heston/ui/heston_convergence_ui.h"
+#include "models/heston/ui/heston_form.h"
 #include "platform/controls.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +53,7 @@ void BM_StepChart(benchmark::State& state) {
 
 THestonForm* heston_window() {
     static THestonForm* form = [] {
-        THestonForm* f = create_form<THestonForm>();
+        THestonForm* f = create_form<THestonForm>(held_session<HestonSession>());
         HestonForm = f;
         f->show_form();
         f->convergence->open();

@@ -6,7 +6,9 @@
 // unit from it, and runs the posted live change. Goal: under 16 ms, at scale 1 and with
 // QT_SCALE_FACTOR=2.
 
-#include "models/heston/heston_form.h"
+#include "held_session.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_form.h"
 #include "platform/controls.h"
 
 #include <QApplication>
@@ -20,7 +22,7 @@ namespace {
 
 THestonForm* window() {
     static THestonForm* form = [] {
-        THestonForm* f = create_form<THestonForm>();
+        THestonForm* f = create_form<THestonForm>(held_session<HestonSession>());
         HestonForm = f;
         f->show_form();
         QApplication::processEvents();

@@ -6,11 +6,11 @@
 // threads); "cpu_ns_per_step" is the processor time per Euler step of one grid point. The label
 // names the instruction set that the sweep's dispatch chose.
 
-#include "models/heston/heston_sweep.h"
-#include "models/heston/euler_kernel.h"
-#include "models/heston/freq_table.h"
-#include "models/heston/heston_defaults.h"
-#include "models/heston/heston_model.h"
+#include "models/heston/model/heston_sweep.h"
+#include "models/heston/engine/euler_kernel.h"
+#include "models/heston/model/freq_table.h"
+#include "models/heston/model/heston_defaults.h"
+#include "models/heston/model/heston_model.h"
 #include "numeric/extended.h"
 #include "numeric/random.h"
 

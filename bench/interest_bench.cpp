@@ -1,7 +1,7 @@
 // Speed of the short-rate window: a repaint with every row of the path table in use, and a run
 // of "Multiple simulations" with its price curves and the drawing of both windows.
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dispatch.h"

@@ -1,8 +1,10 @@
 // Speed of the short-rate convergence window with 2000 stored paths: the mean price of the
 // first k paths for every k with its standard errors, the closed form, and the chart painted.
-#include "models/interest/interest_convergence_form.h"
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "held_session.h"
+#include "models/interest/model/rate_session.h"
+#include "models/interest/ui/interest_convergence_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dispatch.h"
@@ -58,8 +60,8 @@ int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
     set_error_box(fail_on_error);
 
-    InterestRateForm = create_form<TInterestRateForm>();
-    PriceForm = create_form<TPriceForm>();
+    InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
+    PriceForm = create_form<TPriceForm>(held_session<RateSession>());
     InterestRateForm->Edit4->setText(QStringLiteral("2000"));
     InterestRateForm->Button2Click();
     InterestRateForm->open_convergence();

@@ -2,8 +2,8 @@
 // text read, checked, the paths drawn again from their seeds, both windows painted), with the
 // table full: 2000 paths following the panel at the first width and over the most columns a plot
 // gives them; or 2000 Hull-White paths at the first width that keep their rates (about 30 MB).
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dispatch.h"

@@ -1,7 +1,7 @@
 // Speed of a live step in the short-rate window: from the key press in a box to the finished
 // paint of both windows, with 100 or 2000 stored paths and the price window shown.
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dispatch.h"

@@ -4,8 +4,10 @@
 // the user sees them, so that every flush and repaint reaches the screen, and a handler's error
 // stopping the benchmark instead of showing a box.
 
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "held_session.h"
+#include "models/interest/model/rate_session.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "platform/dispatch.h"
 
 #include <QApplication>
@@ -18,8 +20,8 @@
 inline int run_with_interest_windows(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
     set_error_box([](const std::string& message) { throw std::runtime_error(message); });
-    InterestRateForm = create_form<TInterestRateForm>();
-    PriceForm = create_form<TPriceForm>();
+    InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
+    PriceForm = create_form<TPriceForm>(held_session<RateSession>());
     InterestRateForm->show_form();
     InterestRateForm->Button3Click();
     QApplication::processEvents();

@@ -1,7 +1,7 @@
 // Gaussian steps of the Brownian path window: polar deviates one by one in extended arithmetic
 // against the batch, 2^20 deviates per iteration, on each instruction set the processor has.
 
-#include "models/brownian/polar_batch.h"
+#include "models/brownian/engine/polar_batch.h"
 #include "numeric/random.h"
 
 #include <benchmark/benchmark.h>

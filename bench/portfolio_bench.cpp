@@ -3,8 +3,10 @@
 // and one "Evolve 2" tick; each must stay well inside a 60 Hz frame (16 ms) for the picture to
 // follow the hand.
 
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/portfolio_search.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_search.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/mean_var_form.h"
 #include "numeric/random.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -26,7 +28,7 @@ namespace {
 // over them, computed once.
 TMeanVarForm* window_with(int count) {
     reset_random_seed_for_tests();
-    auto* form = create_form<TMeanVarForm>();
+    auto* form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
     MeanVarForm = form;
     form->show_form();
     AssetTable& t = form->assets;

@@ -3,8 +3,10 @@
 // takes: reading the JSON text, checking every value, and loading (which computes the 60000
 // means and standard deviations, as the window's next repaint would).
 
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
 #include "numeric/random.h"
 #include "platform/application.h"
 #include "platform/window_state.h"
@@ -22,7 +24,7 @@ namespace {
 // (kept as their seeds) or moved (kept as their weights, the largest a lesson gets).
 TMeanVarForm* full_window(bool moved) {
     reset_random_seed_for_tests();
-    auto* form = create_form<TMeanVarForm>();
+    auto* form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
     MeanVarForm = form;
     AssetTable& t = form->assets;
     for (int k = 1; k <= AssetTable::max_assets; ++k)
@@ -62,7 +64,7 @@ void BM_OpenAtLimit(benchmark::State& state) {
     const QByteArray text = saved_text(*source);
     MeanVarForm = nullptr;
     delete source;
-    auto* form = create_form<TMeanVarForm>();
+    auto* form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
     MeanVarForm = form;
     const WindowState& ws = *window_state(*form);
     const int part = static_cast<int>(state.range(0));

@@ -4,18 +4,24 @@
 // values, the closed-form bond price with the mean of 2000 stored paths, the semi-analytic
 // Heston integral, the efficient frontier and the portfolios' distances) and drawn.
 
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/binomial_theory_ui.h"
-#include "models/binomial/distribution_form.h"
-#include "models/fdm/fdm_form.h"
-#include "models/fdm/fdm_theory_ui.h"
-#include "models/heston/heston_form.h"
-#include "models/heston/heston_theory_ui.h"
-#include "models/interest/bond_theory_ui.h"
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/binomial_theory_ui.h"
+#include "models/binomial/ui/distribution_form.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_form.h"
+#include "models/fdm/ui/fdm_theory_ui.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_form.h"
+#include "models/heston/ui/heston_theory_ui.h"
+#include "models/interest/model/rate_session.h"
+#include "models/interest/ui/bond_theory_ui.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "plot/theory_line.h"
@@ -194,14 +200,14 @@ BENCHMARK(BM_MeanVarRepaintAfterAMove100Assets)->Arg(0)->Arg(1)->Unit(benchmark:
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
     reset_random_seed_for_tests();
-    BinomialForm = create_form<TBinomialForm>();
-    DistributionForm = create_form<TDistributionForm>();
-    FDMform = create_form<TFDMform>();
-    InterestRateForm = create_form<TInterestRateForm>();
-    PriceForm = create_form<TPriceForm>();
-    HestonForm = create_form<THestonForm>();
-    MeanVarForm = create_form<TMeanVarForm>();
-    PieForm = create_form<TPieForm>();
+    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
+    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
+    FDMform = create_form<TFDMform>(held_session<FdmSession>());
+    InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
+    PriceForm = create_form<TPriceForm>(held_session<RateSession>());
+    HestonForm = create_form<THestonForm>(held_session<HestonSession>());
+    MeanVarForm = create_form<TMeanVarForm>(held_session<PortfolioSession>());
+    PieForm = create_form<TPieForm>(held_session<PortfolioSession>());
     for (Form* f : std::initializer_list<Form*>{BinomialForm, FDMform, InterestRateForm, HestonForm,
                                                 MeanVarForm})
         f->show();

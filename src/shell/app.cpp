@@ -3,26 +3,32 @@
 #include "dialogs/color2_form.h"
 #include "dialogs/entry_form.h"
 #include "dialogs/error_form.h"
-#include "models/binomial/binomial_convergence_form.h"
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
-#include "models/brownian/brownian_form.h"
-#include "models/fdm/fdm_convergence_form.h"
-#include "models/fdm/fdm_form.h"
-#include "models/heston/heston_convergence_form.h"
-#include "models/heston/heston_form.h"
-#include "models/interest/interest_convergence_form.h"
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
-#include "models/portfolio/correlation_form.h"
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
+#include "models/binomial/ui/binomial_convergence_form.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
+#include "models/brownian/ui/brownian_form.h"
+#include "models/fdm/ui/fdm_convergence_form.h"
+#include "models/fdm/ui/fdm_form.h"
+#include "models/heston/ui/heston_convergence_form.h"
+#include "models/heston/ui/heston_form.h"
+#include "models/interest/ui/interest_convergence_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
+#include "models/portfolio/ui/correlation_form.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
 #include "plot/abstract_form.h"
 #include "shell/lesson.h"
+#include "shell/model_sessions.h"
 #include "shell/start_form.h"
 #include "shell/window_places.h"
 
+#include <memory>
+
 namespace {
+// Made with the windows and given back after them.
+std::unique_ptr<ModelSessions> sessions;
+
 template <class T> void destroy(T*& form) {
     delete form;
     form = nullptr;
@@ -31,22 +37,23 @@ template <class T> void destroy(T*& form) {
 
 void create_all_windows() {
     watch_window_order();
+    sessions = std::make_unique<ModelSessions>();
     StartForm = create_form<TStartForm>();
-    InterestRateForm = create_form<TInterestRateForm>();
+    InterestRateForm = create_form<TInterestRateForm>(sessions->rate);
     AbstractForm = create_form<TAbstractForm>();
     AbstractForm->set_position(1082, 629);
     error_form = create_form<Terror_form>();
     Color2Form = create_form<TColor2Form>();
     EntryForm = create_form<TEntryForm>();
-    PriceForm = create_form<TPriceForm>();
-    BinomialForm = create_form<TBinomialForm>();
-    FDMform = create_form<TFDMform>();
-    DistributionForm = create_form<TDistributionForm>();
-    MeanVarForm = create_form<TMeanVarForm>();
-    PieForm = create_form<TPieForm>();
-    CorrelationForm = create_form<TCorrelationForm>();
-    BrownianForm = create_form<TBrownianForm>();
-    HestonForm = create_form<THestonForm>();
+    PriceForm = create_form<TPriceForm>(sessions->rate);
+    BinomialForm = create_form<TBinomialForm>(sessions->binomial);
+    FDMform = create_form<TFDMform>(sessions->fdm);
+    DistributionForm = create_form<TDistributionForm>(sessions->binomial);
+    MeanVarForm = create_form<TMeanVarForm>(sessions->portfolio);
+    PieForm = create_form<TPieForm>(sessions->portfolio);
+    CorrelationForm = create_form<TCorrelationForm>(sessions->portfolio);
+    BrownianForm = create_form<TBrownianForm>(sessions->brownian);
+    HestonForm = create_form<THestonForm>(sessions->heston);
 }
 
 void destroy_all_windows() {
@@ -65,6 +72,7 @@ void destroy_all_windows() {
     destroy(AbstractForm);
     destroy(InterestRateForm);
     destroy(StartForm);
+    sessions.reset();
 }
 
 std::vector<LessonWindow> lesson_windows() {

@@ -6,9 +6,9 @@
 
 #include "test_support.h"
 
-#include "models/binomial/binomial_form.h"
-#include "models/fdm/fdm_form.h"
-#include "models/heston/heston_form.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/fdm/ui/fdm_form.h"
+#include "models/heston/ui/heston_form.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"
 #include "shell/app.h"

@@ -1,7 +1,7 @@
 #include "test_support.h"
 
-#include "models/binomial/binomial_convergence_form.h"
-#include "models/binomial/binomial_form.h"
+#include "models/binomial/ui/binomial_convergence_form.h"
+#include "models/binomial/ui/binomial_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"

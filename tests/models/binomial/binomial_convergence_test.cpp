@@ -3,7 +3,7 @@
 // (S0 = K = 100, T = 2, r = 0.05, sigma = 0.2) computed with mpmath to 30 digits: call
 // 16.1267797, put 6.6105215, call delta N(d1) = 0.6896910.
 
-#include "models/binomial/binomial_convergence.h"
+#include "models/binomial/model/binomial_convergence.h"
 
 #include "numeric/errors.h"
 

@@ -4,9 +4,11 @@
 // T = 2, r = 0.05, sigma = 0.2): 16.1267797 at K = 100 (mpmath, 30 digits), 11.4554559 at
 // K = 110 (d1 = 0.1580024, d2 = -0.1248403; the closed form with erfc in double precision).
 
-#include "models/binomial/binomial_convergence_form.h"
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_convergence_form.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
 
 #include "numeric/csv_writer.h"
 #include "platform/controls.h"
@@ -31,9 +33,9 @@ class BinomialConvergenceWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<TBinomialForm>();
+        form = create_form<TBinomialForm>(held_session<BinomialSession>());
         BinomialForm = form;
-        dist = create_form<TDistributionForm>();
+        dist = create_form<TDistributionForm>(held_session<BinomialSession>());
         DistributionForm = dist;
         chart_window = form->convergence_form();
     }

@@ -3,7 +3,7 @@
 // with S in place of S0 and the remaining term; and probabilities that add up to 1 at every
 // time step under P and under Q.
 
-#include "models/binomial/binomial_csv.h"
+#include "models/binomial/model/binomial_csv.h"
 #include "strict_csv.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,10 @@
 //   q = (e^(r T / n) - d) / (u - d),
 // and calibrated factors from u = e^(s sqrt(dt) + m dt), d = e^(m dt - s sqrt(dt)), dt = T / n.
 
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
 
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -29,6 +31,7 @@ namespace {
 
 class CountingBinomialForm : public TBinomialForm {
   public:
+    using TBinomialForm::TBinomialForm;
     int paints = 0;
     std::vector<std::string> labels;
     void FormPaint() override {
@@ -46,6 +49,7 @@ class CountingBinomialForm : public TBinomialForm {
 
 class CountingDistributionForm : public TDistributionForm {
   public:
+    using TDistributionForm::TDistributionForm;
     int paints = 0;
     void FormPaint() override {
         ++paints;
@@ -80,9 +84,9 @@ class BinomialLive : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<CountingBinomialForm>();
+        form = create_form<CountingBinomialForm>(held_session<BinomialSession>());
         BinomialForm = form;
-        dist = create_form<CountingDistributionForm>();
+        dist = create_form<CountingDistributionForm>(held_session<BinomialSession>());
         DistributionForm = dist;
         form->show_form();
         form->RadioGroup1->set_item_index(1); // "Option price"

@@ -3,8 +3,10 @@
 // 16.1267797, put 6.6105215, binary above K 0.5284232, binary band [100, 101] 0.0124604, call
 // delta N(d1) = 0.6896910.
 
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
 
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -22,9 +24,9 @@ class BinomialTheory : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<TBinomialForm>();
+        form = create_form<TBinomialForm>(held_session<BinomialSession>());
         BinomialForm = form;
-        dist = create_form<TDistributionForm>();
+        dist = create_form<TDistributionForm>(held_session<BinomialSession>());
         DistributionForm = dist;
     }
     void TearDown() override {

@@ -1,5 +1,7 @@
-#include "models/binomial/binomial_form.h"
-#include "models/binomial/distribution_form.h"
+#include "held_session.h"
+#include "models/binomial/model/binomial_session.h"
+#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/ui/distribution_form.h"
 
 #include "numeric/colour.h"
 #include "platform/controls.h"
@@ -21,6 +23,7 @@ namespace {
 // The binomial window with its node labels recorded as they are drawn.
 class RecordingBinomialForm : public TBinomialForm {
   public:
+    using TBinomialForm::TBinomialForm;
     std::vector<std::string> labels;
 
   protected:
@@ -42,9 +45,9 @@ class BinomialWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<RecordingBinomialForm>();
+        form = create_form<RecordingBinomialForm>(held_session<BinomialSession>());
         BinomialForm = form;
-        dist = create_form<TDistributionForm>();
+        dist = create_form<TDistributionForm>(held_session<BinomialSession>());
         DistributionForm = dist;
     }
     void TearDown() override {
@@ -434,7 +437,8 @@ TEST_F(BinomialWindows, AxesKeepTheirFaceAfterLabelledPaints) {
     // The axes' face is also the one they have before any label was drawn.
     form->RadioGroup1->set_item_index(-1);
     const QImage unlabelled = form->canvas().image();
-    const std::unique_ptr<TBinomialForm> fresh(create_form<TBinomialForm>());
+    const std::unique_ptr<TBinomialForm> fresh(
+        create_form<TBinomialForm>(held_session<BinomialSession>()));
     fresh->repaint_now();
     EXPECT_TRUE(fresh->canvas().image() == unlabelled);
 }

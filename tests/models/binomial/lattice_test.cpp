@@ -1,4 +1,4 @@
-#include "models/binomial/lattice.h"
+#include "models/binomial/model/lattice.h"
 
 #include "numeric/errors.h"
 

@@ -1,4 +1,4 @@
-#include "models/binomial/terminal_distribution.h"
+#include "models/binomial/model/terminal_distribution.h"
 
 #include "numeric/errors.h"
 

@@ -2,8 +2,10 @@
 // the random numbers it was drawn with, so that a step shows only the parameter's effect, and
 // the buttons still draw new numbers.
 
-#include "models/brownian/brownian_form.h"
-#include "models/brownian/path_deviates.h"
+#include "held_session.h"
+#include "models/brownian/model/brownian_session.h"
+#include "models/brownian/model/path_deviates.h"
+#include "models/brownian/ui/brownian_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"
@@ -67,7 +69,7 @@ class PaintCounter : public QObject {
 class BrownianLiveTest : public testing::Test {
   protected:
     void SetUp() override {
-        form = create_form<TBrownianForm>();
+        form = create_form<TBrownianForm>(held_session<BrownianSession>());
         BrownianForm = form;
         form->show_form();
         form->activateWindow();

@@ -2,10 +2,12 @@
 // batches, they must give the picture and the random numbers of the plain walk that draws every
 // segment with integerx and integery and takes each number from the program's source.
 
-#include "models/brownian/brownian_form.h"
-#include "models/brownian/brownian_path.h"
-#include "models/brownian/path_deviates.h"
-#include "models/brownian/pixel_axis.h"
+#include "held_session.h"
+#include "models/brownian/model/brownian_path.h"
+#include "models/brownian/model/brownian_session.h"
+#include "models/brownian/model/path_deviates.h"
+#include "models/brownian/model/pixel_axis.h"
+#include "models/brownian/ui/brownian_form.h"
 #include "numeric/extended.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
@@ -120,7 +122,7 @@ TEST(PixelAxisTable, LooksUpWhatTheMappingGives) {
 class LongPath : public testing::Test {
   protected:
     void SetUp() override {
-        form = create_form<TBrownianForm>();
+        form = create_form<TBrownianForm>(held_session<BrownianSession>());
         BrownianForm = form;
         form->show_form();
         clear_recorded_errors();

@@ -2,7 +2,7 @@
 // reaches the consumer once and in order, whatever the timing, and a failure on either side
 // ends both without a hang.
 
-#include "models/brownian/follow_producer.h"
+#include "models/brownian/model/follow_producer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // polar_gauss_from, on each instruction set the processor has, over long stretches and at the
 // edges of the method (s next to 0 and 1, u = 0, rejected pairs).
 
-#include "models/brownian/polar_batch.h"
+#include "models/brownian/engine/polar_batch.h"
 #include "numeric/extended.h"
 #include "numeric/random.h"
 

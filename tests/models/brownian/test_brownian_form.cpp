@@ -1,7 +1,9 @@
 // The Brownian path window: its paths on the canvas, the rescaling buttons, the refused inputs
 // and the redraw on every repaint, zoom and pan.
 
-#include "models/brownian/brownian_form.h"
+#include "held_session.h"
+#include "models/brownian/model/brownian_session.h"
+#include "models/brownian/ui/brownian_form.h"
 #include "numeric/colour.h"
 #include "numeric/extended.h"
 #include "numeric/number_text.h"
@@ -30,7 +32,7 @@ const int axis_colour = rgb(80, 80, 200);
 class BrownianFormTest : public testing::Test {
   protected:
     void SetUp() override {
-        form = create_form<TBrownianForm>();
+        form = create_form<TBrownianForm>(held_session<BrownianSession>());
         BrownianForm = form;
         form->show_form();
         clear_recorded_errors();

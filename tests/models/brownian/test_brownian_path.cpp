@@ -1,7 +1,7 @@
 // The walk and the Brownian rescaling of its step, without a window.
 
-#include "models/brownian/brownian_path.h"
-#include "models/brownian/brownian_scaling.h"
+#include "models/brownian/model/brownian_path.h"
+#include "models/brownian/model/brownian_scaling.h"
 #include "numeric/errors.h"
 #include "numeric/random.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/fdm/fdm_solver.h"
+#include "models/fdm/model/fdm_solver.h"
 #include "numeric/errors.h"
 
 #include <gtest/gtest.h>

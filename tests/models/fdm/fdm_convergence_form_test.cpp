@@ -3,8 +3,10 @@
 // dS = 2 the band reaches 100 e^0.4 = 149.18, so S_max = 150 and the explicit bound is
 // 2^2 / (0.2^2 150^2) = 0.0044444.
 
-#include "models/fdm/fdm_convergence_form.h"
-#include "models/fdm/fdm_form.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_convergence_form.h"
+#include "models/fdm/ui/fdm_form.h"
 
 #include "numeric/colour.h"
 #include "platform/canvas.h"
@@ -25,7 +27,7 @@ class FdmConvergenceFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>());
+        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
     }
 
     void press_ctrl_k() {

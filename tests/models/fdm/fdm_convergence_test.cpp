@@ -3,8 +3,8 @@
 // 0.52227972244602. The band of dS = 5 reaches S0 e^(4 sigma sqrt T) = 100 e^0.4 = 149.18, so
 // S_max = 150 and the explicit bound is 5^2 / (0.2^2 150^2) = 0.0277778.
 
-#include "models/fdm/fdm_convergence.h"
-#include "models/fdm/theta_scheme.h"
+#include "models/fdm/model/fdm_convergence.h"
+#include "models/fdm/model/theta_scheme.h"
 
 #include "numeric/errors.h"
 

@@ -1,4 +1,4 @@
-#include "models/fdm/fdm_csv.h"
+#include "models/fdm/model/fdm_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The finite-difference window opens on the fit of its grid, and Home frames a changed grid.
 
-#include "models/fdm/fdm_form.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_form.h"
 
 #include "numeric/colour.h"
 #include "platform/canvas.h"
@@ -18,7 +20,7 @@ class FdmFitView : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>());
+        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
     }
 
     // The box around every pixel of the nodes (yellow outlines) and their labels (white boxes).

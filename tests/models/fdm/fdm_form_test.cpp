@@ -1,6 +1,8 @@
-#include "models/fdm/fdm_form.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_form.h"
 
-#include "models/fdm/fdm_solver.h"
+#include "models/fdm/model/fdm_solver.h"
 #include "numeric/colour.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -22,7 +24,7 @@ class FdmFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>());
+        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
     }
 
     // A view of time -0.02..0.28 and price 160..40: the default grid's columns then lie about

@@ -1,7 +1,9 @@
 // A step of a number box of the finite-difference window (Up and Down, Shift for ten units)
 // solves and draws the grid again at once, exactly as "Refresh" does, r = ln(1 + i) included.
 
-#include "models/fdm/fdm_form.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_form.h"
 
 #include "platform/controls.h"
 #include "plot/theory_line.h"
@@ -22,6 +24,7 @@ namespace {
 
 class CountingFdmForm : public TFDMform {
   public:
+    using TFDMform::TFDMform;
     int paints = 0;
     void FormPaint() override {
         ++paints;
@@ -33,7 +36,7 @@ class FdmLive : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<CountingFdmForm>());
+        form.reset(create_form<CountingFdmForm>(held_session<FdmSession>()));
         form->show_form();
         settle();
     }

@@ -3,7 +3,7 @@
 // closed forms, which share nothing with the sampling).
 
 #include "expect_refused.h"
-#include "models/fdm/fdm_monte_carlo.h"
+#include "models/fdm/model/fdm_monte_carlo.h"
 
 #include "numeric/black_scholes.h"
 #include "numeric/errors.h"

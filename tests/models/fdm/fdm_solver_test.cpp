@@ -1,4 +1,4 @@
-#include "models/fdm/fdm_solver.h"
+#include "models/fdm/model/fdm_solver.h"
 
 #include "numeric/errors.h"
 

@@ -3,7 +3,9 @@
 // digits): call 4.599185, put 3.386839, binary above K 0.5222797, band [100, 101] 0.03918898,
 // call delta 0.5682716, gamma 0.03930862. The grid's own root values are its worked example.
 
-#include "models/fdm/fdm_form.h"
+#include "held_session.h"
+#include "models/fdm/model/fdm_session.h"
+#include "models/fdm/ui/fdm_form.h"
 
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -22,7 +24,7 @@ class FdmTheory : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>());
+        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
     }
     QString theory() { return form->theory_line().text(); }
     double difference() {

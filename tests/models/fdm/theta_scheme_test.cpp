@@ -3,8 +3,8 @@
 // Cox-Ross-Rubinstein lattice written out below, independent of the grid code.
 
 #include "expect_refused.h"
-#include "models/fdm/fdm_solver.h"
-#include "models/fdm/theta_scheme.h"
+#include "models/fdm/model/fdm_solver.h"
+#include "models/fdm/model/theta_scheme.h"
 
 #include "numeric/errors.h"
 

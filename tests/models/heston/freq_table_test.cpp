@@ -1,4 +1,4 @@
-#include "models/heston/freq_table.h"
+#include "models/heston/model/freq_table.h"
 
 #include "numeric/errors.h"
 

@@ -1,11 +1,11 @@
 // The semi-analytic Heston value against published values, parity, the Black-Scholes limit of a
 // deterministic variance and a Monte Carlo of 10^6 paths; the standard errors of a table.
 
-#include "models/heston/freq_table.h"
-#include "models/heston/heston_analytic.h"
-#include "models/heston/heston_defaults.h"
-#include "models/heston/heston_model.h"
-#include "models/heston/mc_standard_error.h"
+#include "models/heston/model/freq_table.h"
+#include "models/heston/model/heston_analytic.h"
+#include "models/heston/model/heston_defaults.h"
+#include "models/heston/model/heston_model.h"
+#include "models/heston/model/mc_standard_error.h"
 #include "numeric/errors.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,12 @@
-#include "models/heston/heston_convergence_form.h"
-#include "models/heston/heston_convergence_ui.h"
+#include "held_session.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_convergence_form.h"
+#include "models/heston/ui/heston_convergence_ui.h"
 
-#include "models/heston/freq_table.h"
-#include "models/heston/heston_analytic.h"
-#include "models/heston/heston_form.h"
-#include "models/heston/mc_standard_error.h"
+#include "models/heston/model/freq_table.h"
+#include "models/heston/model/heston_analytic.h"
+#include "models/heston/model/mc_standard_error.h"
+#include "models/heston/ui/heston_form.h"
 #include "numeric/random.h"
 #include "platform/control_help.h"
 #include "platform/controls.h"
@@ -23,7 +25,7 @@ struct HestonConvergenceWindow : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<THestonForm>();
+        form = create_form<THestonForm>(held_session<HestonSession>());
         HestonForm = form;
         // A 3 x 3 grid, rho -0.5, 0, 0.5 and gamma 0, 0.5, 1, with 16 steps a run.
         form->rhostepedit->setText(QStringLiteral("0.5"));

@@ -4,8 +4,8 @@
 // variance (1 + 0 + 0 + 1) / 4 = 0.5; with K = 1, r = 0: call (0 + 0.5 + 0.5 + 1.5) / 4 = 0.625,
 // put (0.5 + 0 + 0 + 0) / 4 = 0.125, three of four centres above K.
 
-#include "models/heston/heston_csv.h"
-#include "models/heston/heston_defaults.h"
+#include "models/heston/model/heston_csv.h"
+#include "models/heston/model/heston_defaults.h"
 #include "strict_csv.h"
 
 #include <gtest/gtest.h>

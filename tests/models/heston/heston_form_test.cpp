@@ -1,4 +1,6 @@
-#include "models/heston/heston_form.h"
+#include "held_session.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_form.h"
 
 #include "numeric/colour.h"
 #include "numeric/random.h"
@@ -20,7 +22,7 @@ struct HestonWindow : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<THestonForm>();
+        form = create_form<THestonForm>(held_session<HestonSession>());
         HestonForm = form;
     }
     void TearDown() override {
@@ -172,7 +174,7 @@ TEST_F(HestonWindow, BadTextReportsTheMessageWithTheFieldsReadSoFar) {
     };
     for (const Case& c : cases) {
         clear_recorded_errors();
-        THestonForm* f = create_form<THestonForm>();
+        THestonForm* f = create_form<THestonForm>(held_session<HestonSession>());
         f->lambdaedit->setText("0.02");
         (f->*c.edit)->setText(c.text);
         f->Button1->press();

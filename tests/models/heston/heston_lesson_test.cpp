@@ -2,9 +2,11 @@
 // count (by running the sweep again from its seed), the same picture pixel for pixel and the
 // same labels; a saved value that could not be loaded is refused and changes nothing.
 
-#include "models/heston/heston_form.h"
+#include "held_session.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_form.h"
 
-#include "models/heston/freq_table.h"
+#include "models/heston/model/freq_table.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"
@@ -28,7 +30,7 @@
 namespace {
 
 std::unique_ptr<THestonForm> new_window() {
-    std::unique_ptr<THestonForm> form(create_form<THestonForm>());
+    std::unique_ptr<THestonForm> form(create_form<THestonForm>(held_session<HestonSession>()));
     HestonForm = form.get();
     return form;
 }

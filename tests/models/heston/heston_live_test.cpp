@@ -3,11 +3,13 @@
 // the run's figures stale until "Monte Carlo" runs again; no step draws random numbers or
 // touches a running sweep.
 
-#include "models/heston/heston_form.h"
+#include "held_session.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_form.h"
 
-#include "models/heston/freq_table.h"
-#include "models/heston/heston_analytic.h"
-#include "models/heston/heston_defaults.h"
+#include "models/heston/model/freq_table.h"
+#include "models/heston/model/heston_analytic.h"
+#include "models/heston/model/heston_defaults.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -26,6 +28,7 @@
 namespace {
 // The window with a count of its paints: one step, one recompute.
 struct CountingHeston : THestonForm {
+    using THestonForm::THestonForm;
     void FormPaint() override {
         ++paints;
         THestonForm::FormPaint();
@@ -51,7 +54,7 @@ struct HestonLive : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<CountingHeston>();
+        form = create_form<CountingHeston>(held_session<HestonSession>());
         HestonForm = form;
         form->show_form();
         // Two grid points, rho = 0 and 0.1 at gamma = 0.4; the track bars then show rho = 0.

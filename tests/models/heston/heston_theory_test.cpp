@@ -1,13 +1,15 @@
 // The Heston window's theory line: the semi-analytic value at the selected grid point beside the
 // Monte Carlo estimate of the same tables and its standard error.
 
-#include "models/heston/heston_form.h"
+#include "held_session.h"
+#include "models/heston/model/heston_session.h"
+#include "models/heston/ui/heston_form.h"
 
-#include "models/heston/freq_table.h"
-#include "models/heston/heston_analytic.h"
-#include "models/heston/heston_defaults.h"
-#include "models/heston/heston_theory_ui.h"
-#include "models/heston/mc_standard_error.h"
+#include "models/heston/model/freq_table.h"
+#include "models/heston/model/heston_analytic.h"
+#include "models/heston/model/heston_defaults.h"
+#include "models/heston/model/mc_standard_error.h"
+#include "models/heston/ui/heston_theory_ui.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -26,7 +28,7 @@ struct HestonTheory : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<THestonForm>();
+        form = create_form<THestonForm>(held_session<HestonSession>());
         HestonForm = form;
     }
     void TearDown() override {

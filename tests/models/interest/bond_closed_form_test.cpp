@@ -5,8 +5,8 @@
 //   CIR      B' = 1 - a B - sigma^2 B^2 / 2, (ln A)' = -a b B,     A(0) = 1, B(0) = 0.
 // The Monte Carlo mean of the stored paths is checked on hand-made paths.
 
-#include "models/interest/bond_closed_form.h"
-#include "models/interest/path_price_mean.h"
+#include "models/interest/model/bond_closed_form.h"
+#include "models/interest/model/path_price_mean.h"
 #include "numeric/errors.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The running estimate of the bond price against hand calculations: paths that alternate
 // between two flat rates give a mean and a standard error known in closed form at every k.
 
-#include "models/interest/bond_price_convergence.h"
+#include "models/interest/model/bond_price_convergence.h"
 
-#include "models/interest/bond_closed_form.h"
+#include "models/interest/model/bond_closed_form.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // Vasicek 0.871004536802822, CIR 0.819737172830988; Merton by hand below.
 
 #include "interest_windows_fixture.h"
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"

@@ -4,9 +4,9 @@
 // 0.871004536802822.
 
 #include "interest_windows_fixture.h"
-#include "models/interest/interest_convergence_form.h"
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "models/interest/ui/interest_convergence_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"

@@ -3,10 +3,12 @@
 // pictures pixel for pixel, the same labels and buttons; a saved value that could not be loaded
 // is refused and changes nothing; a lesson saved before the paths were kept opens empty windows.
 
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "held_session.h"
+#include "models/interest/model/rate_session.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 
-#include "models/interest/stored_path.h"
+#include "models/interest/model/stored_path.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"
@@ -39,9 +41,9 @@ struct Windows {
     Windows() {
         PriceForm = nullptr;
         InterestRateForm = nullptr;
-        rates.reset(create_form<TInterestRateForm>());
+        rates.reset(create_form<TInterestRateForm>(held_session<RateSession>()));
         InterestRateForm = rates.get();
-        prices.reset(create_form<TPriceForm>());
+        prices.reset(create_form<TPriceForm>(held_session<RateSession>()));
         PriceForm = prices.get();
         rates->show_form();
         rates->Button3->press();

@@ -1,6 +1,6 @@
 #include "interest_windows_fixture.h"
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/price_form.h"
+#include "held_session.h"
+#include "models/interest/model/rate_session.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/price_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "test_support.h"
@@ -15,8 +17,8 @@ class InterestWindows : public ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests();
         clear_recorded_errors();
-        InterestRateForm = rates = create_form<TInterestRateForm>();
-        PriceForm = prices = create_form<TPriceForm>();
+        InterestRateForm = rates = create_form<TInterestRateForm>(held_session<RateSession>());
+        PriceForm = prices = create_form<TPriceForm>(held_session<RateSession>());
     }
     void TearDown() override {
         delete prices;

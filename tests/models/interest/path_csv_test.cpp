@@ -1,7 +1,7 @@
 // The stored paths as CSV text: times are the grid's exact times to 15 significant digits (no
 // -6e-16 for time 0, no 0.09999999999999937 for 0.1), results keep every bit.
 
-#include "models/interest/path_csv.h"
+#include "models/interest/model/path_csv.h"
 
 #include <gtest/gtest.h>
 

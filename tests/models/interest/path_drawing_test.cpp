@@ -1,6 +1,8 @@
-#include "models/interest/interest_rate_form.h"
-#include "models/interest/path_pen_ui.h"
-#include "models/interest/pixel_rows.h"
+#include "held_session.h"
+#include "models/interest/engine/pixel_rows.h"
+#include "models/interest/model/rate_session.h"
+#include "models/interest/ui/interest_rate_form.h"
+#include "models/interest/ui/path_pen_ui.h"
 #include "numeric/random.h"
 #include "platform/canvas.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 // The fast row mapping must give the plot window's own rows, ties to the even row included.
 TEST(PathDrawing, PixelRowsAgreeWithThePlotWindowsMapping) {
-    auto* form = create_form<TInterestRateForm>();
+    auto* form = create_form<TInterestRateForm>(held_session<RateSession>());
     struct View {
         double top, bottom;
         int frame_top, frame_bottom;

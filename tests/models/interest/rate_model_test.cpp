@@ -1,7 +1,7 @@
-#include "models/interest/bond_price.h"
-#include "models/interest/central_tendency.h"
-#include "models/interest/price_fit.h"
-#include "models/interest/short_rate.h"
+#include "models/interest/model/bond_price.h"
+#include "models/interest/model/central_tendency.h"
+#include "models/interest/model/price_fit.h"
+#include "models/interest/model/short_rate.h"
 #include "numeric/errors.h"
 #include "numeric/random.h"
 

@@ -2,7 +2,7 @@
 // over it gives, at every device pixel ratio, with crosses that overlap, leave the canvas or
 // have the background's colour.
 
-#include "models/portfolio/cross_layer_ui.h"
+#include "models/portfolio/ui/cross_layer_ui.h"
 #include "numeric/colour.h"
 #include "platform/canvas.h"
 

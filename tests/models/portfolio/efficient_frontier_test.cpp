@@ -1,8 +1,8 @@
 // The exact long-only efficient frontier against brute force over fine weight grids, against
 // the closed-form frontier where no weight is at 0, and on degenerate asset sets.
 
-#include "models/portfolio/asset_table.h"
-#include "models/portfolio/efficient_frontier.h"
+#include "models/portfolio/model/asset_table.h"
+#include "models/portfolio/model/efficient_frontier.h"
 #include "numeric/errors.h"
 
 #include <gtest/gtest.h>

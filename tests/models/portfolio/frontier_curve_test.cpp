@@ -5,9 +5,11 @@
 // 5 + 5 w and variance 100 (1 - w)^2 + 400 w^2 (by hand), least at w = 0.2 (mean 6, sd 8.944),
 // and the long-only frontier runs from there up to B.
 
-#include "models/portfolio/correlation_form.h"
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/correlation_form.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "plot/theory_line.h"
@@ -26,8 +28,8 @@ class FrontierCurveTest : public ::testing::Test {
     void SetUp() override {
         clear_recorded_errors();
         reset_random_seed_for_tests();
-        MeanVarForm = form = create_form<TMeanVarForm>();
-        PieForm = pie = create_form<TPieForm>();
+        MeanVarForm = form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
+        PieForm = pie = create_form<TPieForm>(held_session<PortfolioSession>());
         form->assets.add_asset(10, 5);
         form->assets.add_asset(20, 10);
     }
@@ -111,7 +113,7 @@ TEST_F(FrontierCurveTest, CtrlTHidesItAndABadMatrixIsSaid) {
 // The frontier and its line follow every change of the table at once: a new asset entered with
 // the mouse, and correlations set in the correlation window, with no zoom or resize between.
 TEST_F(FrontierCurveTest, FollowsNewAssetsAndCorrelationsAtOnce) {
-    auto* corr = create_form<TCorrelationForm>();
+    auto* corr = create_form<TCorrelationForm>(held_session<PortfolioSession>());
     CorrelationForm = corr;
     form->repaint_now();
     EXPECT_TRUE(theory().contains(QStringLiteral("of 2 assets"))) << theory().toStdString();

@@ -2,8 +2,8 @@
 // every portfolio holds the very bits calc_mean_var gives, and a step of the rate computes only
 // what the rate moves.
 
-#include "models/portfolio/mean_var_cache.h"
-#include "models/portfolio/portfolio.h"
+#include "models/portfolio/model/mean_var_cache.h"
+#include "models/portfolio/model/portfolio.h"
 
 #include <gtest/gtest.h>
 

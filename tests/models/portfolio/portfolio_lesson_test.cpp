@@ -3,10 +3,12 @@
 // label; a saved value they could not have made is refused and changes nothing; a lesson saved
 // before these windows kept their tables opens them as a fresh program has them.
 
-#include "models/portfolio/correlation_form.h"
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
-#include "models/portfolio/portfolio_lesson_ui.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/correlation_form.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
+#include "models/portfolio/ui/portfolio_lesson_ui.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"
@@ -35,8 +37,9 @@ struct Windows {
     std::unique_ptr<TCorrelationForm> corr;
 
     Windows()
-        : mean_var(create_form<TMeanVarForm>()), pie(create_form<TPieForm>()),
-          corr(create_form<TCorrelationForm>()) {
+        : mean_var(create_form<TMeanVarForm>(held_session<PortfolioSession>())),
+          pie(create_form<TPieForm>(held_session<PortfolioSession>())),
+          corr(create_form<TCorrelationForm>(held_session<PortfolioSession>())) {
         MeanVarForm = mean_var.get();
         PieForm = pie.get();
         CorrelationForm = corr.get();

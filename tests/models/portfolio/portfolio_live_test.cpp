@@ -4,9 +4,11 @@
 // "Evolve 1" decided at another rate is marked; a step of the correlation box changes its text
 // alone.
 
-#include "models/portfolio/correlation_form.h"
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/correlation_form.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"
@@ -29,6 +31,7 @@ namespace {
 // Counts the mean-variance window's repaints.
 class CountingMeanVarForm : public TMeanVarForm {
   public:
+    using TMeanVarForm::TMeanVarForm;
     int paints = 0;
     void FormPaint() override {
         ++paints;
@@ -45,9 +48,9 @@ class PortfolioLiveTest : public ::testing::Test {
     void SetUp() override {
         clear_recorded_errors();
         reset_random_seed_for_tests();
-        MeanVarForm = form = create_form<CountingMeanVarForm>();
-        PieForm = pie = create_form<TPieForm>();
-        CorrelationForm = corr = create_form<TCorrelationForm>();
+        MeanVarForm = form = create_form<CountingMeanVarForm>(held_session<PortfolioSession>());
+        PieForm = pie = create_form<TPieForm>(held_session<PortfolioSession>());
+        CorrelationForm = corr = create_form<TCorrelationForm>(held_session<PortfolioSession>());
         // Three assets: sd 10, 20, 30, means 6, 10, 14, correlation 0.3; the risk-free asset is
         // present, so the frontier starts at (0, r) and turns with the rate.
         AssetTable& t = form->assets;
@@ -93,7 +96,7 @@ class PortfolioLiveTest : public ::testing::Test {
     QString theory() const { return form->theory_line().text(); }
     // The same plane in a window of its own that draws every cross one by one.
     QImage full_repaint() const {
-        auto* other = create_form<TMeanVarForm>();
+        auto* other = create_form<TMeanVarForm>(held_session<PortfolioSession>());
         other->assets = form->assets;
         for (int i = 1; i <= form->portfolio_count(); ++i)
             *other->portfolios.append(0, 0, 0) = form->portfolios[i];

@@ -1,7 +1,9 @@
 // The correlation window: the table's layout, one correlation set by a press, all by a button.
 
-#include "models/portfolio/correlation_form.h"
-#include "models/portfolio/mean_var_form.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/correlation_form.h"
+#include "models/portfolio/ui/mean_var_form.h"
 #include "platform/controls.h"
 #include "test_support.h"
 
@@ -16,8 +18,8 @@ class CorrelationFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        MeanVarForm = mean_var = create_form<TMeanVarForm>();
-        CorrelationForm = form = create_form<TCorrelationForm>();
+        MeanVarForm = mean_var = create_form<TMeanVarForm>(held_session<PortfolioSession>());
+        CorrelationForm = form = create_form<TCorrelationForm>(held_session<PortfolioSession>());
         form->show_form();
     }
     void TearDown() override {

@@ -1,9 +1,9 @@
 // The local search against the long-only efficient frontier computed independently.
 
-#include "models/portfolio/asset_table.h"
-#include "models/portfolio/portfolio.h"
-#include "models/portfolio/portfolio_list.h"
-#include "models/portfolio/portfolio_search.h"
+#include "models/portfolio/model/asset_table.h"
+#include "models/portfolio/model/portfolio.h"
+#include "models/portfolio/model/portfolio_list.h"
+#include "models/portfolio/model/portfolio_search.h"
 #include "numeric/random.h"
 
 #include <gtest/gtest.h>

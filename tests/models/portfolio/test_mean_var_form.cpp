@@ -1,8 +1,10 @@
 // The mean-variance window: asset entry, deletion, moves and selection with the mouse, and the
 // portfolio buttons.
 
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
 #include "numeric/colour.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
@@ -24,8 +26,8 @@ class MeanVarFormTest : public ::testing::Test {
     void SetUp() override {
         clear_recorded_errors();
         reset_random_seed_for_tests();
-        MeanVarForm = form = create_form<TMeanVarForm>();
-        PieForm = pie = create_form<TPieForm>();
+        MeanVarForm = form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
+        PieForm = pie = create_form<TPieForm>(held_session<PortfolioSession>());
         form->show_form();
     }
     void TearDown() override {

@@ -1,7 +1,9 @@
 // The weights window: the risk-free block, the asset bands and the user definition.
 
-#include "models/portfolio/mean_var_form.h"
-#include "models/portfolio/pie_form.h"
+#include "held_session.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/ui/pie_form.h"
 #include "numeric/colour.h"
 #include "platform/controls.h"
 #include "test_support.h"
@@ -24,8 +26,8 @@ class PieFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        MeanVarForm = mean_var = create_form<TMeanVarForm>();
-        PieForm = form = create_form<TPieForm>();
+        MeanVarForm = mean_var = create_form<TMeanVarForm>(held_session<PortfolioSession>());
+        PieForm = form = create_form<TPieForm>(held_session<PortfolioSession>());
         form->show_form();
     }
     void TearDown() override {

@@ -2,7 +2,7 @@
 // is 0 / 0, and a portfolio made before an asset was added has no weight for it. Correlations by
 // hand: cov 50 between sds 10 and 20 gives rho = 50 / 200 = 0.25.
 
-#include "models/portfolio/portfolio_csv.h"
+#include "models/portfolio/model/portfolio_csv.h"
 #include "strict_csv.h"
 
 #include <gtest/gtest.h>

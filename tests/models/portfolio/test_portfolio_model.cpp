@@ -1,9 +1,9 @@
 // The asset table, portfolios, random weights and the two searches, without any window.
 
-#include "models/portfolio/asset_table.h"
-#include "models/portfolio/portfolio.h"
-#include "models/portfolio/portfolio_list.h"
-#include "models/portfolio/portfolio_search.h"
+#include "models/portfolio/model/asset_table.h"
+#include "models/portfolio/model/portfolio.h"
+#include "models/portfolio/model/portfolio_list.h"
+#include "models/portfolio/model/portfolio_search.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
 #include "numeric/random.h"

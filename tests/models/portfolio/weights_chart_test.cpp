@@ -1,6 +1,6 @@
 // Where the weights chart puts each part of a portfolio, and which part a pixel belongs to.
 
-#include "models/portfolio/weights_chart.h"
+#include "models/portfolio/model/weights_chart.h"
 
 #include <gtest/gtest.h>
 

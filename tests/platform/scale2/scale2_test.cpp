@@ -2,7 +2,7 @@
 // designed sizes stay in logical pixels, plots render at twice the pixels each way, and every
 // window opens within the screen's (logical) area.
 
-#include "models/binomial/binomial_form.h"
+#include "models/binomial/ui/binomial_form.h"
 #include "numeric/colour.h"
 #include "platform/application.h"
 #include "platform/dispatch.h"
