@@ -4,7 +4,6 @@
 // T = 2, r = 0.05, sigma = 0.2): 16.1267797 at K = 100 (mpmath, 30 digits), 11.4554559 at
 // K = 110 (d1 = 0.1580024, d2 = -0.1248403; the closed form with erfc in double precision).
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_convergence_form.h"
 #include "models/binomial/ui/binomial_form.h"
@@ -31,11 +30,13 @@ namespace {
 
 class BinomialConvergenceWindow : public ::testing::Test {
   protected:
+    // One session shared by the windows, as the program shares it.
+    BinomialSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<TBinomialForm>(held_session<BinomialSession>());
+        form = create_form<TBinomialForm>(session);
         BinomialForm = form;
-        dist = create_form<TDistributionForm>(held_session<BinomialSession>());
+        dist = create_form<TDistributionForm>(session);
         DistributionForm = dist;
         chart_window = form->convergence_form();
     }

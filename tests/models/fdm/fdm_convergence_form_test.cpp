@@ -3,7 +3,6 @@
 // dS = 2 the band reaches 100 e^0.4 = 149.18, so S_max = 150 and the explicit bound is
 // 2^2 / (0.2^2 150^2) = 0.0044444.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_convergence_form.h"
 #include "models/fdm/ui/fdm_form.h"
@@ -25,9 +24,11 @@ namespace {
 
 class FdmConvergenceFormTest : public ::testing::Test {
   protected:
+    // The window's session, as the program makes it for the window.
+    FdmSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
+        form.reset(create_form<TFDMform>(session));
     }
 
     void press_ctrl_k() {
