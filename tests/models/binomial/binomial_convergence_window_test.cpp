@@ -190,6 +190,22 @@ TEST_F(BinomialConvergenceWindow, BadInputEmptiesTheChartWithAClearText) {
         << chart_window->theory_line().text().toStdString();
 }
 
+// The chart reads the lattice window's boxes as they stand, also one typed in since its last
+// repaint (K = 110: Black-Scholes 11.4554559, as above).
+TEST_F(BinomialConvergenceWindow, ChartReadsABoxTypedSinceTheLastRepaint) {
+    form->RadioGroup2->set_item_index(0);
+    chart_window->open();
+    form->Edit5->set_text(QStringLiteral("110"));
+    chart_window->recompute();
+    ASSERT_TRUE(chart_window->chart().reference);
+    EXPECT_NEAR(*chart_window->chart().reference, 11.4554559, 1e-7);
+    form->Edit9->set_text(QStringLiteral("s"));
+    chart_window->recompute();
+    EXPECT_TRUE(chart_window->chart().series.empty());
+    EXPECT_TRUE(chart_window->theory_line().text().contains(QStringLiteral("'s'")));
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
 // "Error, log-log" draws |value - Black-Scholes| on logarithmic axes, without the line. At n = 1
 // the call is e^(-rT) q (S0 u - K) with u = e^(0.2 sqrt 2 + 0.16), d = e^(0.16 - 0.2 sqrt 2),
 // q = (e^0.1 - d) / (u - d): 16.5433772, 0.4165975 above Black-Scholes (by hand in Python).

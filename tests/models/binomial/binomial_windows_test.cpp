@@ -315,6 +315,18 @@ TEST_F(BinomialWindows, DistributionDrawsOnlyTheCurrentStepCount) {
     EXPECT_EQ(dist->canvas().pixel(X, Y), 0);
 }
 
+// The distribution reads as many positions as the n box says, also when the lattice could not be
+// drawn for it: with a bad T the step to n = 3 leaves the column of n = 2 and a fourth position
+// never written (price 0).
+TEST_F(BinomialWindows, DistributionFollowsTheStepCountWhenTheLatticeFails) {
+    form->Button1->press();
+    form->Edit1->set_text("x");
+    form->SpinEdit1->set_value(3);
+    EXPECT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(dist->min_x, 0);
+    EXPECT_NEAR(dist->max_x, 127.69, 1e-10);
+}
+
 // Before any evaluation the tables are empty: no means and no points, and no fault even
 // with "Logarithmic" (the prices are all 0) or "Fit axes to graph".
 TEST_F(BinomialWindows, DistributionBeforeAnyEvaluation) {

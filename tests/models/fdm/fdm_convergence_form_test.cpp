@@ -114,4 +114,24 @@ TEST_F(FdmConvergenceFormTest, ValueChartHasBlackScholesAsItsReference) {
     EXPECT_TRUE(recorded_errors().empty());
 }
 
+// The chart computes from the boxes as they stand, also from one typed in since the window's
+// last repaint, and says which box it cannot read. Black-Scholes call at K = 105 (S0 = 100,
+// T = 0.25, r = ln 1.05, sigma = 0.2): d1 = -0.3159262, d2 = -0.4159262, 2.4672590 (the closed
+// form with erfc in Python).
+TEST_F(FdmConvergenceFormTest, ChartReadsABoxTypedSinceTheLastRepaint) {
+    TFdmConvergenceForm& c = form->convergence_form();
+    c.open();
+    c.RadioGroup2->click_item(1); // values
+    form->Edit5->set_text("105");
+    c.RadioGroup1->click_item(1); // against dt: a sweep of its own
+    ASSERT_TRUE(c.chart().reference);
+    EXPECT_NEAR(*c.chart().reference, 2.4672590, 1e-7);
+    form->Edit5->set_text("abc");
+    c.RadioGroup1->click_item(0);
+    EXPECT_TRUE(c.chart().series.empty());
+    EXPECT_TRUE(c.chart().theory.contains(QStringLiteral("'abc'")))
+        << c.chart().theory.toStdString();
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
 } // namespace
