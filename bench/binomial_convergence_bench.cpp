@@ -3,7 +3,6 @@
 // each n by an O(n) sum over the terminal prices. Each iteration types N into the window's box,
 // alternating with N - 1 so that every one computes afresh, fits the view and paints.
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_convergence_form.h"
 #include "models/binomial/ui/binomial_form.h"
@@ -59,8 +58,9 @@ BENCHMARK(BM_LatticeRepaintWithChartOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
-    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
-    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
+    BinomialSession binomial_session; // shared by the lattice and distribution windows
+    BinomialForm = create_form<TBinomialForm>(binomial_session);
+    DistributionForm = create_form<TDistributionForm>(binomial_session);
     const int result = benchmarks.run();
     delete DistributionForm;
     delete BinomialForm;

@@ -3,7 +3,6 @@
 // the posted events run, which step the text and run the box's live redraw of the lattice and of
 // the distribution window.
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_form.h"
 #include "models/binomial/ui/distribution_form.h"
@@ -76,8 +75,9 @@ BENCHMARK(BM_StepSigmaAutoAdjust)
 
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
-    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
-    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
+    BinomialSession binomial_session; // shared by the lattice and distribution windows
+    BinomialForm = create_form<TBinomialForm>(binomial_session);
+    DistributionForm = create_form<TDistributionForm>(binomial_session);
     BinomialForm->show_form();
     DistributionForm->show_form();
     BinomialForm->activateWindow();

@@ -3,7 +3,6 @@
 // canvas, with the terminal column handed to the distribution window. Every wheel notch and
 // pan step costs one such repaint.
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_form.h"
 #include "models/binomial/ui/distribution_form.h"
@@ -68,8 +67,9 @@ BENCHMARK(BM_RepaintAmericanPut)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
-    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
-    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
+    BinomialSession binomial_session; // shared by the lattice and distribution windows
+    BinomialForm = create_form<TBinomialForm>(binomial_session);
+    DistributionForm = create_form<TDistributionForm>(binomial_session);
     const int result = benchmarks.run();
     delete DistributionForm;
     delete BinomialForm;

@@ -1,7 +1,6 @@
 // The finite-difference convergence window at the finite-difference window's defaults: each chart
 // computed from scratch (every grid of the sweep) and painted, and the sweeps alone.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_convergence.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_convergence_form.h"
@@ -17,7 +16,8 @@
 namespace {
 
 TFDMform& source_form() {
-    static std::unique_ptr<TFDMform> form(create_form<TFDMform>(held_session<FdmSession>()));
+    static FdmSession session;
+    static std::unique_ptr<TFDMform> form(create_form<TFDMform>(session));
     return *form;
 }
 

@@ -2,7 +2,6 @@
 // or Down (alternately, so the value stays near its default) sent to the focused box, then the
 // posted events run, which step the text and solve and draw the grid again as "Refresh" does.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_form.h"
 #include "platform/application.h"
@@ -18,8 +17,9 @@
 namespace {
 
 TFDMform& window() {
+    static FdmSession session;
     static TFDMform* form = [] {
-        TFDMform* f = create_form<TFDMform>(held_session<FdmSession>());
+        TFDMform* f = create_form<TFDMform>(session);
         FDMform = f;
         f->show_form();
         f->activateWindow();

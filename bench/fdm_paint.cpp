@@ -1,7 +1,6 @@
 // Repaint time of the finite-difference window at the largest grid, N = 100 time steps:
 // 10201 nodes, each a box and a label drawn as soon as its value is known.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_monte_carlo.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/model/fdm_solver.h"
@@ -32,8 +31,9 @@ void set_largest_visible_grid(TFDMform& form) {
 // One window for every run, painted once before timing: each label text has been rendered
 // before, as on every repaint after a zoom or pan.
 TFDMform& shared_form() {
+    static FdmSession session;
     static std::unique_ptr<TFDMform> form = [] {
-        std::unique_ptr<TFDMform> f(create_form<TFDMform>(held_session<FdmSession>()));
+        std::unique_ptr<TFDMform> f(create_form<TFDMform>(session));
         set_largest_visible_grid(*f);
         return f;
     }();
@@ -64,7 +64,8 @@ BENCHMARK(BM_RepaintN100)
 void BM_FirstRepaintN100(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<TFDMform> form(create_form<TFDMform>(held_session<FdmSession>()));
+        FdmSession session;
+        std::unique_ptr<TFDMform> form(create_form<TFDMform>(session));
         set_largest_visible_grid(*form);
         state.ResumeTiming();
         form->repaint_now();
@@ -148,7 +149,8 @@ BENCHMARK(BM_SolveMethodN100)
 // (implicit, with the same grid valued European for the theory line), 5 Monte Carlo (with the
 // root's own estimates for the theory line).
 void BM_RepaintMethodN100(benchmark::State& state) {
-    static std::unique_ptr<TFDMform> form(create_form<TFDMform>(held_session<FdmSession>()));
+    static FdmSession session;
+    static std::unique_ptr<TFDMform> form(create_form<TFDMform>(session));
     const int method = static_cast<int>(state.range(0));
     form->Edit1->set_text("0.25");
     form->Edit8->set_text("0.0025");

@@ -200,9 +200,11 @@ BENCHMARK(BM_MeanVarRepaintAfterAMove100Assets)->Arg(0)->Arg(1)->Unit(benchmark:
 int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
     reset_random_seed_for_tests();
-    BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
-    DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
-    FDMform = create_form<TFDMform>(held_session<FdmSession>());
+    BinomialSession binomial_session; // shared by the lattice and distribution windows
+    BinomialForm = create_form<TBinomialForm>(binomial_session);
+    DistributionForm = create_form<TDistributionForm>(binomial_session);
+    FdmSession fdm_session;
+    FDMform = create_form<TFDMform>(fdm_session);
     InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
     PriceForm = create_form<TPriceForm>(held_session<RateSession>());
     HestonForm = create_form<THestonForm>(held_session<HestonSession>());

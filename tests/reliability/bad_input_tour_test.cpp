@@ -92,9 +92,9 @@ TEST_F(BadInputTour, BinomialWindow) {
         &f,
         [&] {
             return texts({f.Edit2, f.Edit3, f.Label10, f.Label11, dist.Label1, dist.Label2}) +
-                   fingerprint(dist.terminal_price, terminal_table_size) +
-                   fingerprint(dist.terminal_p, terminal_table_size) +
-                   fingerprint(dist.terminal_q, terminal_table_size);
+                   fingerprint(dist.session.terminal().price, terminal_table_size) +
+                   fingerprint(dist.session.terminal().p, terminal_table_size) +
+                   fingerprint(dist.session.terminal().q, terminal_table_size);
         },
         rgb(120, 120, 120)};
     run_tour(window,

@@ -49,7 +49,7 @@ TEST_F(FloatingPointFaults, BinomialUpEqualToDownDrawsNothingOfTheLattice) {
     TDistributionForm& dist = *DistributionForm;
     const int growth = rgb(150, 0, 0), strike = rgb(100, 100, 255), node = rgb(120, 120, 120);
     ASSERT_GT(count_pixels(f, node), 0);
-    const double terminal = dist.terminal_price[0];
+    const double terminal = dist.session.terminal().price[0];
     // q = (e^(r dt) - d) / (u - d): a non-zero numerator over 0, or 0 / 0 when r = 0 and d = 1.
     struct Case {
         const char* r;
@@ -66,7 +66,7 @@ TEST_F(FloatingPointFaults, BinomialUpEqualToDownDrawsNothingOfTheLattice) {
         EXPECT_EQ(count_pixels(f, growth), 0);
         EXPECT_EQ(count_pixels(f, strike), 0);
         EXPECT_EQ(count_pixels(f, node), 0);
-        EXPECT_EQ(dist.terminal_price[0], terminal); // nothing handed over
+        EXPECT_EQ(dist.session.terminal().price[0], terminal); // nothing handed over
         EXPECT_EQ(non_finite_texts(), Errors{});
     }
 }

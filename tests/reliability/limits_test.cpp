@@ -187,12 +187,12 @@ TEST_F(LimitsUnderLoad, LatticeOfOneHundredSteps) {
     // S0 ((u + d) / 2)^100 = 100 * 1.03^100 = 1921.863; under Q it is S0 e^(rT) = 110.51709.
     double sum_p = 0, sum_q = 0;
     for (int j = 0; j <= 100; ++j) {
-        sum_p += dist.terminal_p[j];
-        sum_q += dist.terminal_q[j];
+        sum_p += dist.session.terminal().p[j];
+        sum_q += dist.session.terminal().q[j];
     }
     EXPECT_NEAR(sum_p, 1, 1e-12);
     EXPECT_NEAR(sum_q, 1, 1e-12);
-    EXPECT_NEAR(dist.terminal_price[100], 100 * std::pow(0.93, 100), 1e-12);
+    EXPECT_NEAR(dist.session.terminal().price[100], 100 * std::pow(0.93, 100), 1e-12);
     EXPECT_NEAR(value_of(dist.Label1->caption()), 1921.863, 0.01);
     EXPECT_NEAR(value_of(dist.Label2->caption()), 110.51709, 0.001);
     dist.Button1->press(); // "Fit axes to graph" over all 101 points

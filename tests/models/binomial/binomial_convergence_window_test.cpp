@@ -4,7 +4,6 @@
 // T = 2, r = 0.05, sigma = 0.2): 16.1267797 at K = 100 (mpmath, 30 digits), 11.4554559 at
 // K = 110 (d1 = 0.1580024, d2 = -0.1248403; the closed form with erfc in double precision).
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_convergence_form.h"
 #include "models/binomial/ui/binomial_form.h"
@@ -31,11 +30,13 @@ namespace {
 
 class BinomialConvergenceWindow : public ::testing::Test {
   protected:
+    // One session shared by the windows, as the program shares it.
+    BinomialSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<TBinomialForm>(held_session<BinomialSession>());
+        form = create_form<TBinomialForm>(session);
         BinomialForm = form;
-        dist = create_form<TDistributionForm>(held_session<BinomialSession>());
+        dist = create_form<TDistributionForm>(session);
         DistributionForm = dist;
         chart_window = form->convergence_form();
     }
@@ -187,6 +188,22 @@ TEST_F(BinomialConvergenceWindow, BadInputEmptiesTheChartWithAClearText) {
     EXPECT_TRUE(chart_window->chart().series.empty());
     EXPECT_TRUE(chart_window->theory_line().text().contains(QStringLiteral("'two'")))
         << chart_window->theory_line().text().toStdString();
+}
+
+// The chart reads the lattice window's boxes as they stand, also one typed in since its last
+// repaint (K = 110: Black-Scholes 11.4554559, as above).
+TEST_F(BinomialConvergenceWindow, ChartReadsABoxTypedSinceTheLastRepaint) {
+    form->RadioGroup2->set_item_index(0);
+    chart_window->open();
+    form->Edit5->set_text(QStringLiteral("110"));
+    chart_window->recompute();
+    ASSERT_TRUE(chart_window->chart().reference);
+    EXPECT_NEAR(*chart_window->chart().reference, 11.4554559, 1e-7);
+    form->Edit9->set_text(QStringLiteral("s"));
+    chart_window->recompute();
+    EXPECT_TRUE(chart_window->chart().series.empty());
+    EXPECT_TRUE(chart_window->theory_line().text().contains(QStringLiteral("'s'")));
+    EXPECT_TRUE(recorded_errors().empty());
 }
 
 // "Error, log-log" draws |value - Black-Scholes| on logarithmic axes, without the line. At n = 1

@@ -7,7 +7,6 @@
 //   q = (e^(r T / n) - d) / (u - d),
 // and calibrated factors from u = e^(s sqrt(dt) + m dt), d = e^(m dt - s sqrt(dt)), dt = T / n.
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_form.h"
 #include "models/binomial/ui/distribution_form.h"
@@ -82,11 +81,13 @@ std::string three_decimals(double v) {
 
 class BinomialLive : public ::testing::Test {
   protected:
+    // One session shared by the windows, as the program shares it.
+    BinomialSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<CountingBinomialForm>(held_session<BinomialSession>());
+        form = create_form<CountingBinomialForm>(session);
         BinomialForm = form;
-        dist = create_form<CountingDistributionForm>(held_session<BinomialSession>());
+        dist = create_form<CountingDistributionForm>(session);
         DistributionForm = dist;
         form->show_form();
         form->RadioGroup1->set_item_index(1); // "Option price"
@@ -221,7 +222,7 @@ TEST_F(BinomialLive, AutoAdjustRecalibratesBeforeTheRedraw) {
         p.d = shown_d;
         ASSERT_FALSE(form->labels.empty());
         EXPECT_EQ(form->labels.back(), three_decimals(root_value(p)));
-        EXPECT_NEAR(dist->terminal_price[0], 100 * std::pow(shown_u, c.n), 1e-9);
+        EXPECT_NEAR(session.terminal().price[0], 100 * std::pow(shown_u, c.n), 1e-9);
         EXPECT_TRUE(recorded_errors().empty());
     }
 }

@@ -3,7 +3,6 @@
 // 16.1267797, put 6.6105215, binary above K 0.5284232, binary band [100, 101] 0.0124604, call
 // delta N(d1) = 0.6896910.
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_form.h"
 #include "models/binomial/ui/distribution_form.h"
@@ -22,11 +21,13 @@
 namespace {
 class BinomialTheory : public ::testing::Test {
   protected:
+    // One session shared by the windows, as the program shares it.
+    BinomialSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<TBinomialForm>(held_session<BinomialSession>());
+        form = create_form<TBinomialForm>(session);
         BinomialForm = form;
-        dist = create_form<TDistributionForm>(held_session<BinomialSession>());
+        dist = create_form<TDistributionForm>(session);
         DistributionForm = dist;
     }
     void TearDown() override {

@@ -1,4 +1,3 @@
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_form.h"
 #include "models/binomial/ui/distribution_form.h"
@@ -43,11 +42,13 @@ const int strike_blue = rgb(100, 100, 255);
 // Both windows, wired as the program wires them.
 class BinomialWindows : public ::testing::Test {
   protected:
+    // One session shared by the windows, as the program shares it.
+    BinomialSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form = create_form<RecordingBinomialForm>(held_session<BinomialSession>());
+        form = create_form<RecordingBinomialForm>(session);
         BinomialForm = form;
-        dist = create_form<TDistributionForm>(held_session<BinomialSession>());
+        dist = create_form<TDistributionForm>(session);
         DistributionForm = dist;
     }
     void TearDown() override {
@@ -210,8 +211,8 @@ TEST_F(BinomialWindows, AutoAdjustRecalibratesOnAStepChange) {
     const double u6 = str_to_float(form->Edit2->text());
     EXPECT_EQ(form->labels[0], float_to_fixed(100 * u6 * u6 * u6, 5, 1).toStdString());
     // The distribution window was repainted with the new lattice: four terminal points.
-    EXPECT_NEAR(dist->terminal_price[0], 100 * u6 * u6 * u6, 1e-9);
-    EXPECT_EQ(dist->max_x, dist->terminal_price[0]);
+    EXPECT_NEAR(session.terminal().price[0], 100 * u6 * u6 * u6, 1e-9);
+    EXPECT_EQ(dist->max_x, session.terminal().price[0]);
 }
 
 TEST_F(BinomialWindows, XAxisScrollZoomsOnlyTime) {
@@ -303,15 +304,27 @@ TEST_F(BinomialWindows, DistributionShowsTheTerminalPointsAndMeans) {
 // Only positions 0..n are drawn; a longer earlier lattice leaves its extra point unseen.
 TEST_F(BinomialWindows, DistributionDrawsOnlyTheCurrentStepCount) {
     form->SpinEdit1->set_value(3);
-    const double top3 = dist->terminal_price[0]; // 100 * 1.13^3 = 144.2897
+    const double top3 = session.terminal().price[0]; // 100 * 1.13^3 = 144.2897
     EXPECT_NEAR(top3, 144.2897, 1e-4);
     form->SpinEdit1->set_value(2);
-    EXPECT_NEAR(dist->terminal_price[3], 100 * std::pow(0.93, 3), 1e-10); // kept from n = 3
+    EXPECT_NEAR(session.terminal().price[3], 100 * std::pow(0.93, 3), 1e-10); // kept from n = 3
     EXPECT_NEAR(dist->max_x, 127.69, 1e-10);
     EXPECT_NEAR(dist->min_x, 86.49, 1e-10);
     const int X = dist->integerx(100 * std::pow(0.93, 3));
     const int Y = dist->integery(0.125);
     EXPECT_EQ(dist->canvas().pixel(X, Y), 0);
+}
+
+// The distribution reads as many positions as the n box says, also when the lattice could not be
+// drawn for it: with a bad T the step to n = 3 leaves the column of n = 2 and a fourth position
+// never written (price 0).
+TEST_F(BinomialWindows, DistributionFollowsTheStepCountWhenTheLatticeFails) {
+    form->Button1->press();
+    form->Edit1->set_text("x");
+    form->SpinEdit1->set_value(3);
+    EXPECT_EQ(recorded_errors().size(), 1u);
+    EXPECT_EQ(dist->min_x, 0);
+    EXPECT_NEAR(dist->max_x, 127.69, 1e-10);
 }
 
 // Before any evaluation the tables are empty: no means and no points, and no fault even
@@ -354,7 +367,8 @@ TEST_F(BinomialWindows, AmericanPutMarksItsExerciseNodeAndFollowsInTheLabels) {
     const int cyan = TBinomialForm::exercise_colour();
     form->RadioGroup2->set_item_index(1);
     form->Button1->press();
-    const double terminal_q[3] = {dist->terminal_q[0], dist->terminal_q[1], dist->terminal_q[2]};
+    const double terminal_q[3] = {session.terminal().q[0], session.terminal().q[1],
+                                  session.terminal().q[2]};
     EXPECT_EQ(count_pixels(*form, cyan), 0);
 
     form->CheckBox3->set_checked(true); // repaints at once
@@ -384,7 +398,7 @@ TEST_F(BinomialWindows, AmericanPutMarksItsExerciseNodeAndFollowsInTheLabels) {
     }
     form->Button1->press();
     for (int j = 0; j < 3; ++j)
-        EXPECT_EQ(dist->terminal_q[j], terminal_q[j]) << j;
+        EXPECT_EQ(session.terminal().q[j], terminal_q[j]) << j;
 
     // A call on a share without dividends is never exercised early.
     form->RadioGroup2->set_item_index(0);
@@ -437,8 +451,8 @@ TEST_F(BinomialWindows, AxesKeepTheirFaceAfterLabelledPaints) {
     // The axes' face is also the one they have before any label was drawn.
     form->RadioGroup1->set_item_index(-1);
     const QImage unlabelled = form->canvas().image();
-    const std::unique_ptr<TBinomialForm> fresh(
-        create_form<TBinomialForm>(held_session<BinomialSession>()));
+    BinomialSession fresh_session;
+    const std::unique_ptr<TBinomialForm> fresh(create_form<TBinomialForm>(fresh_session));
     fresh->repaint_now();
     EXPECT_TRUE(fresh->canvas().image() == unlabelled);
 }

@@ -3,7 +3,6 @@
 // dS = 2 the band reaches 100 e^0.4 = 149.18, so S_max = 150 and the explicit bound is
 // 2^2 / (0.2^2 150^2) = 0.0044444.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_convergence_form.h"
 #include "models/fdm/ui/fdm_form.h"
@@ -25,9 +24,11 @@ namespace {
 
 class FdmConvergenceFormTest : public ::testing::Test {
   protected:
+    // The window's session, as the program makes it for the window.
+    FdmSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
+        form.reset(create_form<TFDMform>(session));
     }
 
     void press_ctrl_k() {
@@ -110,6 +111,26 @@ TEST_F(FdmConvergenceFormTest, ValueChartHasBlackScholesAsItsReference) {
     EXPECT_NEAR(*chart.reference, 4.5991847251619, 1e-10);
     // The finest grid (dS = 5/16) lies within 1e-3 of it.
     EXPECT_NEAR(chart.series[0].value.front(), 4.5991847251619, 1e-3);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
+// The chart computes from the boxes as they stand, also from one typed in since the window's
+// last repaint, and says which box it cannot read. Black-Scholes call at K = 105 (S0 = 100,
+// T = 0.25, r = ln 1.05, sigma = 0.2): d1 = -0.3159262, d2 = -0.4159262, 2.4672590 (the closed
+// form with erfc in Python).
+TEST_F(FdmConvergenceFormTest, ChartReadsABoxTypedSinceTheLastRepaint) {
+    TFdmConvergenceForm& c = form->convergence_form();
+    c.open();
+    c.RadioGroup2->click_item(1); // values
+    form->Edit5->set_text("105");
+    c.RadioGroup1->click_item(1); // against dt: a sweep of its own
+    ASSERT_TRUE(c.chart().reference);
+    EXPECT_NEAR(*c.chart().reference, 2.4672590, 1e-7);
+    form->Edit5->set_text("abc");
+    c.RadioGroup1->click_item(0);
+    EXPECT_TRUE(c.chart().series.empty());
+    EXPECT_TRUE(c.chart().theory.contains(QStringLiteral("'abc'")))
+        << c.chart().theory.toStdString();
     EXPECT_TRUE(recorded_errors().empty());
 }
 

@@ -1,6 +1,5 @@
 // The finite-difference window opens on the fit of its grid, and Home frames a changed grid.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_form.h"
 
@@ -18,9 +17,11 @@ namespace {
 
 class FdmFitView : public ::testing::Test {
   protected:
+    // The window's session, as the program makes it for the window.
+    FdmSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
+        form.reset(create_form<TFDMform>(session));
     }
 
     // The box around every pixel of the nodes (yellow outlines) and their labels (white boxes).

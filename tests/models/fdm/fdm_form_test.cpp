@@ -1,4 +1,3 @@
-#include "held_session.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_form.h"
 
@@ -22,9 +21,11 @@ const int white = rgb(255, 255, 255);
 // The window as the program creates it, its error box recording.
 class FdmFormTest : public ::testing::Test {
   protected:
+    // The window's session, as the program makes it for the window.
+    FdmSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
+        form.reset(create_form<TFDMform>(session));
     }
 
     // A view of time -0.02..0.28 and price 160..40: the default grid's columns then lie about

@@ -1,7 +1,6 @@
 // A step of a number box of the finite-difference window (Up and Down, Shift for ten units)
 // solves and draws the grid again at once, exactly as "Refresh" does, r = ln(1 + i) included.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_form.h"
 
@@ -34,9 +33,11 @@ class CountingFdmForm : public TFDMform {
 
 class FdmLive : public ::testing::Test {
   protected:
+    // The window's session, as the program makes it for the window.
+    FdmSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<CountingFdmForm>(held_session<FdmSession>()));
+        form.reset(create_form<CountingFdmForm>(session));
         form->show_form();
         settle();
     }

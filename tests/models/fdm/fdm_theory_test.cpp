@@ -3,7 +3,6 @@
 // digits): call 4.599185, put 3.386839, binary above K 0.5222797, band [100, 101] 0.03918898,
 // call delta 0.5682716, gamma 0.03930862. The grid's own root values are its worked example.
 
-#include "held_session.h"
 #include "models/fdm/model/fdm_session.h"
 #include "models/fdm/ui/fdm_form.h"
 
@@ -22,9 +21,11 @@
 namespace {
 class FdmTheory : public ::testing::Test {
   protected:
+    // The window's session, as the program makes it for the window.
+    FdmSession session;
     void SetUp() override {
         clear_recorded_errors();
-        form.reset(create_form<TFDMform>(held_session<FdmSession>()));
+        form.reset(create_form<TFDMform>(session));
     }
     QString theory() { return form->theory_line().text(); }
     double difference() {

@@ -10,6 +10,15 @@
 // n; a reader looks at positions 0..n of the current step count only.
 inline constexpr int terminal_table_size = 1001;
 
+// The terminal column of the lattice as the distribution window reads it: price, P and Q by
+// position j (0 the all-up node). Entries above the current step count keep what a longer
+// lattice wrote there.
+struct TerminalTables {
+    double price[terminal_table_size] = {};
+    double p[terminal_table_size] = {};
+    double q[terminal_table_size] = {};
+};
+
 struct TerminalPoint {
     int j = 0;
     double x = 0; // the price, or its logarithm

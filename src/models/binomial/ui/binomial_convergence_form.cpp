@@ -1,6 +1,6 @@
 #include "models/binomial/ui/binomial_convergence_form.h"
 
-#include "models/binomial/ui/binomial_form.h"
+#include "models/binomial/model/binomial_session.h"
 #include "numeric/black_scholes.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
@@ -83,11 +83,10 @@ QString theory_text(const ConvergenceResult& r, const ConvergenceSetting& s, boo
 }
 } // namespace
 
-TBinomialConvergenceForm::TBinomialConvergenceForm(TBinomialForm& source)
+TBinomialConvergenceForm::TBinomialConvergenceForm(BinomialSession& session)
     : ConvergenceForm(QStringLiteral("Binomial convergence"),
                       QStringLiteral("binomial_convergence"), 33, 760, 480),
-      source_(source) {
-    set_source(source);
+      session_(session) {
     QWidget* p = TopPanel;
     Label1 = new Label(p, 8, 8, QStringLiteral("N"));
     Edit1 = new EditBox(p, 24, 6, 57, QString::number(default_convergence_steps));
@@ -135,8 +134,11 @@ int TBinomialConvergenceForm::even_colour() {
     return rgb(0, 190, 255);
 }
 
+const std::optional<ConvergenceResult>& TBinomialConvergenceForm::result() const {
+    return session_.convergence_result();
+}
+
 ConvergenceSetting TBinomialConvergenceForm::read_setting() const {
-    ConvergenceSetting s;
     // N first: its own box is the one the user is typing in.
     long long N = 0;
     try {
@@ -144,30 +146,12 @@ ConvergenceSetting TBinomialConvergenceForm::read_setting() const {
     } catch (const Exception&) {
         N = 0;
     }
-    s.N = checked_convergence_steps(N);
-    const TBinomialForm& b = source_;
-    s.lattice.T = str_to_float(b.Edit1->text());
-    s.lattice.S0 = str_to_float(b.Edit4->text());
-    s.lattice.r = str_to_float(b.Edit6->text());
-    s.lattice.K = str_to_float(b.Edit5->text());
-    s.lattice.L = str_to_float(b.Edit7->text());
-    s.m = str_to_float(b.Edit8->text());
-    s.s = str_to_float(b.Edit9->text());
-    s.lattice.option = option_type_of(b.RadioGroup2->item_index());
-    s.lattice.american = b.CheckBox3->checked() && b.american_offered();
-    s.hedge = b.RadioGroup1->item_index() == TBinomialForm::hedge_display;
-    return s;
+    return session_.chart_setting(checked_convergence_steps(N));
 }
 
 ConvergenceChart TBinomialConvergenceForm::compute() {
     const ConvergenceSetting s = read_setting();
-    if (!result_ || !setting_ || !(*setting_ == s)) {
-        setting_.reset();
-        result_.reset();
-        result_ = binomial_convergence(s);
-        setting_ = s;
-    }
-    const ConvergenceResult& r = *result_;
+    const ConvergenceResult& r = session_.convergence(s);
     const bool whole_lattice = r.method == ConvergenceMethod::whole_lattice;
 
     ConvergenceChart chart;

@@ -10,17 +10,18 @@
 class CheckBox;
 class EditBox;
 class Label;
-class TBinomialForm;
+class BinomialSession;
 
 // The binomial window's convergence chart: the root's value (or hedge ratio, as the lattice
 // window's display shows) for n = 1 .. N with u and d calibrated for each n, odd and even n as
 // two series, the Black-Scholes value as the line they approach, and the observed order of the
-// error in the theory line. It reads the lattice window's boxes when it computes.
+// error in the theory line. It computes from the inputs the lattice window recorded in the
+// session.
 class TBinomialConvergenceForm : public ConvergenceForm {
     Q_OBJECT
 
   public:
-    explicit TBinomialConvergenceForm(TBinomialForm& source);
+    explicit TBinomialConvergenceForm(BinomialSession& session);
 
     Label* Label1;
     EditBox* Edit1;      // N
@@ -35,14 +36,10 @@ class TBinomialConvergenceForm : public ConvergenceForm {
     static int even_colour();
 
     // The values of the last computation; none before it.
-    const std::optional<ConvergenceResult>& result() const { return result_; }
+    const std::optional<ConvergenceResult>& result() const;
 
   private:
     ConvergenceSetting read_setting() const;
 
-    TBinomialForm& source_;
-    // The last setting and its values: a repaint of the lattice window that changed none of
-    // its parameters (a zoom, a pan) costs no new computation.
-    std::optional<ConvergenceSetting> setting_;
-    std::optional<ConvergenceResult> result_;
+    BinomialSession& session_;
 };

@@ -1,7 +1,6 @@
 #include "models/binomial/ui/binomial_form.h"
 #include "models/binomial/model/binomial_session.h"
 
-#include "models/binomial/model/binomial_csv.h"
 #include "models/binomial/ui/binomial_convergence_form.h"
 #include "models/binomial/ui/binomial_theory_ui.h"
 #include "models/binomial/ui/distribution_form.h"
@@ -39,8 +38,7 @@ constexpr int label_reach = 1000;
 } // namespace
 
 TBinomialForm::TBinomialForm(BinomialSession& session)
-    : TAbstractForm(QStringLiteral("BinomialForm"), 844, 479), session(session),
-      lattice_(std::make_unique<Lattice>()) {
+    : TAbstractForm(QStringLiteral("BinomialForm"), 844, 479), session(session) {
     set_position(659, 427);
     TopPanel = new Panel(client(), 0, 0, client_width(), 105);
     align_top(TopPanel);
@@ -97,9 +95,18 @@ TBinomialForm::TBinomialForm(BinomialSession& session)
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
     CheckBox3->OnClick = [this] { CheckBox3Click(); };
+    // The session follows the boxes as they are typed in, the step count as it moves, and both
+    // again at every paint (a change made from code runs the step count's handler, and with it
+    // a paint, before this connection hears of it).
+    for (EditBox* box : {Edit1, Edit4, Edit6, Edit5, Edit7, Edit8, Edit9})
+        box->OnChange = [this] { record_chart_inputs(); };
+    connect(SpinEdit1, &QSpinBox::valueChanged, this,
+            [this](int n) { this->session.set_step_count(n); });
+    record_inputs();
     add_plot_export(*this, QStringLiteral("binomial_lattice"), [this] { return numbers_table(); });
     theory_line();
-    convergence_.reset(create_form<TBinomialConvergenceForm>(*this));
+    convergence_.reset(create_form<TBinomialConvergenceForm>(session));
+    convergence_->set_source(*this);
     add_convergence_key(*this, [this] { convergence_->open(); });
     client()->setToolTip(legend() + QLatin1Char('\n') + client()->toolTip());
 }
@@ -124,120 +131,6 @@ void TBinomialForm::FormCreate() {
     set_window_state(*this, state_table());
 }
 
-// Every control a user sets, under the key a lesson stores it by. A step of a number box, and a
-// load, redraw as "Refresh" does; a step of T, μ or σ first recalibrates u and d when "Auto adjust"
-// is on, as a change of n does. The step count's own change handler runs merged in the same way.
-WindowState TBinomialForm::state_table() {
-    const auto refresh = [this] { Button1Click(); };
-    const auto recalibrate = [this] { calibration_changed(); };
-    WindowState state;
-    state.number(Edit1, QStringLiteral("T"), NumberRange::positive(), recalibrate)
-        .whole(SpinEdit1, QStringLiteral("n"), [this] { SpinEdit1Change(); })
-        .number(Edit2, QStringLiteral("u"), NumberRange::positive(), refresh)
-        .number(Edit3, QStringLiteral("d"), NumberRange::positive(), refresh)
-        .number(Edit4, QStringLiteral("S0"), NumberRange::positive(), refresh)
-        .number(Edit6, QStringLiteral("r"), NumberRange::any(), refresh)
-        .number(Edit8, QStringLiteral("mu"), NumberRange::any(), recalibrate)
-        .number(Edit9, QStringLiteral("sigma"), NumberRange::positive(), recalibrate)
-        .check(CheckBox2, QStringLiteral("auto_adjust"))
-        .choice(RadioGroup1, QStringLiteral("display"))
-        .choice(RadioGroup2, QStringLiteral("option_type"))
-        .number(Edit5, QStringLiteral("K"), NumberRange::at_least(0), refresh)
-        .number(Edit7, QStringLiteral("L"), NumberRange::at_least(0), refresh)
-        .check(CheckBox3, QStringLiteral("american"))
-        .choice(RadioGroup3, QStringLiteral("scroll_type"))
-        .after_load(refresh);
-    return state;
-}
-
-// What each control means: its tooltip, its accessible description and its name on the help
-// page and in a saved picture's caption.
-std::vector<ControlHelp> TBinomialForm::help_table() {
-    const auto entry = [](QWidget* control, const QString& name, const QString& text,
-                          const QStringList& items = {}, bool parameter = true) {
-        return ControlHelp{control, name, text, items, {}, parameter};
-    };
-    return {
-        entry(Edit1, QStringLiteral("T"),
-              QStringLiteral("term of the lattice T, years, > 0: n steps of dt = T / n")),
-        entry(SpinEdit1, QStringLiteral("n"),
-              QStringLiteral("number of time steps n, 1 .. 100: dt = T / n, node (i, j) at time "
-                             "i dt")),
-        entry(Edit2, QStringLiteral("u"),
-              QStringLiteral("factor of an up move u, > 0 and \u2260 d: S(i, j) = S0 "
-                             "u^(i\u2212j) d^j; q = (e^(r dt) \u2212 d) / (u \u2212 d)")),
-        entry(Edit3, QStringLiteral("d"),
-              QStringLiteral("factor of a down move d, > 0 and \u2260 u; q lies in [0, 1] when "
-                             "d \u2264 e^(r dt) \u2264 u: S(i, j) = S0 u^(i\u2212j) d^j")),
-        entry(Edit4, QStringLiteral("S0"),
-              QStringLiteral("share price at time 0 S0, > 0: the root of the lattice")),
-        entry(Edit6, QStringLiteral("r"),
-              QStringLiteral("riskless rate r, per year, continuously compounded: one step "
-                             "discounts by e^(\u2212r dt); q = (e^(r dt) \u2212 d) / "
-                             "(u \u2212 d)")),
-        entry(Edit8, QStringLiteral("\u03bc"),
-              QStringLiteral("drift \u03bc of ln S, per year, for Calc u,d and Auto adjust: "
-                             "u = e^(\u03c3\u221adt + \u03bc dt), d = e^(\u03bc dt \u2212 "
-                             "\u03c3\u221adt)")),
-        entry(Edit9, QStringLiteral("\u03c3"),
-              QStringLiteral("volatility \u03c3 of ln S, per year, > 0, for Calc u,d and Auto "
-                             "adjust (u = e^(\u03c3\u221adt + \u03bc dt)) and the "
-                             "Black\u2013Scholes value of the theory line")),
-        entry(CheckBox2, QStringLiteral("Auto adjust"),
-              QStringLiteral("on: every change of n, and every step of T, \u03bc or \u03c3, "
-                             "first recomputes u and d from \u03bc, \u03c3, T and n, as Calc "
-                             "u,d does")),
-        entry(Button1, QStringLiteral("Refresh"),
-              QStringLiteral("draws the lattice again with the numbers in the boxes, then the "
-                             "distribution window"),
-              {}, false),
-        entry(Button2, QStringLiteral("Calc u,d"),
-              QStringLiteral("writes u = e^(\u03c3\u221adt + \u03bc dt) and d = e^(\u03bc dt "
-                             "\u2212 \u03c3\u221adt), dt = T / n, into their boxes"),
-              {}, false),
-        entry(RadioGroup1, QStringLiteral("Display"),
-              QStringLiteral("what each node's label shows"),
-              {QStringLiteral("share price S(i, j) = S0 u^(i\u2212j) d^j"),
-               QStringLiteral("option value V(i, j) = e^(\u2212r dt) (q V(i+1, j) + (1 \u2212 "
-                              "q) V(i+1, j+1))"),
-               QStringLiteral("hedge ratio H(i, j) = (V(i+1, j) \u2212 V(i+1, j+1)) / "
-                              "(S(i+1, j) \u2212 S(i+1, j+1)), shares held over the next step"),
-               QStringLiteral("probability of the node with up and down equally likely, "
-                              "P(i, j) = C(i, j) 0.5^i; mean and sd of S at expiry under P"),
-               QStringLiteral("risk-neutral probability of the node, Q(i, j) = C(i, j) "
-                              "q^(i\u2212j) (1 \u2212 q)^j; mean and sd of S at expiry under Q"),
-               QStringLiteral("Radon\u2013Nikodym derivative dQ/dP = Q(i, j) / P(i, j)")}),
-        entry(RadioGroup2, QStringLiteral("Option type"),
-              QStringLiteral("the option valued on the lattice, by its payoff at expiry"),
-              {QStringLiteral("call: pays max(S \u2212 K, 0) at expiry"),
-               QStringLiteral("put: pays max(K \u2212 S, 0) at expiry"),
-               QStringLiteral("binary: pays 1 if S \u2265 K at expiry, else 0"),
-               QStringLiteral("binary band: pays 1 if K \u2264 S \u2264 L at expiry, else 0 "
-                              "(L in the K2 box)")}),
-        entry(Edit5, QStringLiteral("K"),
-              QStringLiteral("strike K, in units of the share price: call max(S \u2212 K, 0), "
-                             "put max(K \u2212 S, 0), binaries from K up")),
-        entry(Edit7, QStringLiteral("K2"),
-              QStringLiteral("upper strike L of Binary [K, L], \u2265 K: pays 1 if K \u2264 S "
-                             "\u2264 L at expiry")),
-        entry(CheckBox3, QStringLiteral("American"),
-              QStringLiteral("on: the holder may exercise at any node, V = max(e^(\u2212r dt) "
-                             "(q V_up + (1 \u2212 q) V_down), payoff(S)); exercise nodes are "
-                             "drawn as cyan squares. Offered for calls and puts only: a binary "
-                             "exercised early would be another option")),
-        entry(CheckBox1, QStringLiteral("log scale"),
-              QStringLiteral("logarithms of the prices and values in the labels; not offered "
-                             "in this window, so it stays off"),
-              {}, false),
-        entry(RadioGroup3, QStringLiteral("Scroll type"),
-              QStringLiteral("what the mouse wheel zooms; a drag pans both axes"),
-              {QStringLiteral("the wheel zooms time and price"),
-               QStringLiteral("the wheel zooms only time (x axis)"),
-               QStringLiteral("the wheel zooms only the share price (y axis)")},
-              false),
-    };
-}
-
 QString TBinomialForm::legend() {
     return QStringLiteral("Red line: forward price S0 e^(r t); blue line: strike K; grey boxes: "
                           "nodes, green lines: branches; yellow labels: the Display value; cyan "
@@ -248,6 +141,7 @@ void TBinomialForm::FormPaint() {
     // The canvas keeps the 12-point bold face of the last node label; the axes are written in
     // the canvas's own.
     canvas().font = axes_font_;
+    record_inputs();
     theory_line().begin();
     draw_standard_axes();
     // The convergence chart follows every paint, also one stopped by a bad box: it then says
@@ -303,14 +197,6 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
             form_.draw_exercise_box(x_, y_);
     }
 
-    void terminal(int j, double S, double P, double Q) override {
-        if (DistributionForm == nullptr)
-            return;
-        DistributionForm->terminal_price[j] = S;
-        DistributionForm->terminal_p[j] = P;
-        DistributionForm->terminal_q[j] = Q;
-    }
-
     void label(const LatticeNode& node) override {
         double value = 0;
         int decimals = 3;
@@ -352,7 +238,7 @@ class TBinomialForm::NodePainter : public LatticeVisitor {
   private:
     // The price of a node of the column not yet visited, S0 u^ups d^downs.
     double predecessor(int ups, int downs) const {
-        return checked_double(form_.lattice_->price_of(ups, downs));
+        return checked_double(form_.session.lattice().price_of(ups, downs));
     }
 
     TBinomialForm& form_;
@@ -421,7 +307,7 @@ void TBinomialForm::draw_branch(int x0, int y0, int x1, int y1) {
 void TBinomialForm::refresh_screen() {
     label_bold = true;
     label_font_size = 12;
-    drawn_parameters_.reset();
+    session.forget_applied();
 
     LatticeParameters p;
     p.T = str_to_float(Edit1->text());
@@ -445,8 +331,7 @@ void TBinomialForm::refresh_screen() {
     const int mode = RadioGroup1->item_index();
     node_count = p.n + 1;
     NodePainter painter(*this, p, mode);
-    lattice_->evaluate(p, painter);
-    drawn_parameters_ = p;
+    session.evaluate(p, painter);
 
     const bool measure_mode =
         mode == p_measure_mode || mode == q_measure_mode || mode == dq_dp_mode;
@@ -475,15 +360,39 @@ void TBinomialForm::draw_growth_curve(const LatticeParameters& p, double dt) {
 }
 
 CsvTable TBinomialForm::numbers_table() const {
-    if (!drawn_parameters_)
-        throw Exception("There are no numbers to save: the lattice has not been drawn completely");
-    return lattice_csv(*drawn_parameters_);
+    return session.lattice_table();
+}
+
+void TBinomialForm::record_inputs() {
+    session.set_step_count(SpinEdit1->value());
+    record_chart_inputs();
+}
+
+// In the order the chart has always read them, so that of two bad boxes it names the same one.
+void TBinomialForm::record_chart_inputs() {
+    ConvergenceSetting s;
+    try {
+        s.lattice.T = str_to_float(Edit1->text());
+        s.lattice.S0 = str_to_float(Edit4->text());
+        s.lattice.r = str_to_float(Edit6->text());
+        s.lattice.K = str_to_float(Edit5->text());
+        s.lattice.L = str_to_float(Edit7->text());
+        s.m = str_to_float(Edit8->text());
+        s.s = str_to_float(Edit9->text());
+    } catch (const std::exception& e) {
+        session.set_chart_inputs_error(e.what());
+        return;
+    }
+    s.lattice.option = option_type_of(RadioGroup2->item_index());
+    s.lattice.american = CheckBox3->checked() && american_offered();
+    s.hedge = RadioGroup1->item_index() == hedge_display;
+    session.set_chart_inputs(s);
 }
 
 void TBinomialForm::show_statistics(int display_mode) {
-    node_count = lattice_->steps() + 1;
+    node_count = session.lattice().steps() + 1;
     const Measure measure = display_mode == p_measure_mode ? Measure::P : Measure::Q;
-    const auto stats = lattice_->terminal_statistics(measure, CheckBox1->checked());
+    const auto stats = session.lattice().terminal_statistics(measure, CheckBox1->checked());
     // With T <= 0 no terminal column exists, so there is nothing to summarise.
     const QString mean = stats ? float_to_fixed(stats->mean, 6, 4) : no_value;
     const QString sd = stats ? float_to_fixed(stats->sd, 6, 4) : no_value;

@@ -23,8 +23,8 @@ class WindowState;
 
 // The binomial lattice drawn in the plane of time (years) against share price: a box per node,
 // branches to its predecessors, a label by the display mode, the forward growth curve
-// S0 e^(r t) and the strike line. Every paint evaluates the whole lattice afresh and hands the
-// terminal column to the distribution window.
+// S0 e^(r t) and the strike line. Every paint evaluates the whole lattice afresh in the
+// session, whose terminal column the distribution window shows.
 class TBinomialForm : public TAbstractForm {
     Q_OBJECT
 
@@ -118,13 +118,12 @@ class TBinomialForm : public TAbstractForm {
     void draw_branch(int x0, int y0, int x1, int y1);
     void show_statistics(int display_mode);
     void repaint_distribution();
+    // Hands the session what the controls hold: the step count and the chart's inputs.
+    void record_inputs();
+    void record_chart_inputs();
 
-    std::unique_ptr<Lattice> lattice_;
     // The canvas's font before any node label set its own: the axes are written in it.
     CanvasFont axes_font_;
-    // The parameters of the last evaluation that ran to its end; none while one is under way or
-    // after one stopped by an error.
-    std::optional<LatticeParameters> drawn_parameters_;
     std::unique_ptr<TBinomialConvergenceForm> convergence_;
 };
 

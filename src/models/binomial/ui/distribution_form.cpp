@@ -1,9 +1,6 @@
 #include "models/binomial/ui/distribution_form.h"
 #include "models/binomial/model/binomial_session.h"
 
-#include "models/binomial/model/binomial_csv.h"
-#include "models/binomial/model/lattice.h"
-#include "models/binomial/ui/binomial_form.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
 #include "platform/controls.h"
@@ -88,46 +85,43 @@ std::vector<ControlHelp> TDistributionForm::help_table() {
     };
 }
 
-int TDistributionForm::step_count() const {
-    return BinomialForm != nullptr ? clamp_step_count(BinomialForm->SpinEdit1->value()) : 1;
-}
-
 void TDistributionForm::FormPaint() {
     draw_standard_axes();
     min_x = 1e10;
     max_x = -1e10;
     max_probability = 0;
 
-    const int n = step_count();
+    const int n = session.step_count();
+    const TerminalTables& t = session.terminal();
     // Before the lattice has been evaluated the tables hold only zeros: no distribution yet.
-    if (!has_probability_mass(terminal_p, terminal_q, n)) {
+    if (!session.has_distribution()) {
         Label1->set_caption(QStringLiteral("Mean P = ") + mean_text(std::nullopt));
         Label2->set_caption(QStringLiteral("Mean Q = ") + mean_text(std::nullopt));
         return;
     }
 
     const bool logarithmic = CheckBox1->checked();
-    const TerminalSummary s = scan_terminal_points(terminal_price, terminal_p, terminal_q, n,
-                                                   logarithmic, [this](const TerminalPoint& pt) {
-                                                       drawcross(p_colour(), 3, pt.x, pt.p);
-                                                       drawcross(q_colour(), 3, pt.x, pt.q);
-                                                   });
+    const TerminalSummary s =
+        scan_terminal_points(t.price, t.p, t.q, n, logarithmic, [this](const TerminalPoint& pt) {
+            drawcross(p_colour(), 3, pt.x, pt.p);
+            drawcross(q_colour(), 3, pt.x, pt.q);
+        });
     min_x = s.min_x;
     max_x = s.max_x;
     max_probability = s.max_probability;
     Label1->set_caption(QStringLiteral("Mean P = ") + mean_text(weighted_mean(s.sum_px, s.sum_p)));
     Label2->set_caption(QStringLiteral("Mean Q = ") + mean_text(weighted_mean(s.sum_qx, s.sum_q)));
 
-    draw_polyline(terminal_p, p_colour(), n, logarithmic);
-    draw_polyline(terminal_q, q_colour(), n, logarithmic);
+    draw_polyline(t.price, t.p, p_colour(), n, logarithmic);
+    draw_polyline(t.price, t.q, q_colour(), n, logarithmic);
 }
 
 // From the all-up node (right) to the all-down node (left).
-void TDistributionForm::draw_polyline(const double* probability, int colour, int n,
-                                      bool logarithmic) {
-    moveto(terminal_x(terminal_price[0], logarithmic), probability[0]);
+void TDistributionForm::draw_polyline(const double* price, const double* probability, int colour,
+                                      int n, bool logarithmic) {
+    moveto(terminal_x(price[0], logarithmic), probability[0]);
     for (int j = 1; j <= n; ++j)
-        lineto(colour, 2, terminal_x(terminal_price[j], logarithmic), probability[j]);
+        lineto(colour, 2, terminal_x(price[j], logarithmic), probability[j]);
 }
 
 void TDistributionForm::Button1Click() {
@@ -149,10 +143,7 @@ void TDistributionForm::Button1Click() {
 }
 
 CsvTable TDistributionForm::numbers_table() const {
-    const int n = step_count();
-    if (!has_probability_mass(terminal_p, terminal_q, n))
-        throw Exception("There are no numbers to save: the lattice has not been evaluated yet");
-    return terminal_distribution_csv(terminal_price, terminal_p, terminal_q, n);
+    return session.distribution_table();
 }
 
 // The points move to the logarithm of the price and back, and the means with them.

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "models/binomial/model/terminal_distribution.h"
+#include "models/binomial/model/binomial_session.h"
 #include "platform/control_help.h"
 #include "plot/abstract_form.h"
 
 #include <vector>
 
-class BinomialSession;
 class CsvTable;
 class PushButton;
 class CheckBox;
@@ -16,7 +15,7 @@ class RadioGroup;
 
 // The distribution of the binomial lattice's terminal share price: a cross per terminal node at
 // (price, probability) under P (grey) and Q (red), each set joined by a polyline, and the mean
-// price under each measure. Its tables are written by the binomial window's evaluation.
+// price under each measure, from the session's terminal tables and step count.
 class TDistributionForm : public TAbstractForm {
     Q_OBJECT
 
@@ -32,9 +31,6 @@ class TDistributionForm : public TAbstractForm {
     Label* Label1;           // mean under P
     Label* Label2;           // mean under Q
 
-    double terminal_price[terminal_table_size] = {};
-    double terminal_p[terminal_table_size] = {};
-    double terminal_q[terminal_table_size] = {};
     // The extent of what the last paint drew, for "Fit axes to graph".
     double max_probability = 0;
     double min_x = 0;
@@ -51,9 +47,8 @@ class TDistributionForm : public TAbstractForm {
     CsvTable numbers_table() const;
 
   private:
-    // The binomial window's step count, kept in range.
-    int step_count() const;
-    void draw_polyline(const double* probability, int colour, int n, bool logarithmic);
+    void draw_polyline(const double* price, const double* probability, int colour, int n,
+                       bool logarithmic);
 };
 
 extern TDistributionForm* DistributionForm;

@@ -1,6 +1,6 @@
 #include "models/fdm/ui/fdm_convergence_form.h"
 
-#include "models/fdm/ui/fdm_form.h"
+#include "models/fdm/model/fdm_session.h"
 
 #include "numeric/black_scholes.h"
 #include "numeric/colour.h"
@@ -27,17 +27,12 @@ QString order_words(const QString& x_name, const std::optional<double>& order) {
     return text;
 }
 
-bool same_inputs(const FdmParameters& a, const FdmParameters& b) {
-    return a.T == b.T && a.S0 == b.S0 && a.dS == b.dS && a.i == b.i && a.sigma == b.sigma &&
-           a.K == b.K && a.L == b.L && a.type == b.type;
-}
 } // namespace
 
-TFdmConvergenceForm::TFdmConvergenceForm(TFDMform& source)
+TFdmConvergenceForm::TFdmConvergenceForm(FdmSession& session)
     : ConvergenceForm(QStringLiteral("Finite difference convergence"),
                       QStringLiteral("finite_difference_convergence"), 64, 1000, 560),
-      source_(source) {
-    set_source(source);
+      session_(session) {
     QWidget* p = TopPanel;
     RadioGroup1 =
         new RadioGroup(p, 8, 0, 121, 60, QStringLiteral("Chart"),
@@ -76,26 +71,24 @@ void TFdmConvergenceForm::FormCreate() {
     set_help_page(*this, QStringLiteral("finite_difference_convergence.html"));
 }
 
+const FdmSweepResult& TFdmConvergenceForm::kept_sweep() {
+    return session_.sweep(RadioGroup1->item_index() == against_dt ? FdmSweep::time_step
+                                                                  : FdmSweep::price_step);
+}
+
 const FdmConvergence& TFdmConvergenceForm::sweep_result() {
-    const FdmParameters p = source_.read_parameters();
-    const int kind = RadioGroup1->item_index() == against_dt ? 1 : 0;
-    std::optional<Cached>& cached = cache_[kind];
-    if (!cached || !same_inputs(cached->p, p)) {
-        cached.reset();
-        cached =
-            Cached{p, fdm_convergence(p, kind == 1 ? FdmSweep::time_step : FdmSweep::price_step)};
-    }
-    return cached->result;
+    return kept_sweep().result;
 }
 
 void TFdmConvergenceForm::forget_sweeps() {
-    cache_[0].reset();
-    cache_[1].reset();
+    session_.forget_sweeps();
 }
 
 ConvergenceChart TFdmConvergenceForm::compute() {
-    const FdmConvergence& sweep = sweep_result();
-    const FdmParameters& p = cache_[sweep.sweep == FdmSweep::time_step ? 1 : 0]->p;
+    const FdmSweepResult& kept = kept_sweep();
+    const FdmConvergence& sweep = kept.result;
+    // The parameters the sweep was computed from, which may be an earlier paint's.
+    const FdmParameters& p = kept.p;
     const bool errors = RadioGroup2->item_index() != show_value;
     const bool in_dt = sweep.sweep == FdmSweep::time_step;
 

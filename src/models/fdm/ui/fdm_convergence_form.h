@@ -7,18 +7,20 @@
 #include <vector>
 
 class RadioGroup;
-class TFDMform;
+class FdmSession;
+struct FdmSweepResult;
 struct ControlHelp;
 
 // The finite-difference window's convergence chart: the value at S0 of the explicit, implicit and
 // Crank-Nicolson grids against dS or against dt (fdm_convergence.h), as the error from
-// Black-Scholes on log-log axes or as the values beside the Black-Scholes line. It reads the
-// finite-difference window's parameters whenever that window repaints.
+// Black-Scholes on log-log axes or as the values beside the Black-Scholes line. It computes
+// from the parameters the finite-difference window recorded in the session, whenever that
+// window repaints.
 class TFdmConvergenceForm : public ConvergenceForm {
     Q_OBJECT
 
   public:
-    explicit TFdmConvergenceForm(TFDMform& source);
+    explicit TFdmConvergenceForm(FdmSession& session);
 
     RadioGroup* RadioGroup1; // "Chart": against dS, against dt
     RadioGroup* RadioGroup2; // "Show": error, value
@@ -33,12 +35,7 @@ class TFdmConvergenceForm : public ConvergenceForm {
 
   private:
     std::vector<ControlHelp> help_table();
-    TFDMform& source_;
-    // The last sweep of each kind with the parameters it was computed for: a repaint of the
-    // source that changed none of them (a zoom, a pan) costs no new grids.
-    struct Cached {
-        FdmParameters p;
-        FdmConvergence result;
-    };
-    std::optional<Cached> cache_[2];
+    // The session's sweep of the kind "Chart" shows.
+    const FdmSweepResult& kept_sweep();
+    FdmSession& session_;
 };

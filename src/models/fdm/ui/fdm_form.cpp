@@ -1,7 +1,6 @@
 #include "models/fdm/ui/fdm_form.h"
 #include "models/fdm/model/fdm_session.h"
 
-#include "models/fdm/model/fdm_csv.h"
 #include "models/fdm/model/fdm_monte_carlo.h"
 #include "models/fdm/ui/fdm_convergence_form.h"
 #include "models/fdm/ui/fdm_theory_ui.h"
@@ -93,6 +92,10 @@ TFDMform::TFDMform(FdmSession& session)
     RadioGroup3->OnClick = [this] { RadioGroup3Click(); };
     theory_line();
     add_convergence_key(*this, [this] { convergence_form().open(); });
+    // The session follows the boxes as they are typed in, and again at every paint.
+    for (EditBox* box : {Edit1, Edit8, Edit4, Edit2, Edit6, Edit3, Edit5, Edit7, Edit9, Edit10})
+        box->OnChange = [this] { record_inputs(); };
+    record_inputs();
 }
 
 TFDMform::~TFDMform() = default;
@@ -213,12 +216,15 @@ WindowState TFDMform::state_table() {
 }
 
 TFdmConvergenceForm& TFDMform::convergence_form() {
-    if (!convergence_)
-        convergence_.reset(create_form<TFdmConvergenceForm>(*this));
+    if (!convergence_) {
+        convergence_.reset(create_form<TFdmConvergenceForm>(session));
+        convergence_->set_source(*this);
+    }
     return *convergence_;
 }
 
 void TFDMform::FormPaint() {
+    record_inputs();
     theory_line().begin();
     draw_standard_axes();
     // The convergence window follows every repaint, also one stopped by a bad box (it then says
@@ -232,6 +238,14 @@ void TFDMform::FormPaint() {
     }
     if (convergence_)
         convergence_->source_changed();
+}
+
+void TFDMform::record_inputs() {
+    try {
+        session.set_inputs(read_parameters());
+    } catch (const std::exception& e) {
+        session.set_inputs_error(e.what());
+    }
 }
 
 FdmParameters TFDMform::read_parameters() const {
@@ -289,23 +303,17 @@ void TFDMform::show_method_controls() {
 }
 
 void TFDMform::refresh_screen() {
-    drawn_parameters_.reset();
+    session.forget_applied();
     const FdmParameters p = read_parameters();
     const int display = RadioGroup1->item_index();
     std::optional<FdmNode> root;
-    for (BoundaryColumn& column : boundary_)
-        column = BoundaryColumn{};
-    previous_node_.reset();
-    solve_grid(p, [&](const FdmNode& node) {
+    session.solve(p, [&](const FdmNode& node) {
         draw_node(node, display);
-        if (p.american)
-            note_boundary(node);
         if (node.k == 0)
             root = node;
     });
     if (p.american)
         draw_boundary();
-    drawn_parameters_ = p;
 
     FdmTheoryExtras extras;
     if (p.american) {
@@ -338,38 +346,21 @@ void TFDMform::draw_node(const FdmNode& node, int display) {
     draw_label(node.t, node.S, shown);
 }
 
-void TFDMform::note_boundary(const FdmNode& node) {
-    // The nodes of a column arrive from the highest price down.
-    if (previous_node_ && previous_node_->k == node.k &&
-        previous_node_->exercised != node.exercised) {
-        // Exercised below a held node: a region below the boundary (a put's).
-        const int edge = node.exercised ? 0 : 1;
-        BoundaryColumn& column = boundary_[node.k];
-        if (!column.found[edge]) {
-            column.t = node.t;
-            column.S[edge] = (previous_node_->S + node.S) / 2;
-            column.found[edge] = true;
-        }
-    }
-    previous_node_ = node;
-}
-
 // Joins the boundary points of neighbouring columns; a column where the shown nodes are all
 // exercised or all held breaks the line.
 void TFDMform::draw_boundary() {
+    const ExerciseBoundary& boundary = session.boundary();
     for (int k = 0; k < fdm_max_steps; ++k)
         for (int edge = 0; edge < 2; ++edge) {
-            const BoundaryColumn& a = boundary_[k];
-            const BoundaryColumn& b = boundary_[k + 1];
+            const ExerciseBoundary::Column& a = boundary.column(k);
+            const ExerciseBoundary::Column& b = boundary.column(k + 1);
             if (a.found[edge] && b.found[edge])
                 drawline(boundary_colour, 2, a.t, a.S[edge], b.t, b.S[edge]);
         }
 }
 
 CsvTable TFDMform::numbers_table() const {
-    if (!drawn_parameters_)
-        throw Exception("There are no numbers to save: the grid has not been drawn completely");
-    return fdm_grid_csv(*drawn_parameters_);
+    return session.grid_table();
 }
 
 void TFDMform::draw_label(double x, double y, double value) {

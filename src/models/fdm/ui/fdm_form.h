@@ -87,25 +87,15 @@ class TFDMform : public TAbstractForm {
     std::vector<ControlHelp> help_table();
     WindowState state_table();
     std::unique_ptr<TFdmConvergenceForm> convergence_;
-    // The parameters of the last grid solved to its end; none while one is under way or after
-    // one stopped by an error.
-    std::optional<FdmParameters> drawn_parameters_;
+    // Hands the session the parameters the controls hold, or why they do not read.
+    void record_inputs();
     // Shows the theta or runs box for the chosen method and offers American exercise where it
     // is valued (calls and puts on a grid).
     void show_method_controls();
     bool american_offered() const;
     void draw_node(const FdmNode& node, int display);
-    // The early-exercise boundary: in each time column, the midpoint between the shown nodes
-    // where exercising and holding meet, one for a region below (edge 0) and one above (edge 1).
-    void note_boundary(const FdmNode& node);
+    // The session's early-exercise boundary of the grid just solved, as an orange line.
     void draw_boundary();
-    struct BoundaryColumn {
-        double t = 0;
-        double S[2] = {0, 0};
-        bool found[2] = {false, false};
-    };
-    BoundaryColumn boundary_[fdm_max_steps + 1];
-    std::optional<FdmNode> previous_node_;
     // The value with 2 decimals, black on a white box, from the point's column and centred on
     // its row.
     void draw_label(double x, double y, double value);
