@@ -2,7 +2,6 @@
 // live run it posts, and the repaint of a 100 000-step path from the picture's random numbers.
 // Up and Down alternate, so the value stays next to its start.
 
-#include "held_session.h"
 #include "models/brownian/model/brownian_session.h"
 #include "models/brownian/ui/brownian_form.h"
 #include "platform/controls.h"
@@ -16,9 +15,11 @@
 
 namespace {
 
+// The window over a session of its own, as the program makes them, for the whole program.
 TBrownianForm* window() {
+    static BrownianSession session;
     static TBrownianForm* form = [] {
-        TBrownianForm* f = create_form<TBrownianForm>(held_session<BrownianSession>());
+        TBrownianForm* f = create_form<TBrownianForm>(session);
         BrownianForm = f;
         f->show_form();
         f->activateWindow();

@@ -1,7 +1,6 @@
 // Repaint times of the Brownian path window: one new path per repaint, from the default 51 steps
 // up to a path near the 10^7-step limit of one view.
 
-#include "held_session.h"
 #include "models/brownian/model/brownian_path.h"
 #include "models/brownian/model/brownian_session.h"
 #include "models/brownian/ui/brownian_form.h"
@@ -18,9 +17,11 @@
 
 namespace {
 
+// The window over a session of its own, as the program makes them, for the whole program.
 TBrownianForm* window() {
+    static BrownianSession session;
     static TBrownianForm* form = [] {
-        TBrownianForm* f = create_form<TBrownianForm>(held_session<BrownianSession>());
+        TBrownianForm* f = create_form<TBrownianForm>(session);
         BrownianForm = f;
         f->show_form();
         return f;

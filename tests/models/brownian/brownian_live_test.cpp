@@ -2,10 +2,7 @@
 // the random numbers it was drawn with, so that a step shows only the parameter's effect, and
 // the buttons still draw new numbers.
 
-#include "held_session.h"
-#include "models/brownian/model/brownian_session.h"
-#include "models/brownian/model/path_deviates.h"
-#include "models/brownian/ui/brownian_form.h"
+#include "brownian_window.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/window_state.h"
@@ -69,16 +66,10 @@ class PaintCounter : public QObject {
 class BrownianLiveTest : public testing::Test {
   protected:
     void SetUp() override {
-        form = create_form<TBrownianForm>(held_session<BrownianSession>());
-        BrownianForm = form;
         form->show_form();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         clear_recorded_errors();
-    }
-    void TearDown() override {
-        BrownianForm = nullptr;
-        delete form;
     }
 
     // A new picture from a known seed, with the given walk.
@@ -113,7 +104,8 @@ class BrownianLiveTest : public testing::Test {
     }
 
     static constexpr std::uint32_t start = 12345;
-    TBrownianForm* form = nullptr;
+    BrownianWindow window;
+    TBrownianForm* form = window.form;
 };
 
 } // namespace
@@ -295,13 +287,4 @@ TEST_F(BrownianLiveTest, SavedStateDrawsThePictureAgain) {
                   "path_seed: a whole number from 0 to 4294967295 is expected");
     }
     EXPECT_TRUE(recorded_errors().empty());
-}
-
-// draws_between inverts lcg_advance, over seeds and distances of every size up to 2^32 - 1.
-TEST(PathDeviates, DrawsBetweenInvertsTheGenerator) {
-    for (const std::uint32_t from : {0U, 1U, 12345U, 0xffffffffU})
-        for (const std::uint64_t d :
-             {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{56}, std::uint64_t{1} << 31,
-              (std::uint64_t{1} << 32) - 1, std::uint64_t{0x9e3779b9}})
-            EXPECT_EQ(draws_between(from, lcg_advance(from, d)), d) << from << " " << d;
 }

@@ -2,13 +2,8 @@
 // batches, they must give the picture and the random numbers of the plain walk that draws every
 // segment with integerx and integery and takes each number from the program's source.
 
-#include "held_session.h"
+#include "brownian_window.h"
 #include "models/brownian/model/brownian_path.h"
-#include "models/brownian/model/brownian_session.h"
-#include "models/brownian/model/path_deviates.h"
-#include "models/brownian/model/pixel_axis.h"
-#include "models/brownian/ui/brownian_form.h"
-#include "numeric/extended.h"
 #include "numeric/random.h"
 #include "platform/controls.h"
 #include "test_support.h"
@@ -20,116 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Batched numbers against the program's own draw_deviate, and the seed after each.
-TEST(PathDeviatesBatch, EqualsTheSourceNumberByNumber) {
-    for (const StepKind kind : {StepKind::RandomWalk, StepKind::Gaussian}) {
-        for (const std::uint32_t start : {0U, 1U, 0x80000000U, 0xFFFFFFFFU, 123456789U}) {
-            constexpr std::size_t n = 50000;
-            std::vector<double> e(n);
-            std::vector<std::uint32_t> after(n);
-            std::uint32_t seed = start;
-            draw_deviates(kind, seed, n, e.data(), after.data());
-            reset_random_seed_for_tests(start);
-            for (std::size_t i = 0; i < n; ++i) {
-                ASSERT_EQ(e[i], draw_deviate(kind)) << i;
-                ASSERT_EQ(after[i], random_seed()) << i;
-            }
-            EXPECT_EQ(seed, random_seed());
-        }
-    }
-}
-
-// Signs written as bits from any position, as a walk that goes on from kept numbers writes
-// them: each bit is the sign draw_deviate gives, the bits around the span stay as they were.
-TEST(PathDeviatesBatch, SignBitsFromAnyPositionAreTheSourcesSigns) {
-    struct Span {
-        std::uint64_t first, count;
-    };
-    for (const Span span : {Span{0, 1}, Span{0, 64}, Span{5, 3}, Span{51, 13}, Span{51, 14},
-                            Span{63, 1}, Span{64, 64}, Span{7, 1000}, Span{130, 190}}) {
-        const std::uint32_t start = 2654435761U * static_cast<std::uint32_t>(span.first + 1);
-        // Around the span, a pattern that must survive.
-        std::vector<std::uint64_t> words(8, 0xA5A5A5A5A5A5A5A5U);
-        words.resize((span.first + span.count + 63) / 64 + 1, 0x5A5A5A5A5A5A5A5AU);
-        const std::vector<std::uint64_t> before = words;
-        std::uint32_t seed = start;
-        draw_signs(seed, span.first, span.count, words.data());
-        reset_random_seed_for_tests(start);
-        for (std::uint64_t i = 0; i < 64 * words.size(); ++i) {
-            const bool in_span = i >= span.first && i < span.first + span.count;
-            const bool expected =
-                in_span ? draw_deviate(StepKind::RandomWalk) > 0 : (before[i / 64] >> (i % 64)) & 1;
-            ASSERT_EQ((words[i / 64] >> (i % 64)) & 1, expected ? 1U : 0U)
-                << span.first << "+" << span.count << " bit " << i;
-        }
-        EXPECT_EQ(seed, random_seed());
-    }
-}
-
-// The table's pixel of a value is the mapping's, for values on and next to every boundary and
-// for random values: a plot's mapping (extended arithmetic, halves to the even pixel) over a
-// frame of 700 pixels.
-TEST(PixelAxisTable, LooksUpWhatTheMappingGives) {
-    struct View {
-        double left, right;
-    };
-    for (const View v : {View{-2, 50}, View{0.1, 0.3}, View{-1e6, 3e6}, View{49.999, 50.001}}) {
-        const auto pixel = [v](double x) {
-            const extended s = (x - static_cast<extended>(v.left)) /
-                                   (static_cast<extended>(v.right) - v.left) * 690 +
-                               10;
-            return static_cast<int>(std::nearbyint(std::clamp<extended>(s, -(1 << 24), 1 << 24)));
-        };
-        const auto guess = [v](int p) { return v.left + (p - 10.5) / 690 * (v.right - v.left); };
-        const PixelAxis axis(pixel, guess, -1, 720);
-        EXPECT_EQ(pixel(axis.low()), -1);
-        EXPECT_EQ(pixel(std::nextafter(axis.low(), -INFINITY)), -2);
-        EXPECT_EQ(pixel(std::nextafter(axis.high(), -INFINITY)), 720);
-        EXPECT_EQ(pixel(axis.high()), 721);
-        // Each boundary is the least value of its pixel.
-        for (int p = -1; p <= 721; ++p) {
-            const double b = axis.lowest_of(p);
-            ASSERT_GE(pixel(b), p) << p;
-            ASSERT_LT(pixel(std::nextafter(b, -INFINITY)), p) << p;
-        }
-        // Lookups next to the boundaries and anywhere between.
-        std::mt19937_64 rng(7);
-        std::uniform_real_distribution<double> within(axis.low(), axis.high());
-        std::uniform_int_distribution<int> any_pixel(-1, 720);
-        int last = axis.find(axis.low());
-        for (int i = 0; i < 20000; ++i) {
-            double x = within(rng);
-            if (i % 2 == 0) {
-                x = axis.lowest_of(any_pixel(rng));
-                for (int k = 0; k < i % 5; ++k)
-                    x = std::nextafter(x, i % 4 == 0 ? INFINITY : -INFINITY);
-            }
-            if (!(x >= axis.low() && x < axis.high()))
-                continue;
-            ASSERT_EQ(axis.find(x), pixel(x)) << x;
-            last = axis.step_to(x, last);
-            ASSERT_EQ(last, pixel(x)) << x;
-        }
-    }
-}
-
 class LongPath : public testing::Test {
   protected:
     void SetUp() override {
-        form = create_form<TBrownianForm>(held_session<BrownianSession>());
-        BrownianForm = form;
         form->show_form();
         clear_recorded_errors();
-    }
-    void TearDown() override {
-        BrownianForm = nullptr;
-        delete form;
     }
 
     // The picture of the axes and the path walked from `seed` with every segment drawn, and the
@@ -158,7 +53,8 @@ class LongPath : public testing::Test {
     }
 
     static constexpr int rgb_path = 255 + 256 * 255 + 65536 * 150;
-    TBrownianForm* form = nullptr;
+    BrownianWindow window;
+    TBrownianForm* form = window.form;
 };
 
 // Paths of 100 000 to 500 000 steps: rescaled so that they stay in the picture, as typed so

@@ -1,9 +1,7 @@
 // The Brownian path window: its paths on the canvas, the rescaling buttons, the refused inputs
 // and the redraw on every repaint, zoom and pan.
 
-#include "held_session.h"
-#include "models/brownian/model/brownian_session.h"
-#include "models/brownian/ui/brownian_form.h"
+#include "brownian_window.h"
 #include "numeric/colour.h"
 #include "numeric/extended.h"
 #include "numeric/number_text.h"
@@ -32,15 +30,9 @@ const int axis_colour = rgb(80, 80, 200);
 class BrownianFormTest : public testing::Test {
   protected:
     void SetUp() override {
-        form = create_form<TBrownianForm>(held_session<BrownianSession>());
-        BrownianForm = form;
         form->show_form();
         clear_recorded_errors();
         reset_random_seed_for_tests();
-    }
-    void TearDown() override {
-        BrownianForm = nullptr;
-        delete form;
     }
 
     // The rightmost canvas column holding a path pixel, -1 when there is none.
@@ -68,7 +60,8 @@ class BrownianFormTest : public testing::Test {
         return ~std::uint64_t{0};
     }
 
-    TBrownianForm* form = nullptr;
+    BrownianWindow window;
+    TBrownianForm* form = window.form;
 };
 
 } // namespace
