@@ -204,7 +204,7 @@ TEST_F(HestonWindow, SmoothAppliesOnePassToEveryTableOfTheGrid) {
     EXPECT_TRUE(form->session.table(0, 0)->is_smoothed);
     // A new run shows its tables raw again.
     monte_carlo(40);
-    EXPECT_FALSE(t.is_smoothed);
+    EXPECT_FALSE(form->session.table(1, 1)->is_smoothed);
 }
 
 TEST_F(HestonWindow, CancelKeepsTheRunsCompletedAndSaysSo) {
