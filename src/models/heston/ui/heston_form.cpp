@@ -179,7 +179,7 @@ void THestonForm::Button1Click() {
 
     // 3. The runs, on worker threads behind the progress dialog. Tables the session makes have
     // one bin per pixel column of the plot as it is now, and are only cleared by later runs.
-    const HestonBins bins{view_left, view_right, static_cast<double>(pixel_width())};
+    const HestonBins bins{view_left, view_right, pixel_width()};
     behind_progress([&](const HestonProgress& progress) { session.sweep(bins, progress); });
 
     // 4. Show the result.
