@@ -9,7 +9,6 @@
 //    and 99999 so that every iteration simulates; a new strike, which values the kept prices
 //    again; and a repaint of the Heston window that changes nothing, which must not simulate.
 
-#include "held_session.h"
 #include "models/heston/model/heston_convergence.h"
 #include "models/heston/model/heston_defaults.h"
 #include "models/heston/model/heston_session.h"
@@ -53,7 +52,8 @@ void BM_StepChart(benchmark::State& state) {
 
 THestonForm* heston_window() {
     static THestonForm* form = [] {
-        THestonForm* f = create_form<THestonForm>(held_session<HestonSession>());
+        // Its session, shared with its convergence chart, lives as long as the program.
+        THestonForm* f = create_form<THestonForm>(*new HestonSession);
         HestonForm = f;
         f->show_form();
         f->convergence->open();

@@ -6,7 +6,6 @@
 // unit from it, and runs the posted live change. Goal: under 16 ms, at scale 1 and with
 // QT_SCALE_FACTOR=2.
 
-#include "held_session.h"
 #include "models/heston/model/heston_session.h"
 #include "models/heston/ui/heston_form.h"
 #include "platform/controls.h"
@@ -22,7 +21,8 @@ namespace {
 
 THestonForm* window() {
     static THestonForm* form = [] {
-        THestonForm* f = create_form<THestonForm>(held_session<HestonSession>());
+        // Its session, shared with its convergence chart, lives as long as the program.
+        THestonForm* f = create_form<THestonForm>(*new HestonSession);
         HestonForm = f;
         f->show_form();
         QApplication::processEvents();
@@ -52,7 +52,7 @@ void step_benchmark(benchmark::State& state, QWidget* control) {
     // The shown table's runs: 100000 once the sweep has filled it.
     const THestonForm* form = window();
     const Tfreq* shown =
-        form->freq_grid[form->rhotrack->position()][form->gammatrack->position()].get();
+        form->session.table(form->rhotrack->position(), form->gammatrack->position());
     state.counters["runs"] = shown != nullptr ? shown->total : 0;
 }
 

@@ -122,7 +122,7 @@ BENCHMARK(BM_InterestTheoryAlone2000Paths)->Arg(0)->Arg(1)->Unit(benchmark::kMic
 // The Heston window after a sweep of the default grid with 2000 runs, at the middle point
 // (rho = 0, gamma = 1).
 void heston_sweep() {
-    if (HestonForm->runs == 2000)
+    if (HestonForm->session.inputs().runs == 2000)
         return;
     HestonForm->nedit->set_text(QStringLiteral("2000"));
     HestonForm->Button1->press();
@@ -139,16 +139,16 @@ void BM_HestonTheoryAlone(benchmark::State& state) {
     HestonForm->repaint_now();
     THestonForm& f = *HestonForm;
     HestonTheoryInputs in;
-    in.model = {
-        f.initial_variance, f.initial_price, f.rate, f.lambda, f.kappa, f.theta, f.h_step, f.tau};
-    in.grid.rho_from = f.rho_from;
-    in.grid.rho_step = f.rho_step;
-    in.grid.gamma_from = f.gamma_from;
-    in.grid.gamma_step = f.gamma_step;
+    const HestonInputs& read = f.session.inputs();
+    in.model = read.model;
+    in.grid.rho_from = read.rho_from;
+    in.grid.rho_step = read.rho_step;
+    in.grid.gamma_from = read.gamma_from;
+    in.grid.gamma_step = read.gamma_step;
     in.rho_index = f.rhotrack->position();
     in.gamma_index = f.gammatrack->position();
     in.strike = 106;
-    const Tfreq& table = *f.freq_grid[in.rho_index][in.gamma_index];
+    const Tfreq& table = *f.session.table(in.rho_index, in.gamma_index);
     for (auto _ : state)
         f.theory_line().show(heston_theory_text(in, table));
 }

@@ -279,7 +279,7 @@ std::string heston_store(const THestonForm& f) {
       << texts({f.Label16, f.Label17, f.Label18, f.Label19, f.Label20, f.Label21});
     for (int i = 0; i < THestonForm::grid_size; ++i)
         for (int j = 0; j < THestonForm::grid_size; ++j)
-            if (const Tfreq* t = f.freq_grid[i][j].get())
+            if (const Tfreq* t = f.session.table(i, j))
                 s << i << ',' << j << ':' << t->total << ',' << t->below << ',' << t->above << ','
                   << std::hash<std::string_view>{}(std::string_view(
                          reinterpret_cast<const char*>(t->counts), sizeof t->counts))

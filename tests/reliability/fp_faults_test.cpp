@@ -278,9 +278,9 @@ THestonForm& heston_after_a_run() {
 
 int total_count(const THestonForm& f) {
     int n = 0;
-    for (const auto& column : f.freq_grid)
-        for (const auto& table : column)
-            n += table ? table->total : 0;
+    for (int i = 0; i < THestonForm::grid_size; ++i)
+        for (int j = 0; j < THestonForm::grid_size; ++j)
+            n += f.session.table(i, j) ? f.session.table(i, j)->total : 0;
     return n;
 }
 
@@ -346,8 +346,8 @@ TEST_F(FloatingPointFaults, HestonZeroStepsInTheRanges) {
         EXPECT_EQ(f.rhotrack->max(), 10);
         EXPECT_EQ(f.rhotrack->position(), 5);
         for (int i = 0; i <= 10; ++i)
-            EXPECT_EQ(f.freq_grid[i][0]->total, 0) << i;
-        EXPECT_EQ(f.freq_grid[20][0]->total, 20); // beyond the new grid
+            EXPECT_EQ(f.session.table(i, 0)->total, 0) << i;
+        EXPECT_EQ(f.session.table(20, 0)->total, 20); // beyond the new grid
         EXPECT_EQ(non_finite_texts(), Errors{});
         (f.*c.edit)->setText(good);
         f.rhotoedit->setText("0.5");
@@ -375,9 +375,9 @@ TEST_F(FloatingPointFaults, HestonCorrelationBeyondOneAndNegativeVariance) {
         clear_recorded_errors();
         f.Button1->press();
         EXPECT_EQ(recorded_errors(), Errors{invalid_op});
-        EXPECT_EQ(f.freq_grid[c.first_bad][0]->total, 0);
+        EXPECT_EQ(f.session.table(c.first_bad, 0)->total, 0);
         for (int i = 0; i < c.first_bad; ++i)
-            EXPECT_LE(f.freq_grid[i][0]->total, 20) << i;
+            EXPECT_LE(f.session.table(i, 0)->total, 20) << i;
         EXPECT_EQ(non_finite_texts(), Errors{});
     }
 }

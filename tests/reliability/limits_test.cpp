@@ -231,8 +231,8 @@ TEST_F(LimitsUnderLoad, HestonGridOfOneHundredAndOnePointsAndStepsPerRun) {
     f.Button1->press();
     EXPECT_EQ(recorded_errors(), Errors{});
     EXPECT_EQ(f.rhotrack->max(), 100);
-    ASSERT_NE(f.freq_grid[100][0], nullptr);
-    EXPECT_EQ(f.freq_grid[100][0]->total, 20);
+    ASSERT_NE(f.session.table(100, 0), nullptr);
+    EXPECT_EQ(f.session.table(100, 0)->total, 20);
 
     // One point more on either axis, or one step more per run, is refused before anything
     // changes.
@@ -262,8 +262,8 @@ TEST_F(LimitsUnderLoad, HestonGridOfOneHundredAndOnePointsAndStepsPerRun) {
         f.Button1->press();
         EXPECT_EQ(recorded_errors(), Errors{c.message});
         EXPECT_EQ(f.rhotrack->max(), 100);
-        EXPECT_EQ(f.freq_grid[100][0]->total, 20);
-        EXPECT_EQ(f.freq_grid[0][1], nullptr);
+        EXPECT_EQ(f.session.table(100, 0)->total, 20);
+        EXPECT_EQ(f.session.table(0, 1), nullptr);
     }
 
     // m = 10001 steps exactly (tau = 10001 h), on a single grid point.
@@ -274,7 +274,7 @@ TEST_F(LimitsUnderLoad, HestonGridOfOneHundredAndOnePointsAndStepsPerRun) {
     clear_recorded_errors();
     f.Button1->press();
     EXPECT_EQ(recorded_errors(), Errors{});
-    EXPECT_EQ(f.freq_grid[0][0]->total, 20);
+    EXPECT_EQ(f.session.table(0, 0)->total, 20);
     EXPECT_EQ(non_finite_texts(), Errors{});
 }
 

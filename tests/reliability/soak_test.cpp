@@ -348,14 +348,14 @@ std::vector<Action> Soak::actions() {
                      he.Button1->press();
                  }});
     a.push_back({"heston smooth", [&] {
-                     if (he.runs > 0)
+                     if (he.session.inputs().runs > 0)
                          he.Button2->press();
                  }});
     a.push_back({"heston refresh", [&] { he.Button3->press(); }});
     a.push_back({"heston line", [&] { he.CheckBox1->set_checked(!he.CheckBox1->checked()); }});
     a.push_back({"heston option", [&] { he.RadioGroup1->click_item(pick(2)); }});
     a.push_back({"heston track bars", [&] {
-                     if (he.runs == 0)
+                     if (he.session.inputs().runs == 0)
                          return;
                      TrackBar* bar = pick(2) ? he.rhotrack : he.gammatrack;
                      bar->setValue(between(bar->min(), bar->max()));

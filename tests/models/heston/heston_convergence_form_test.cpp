@@ -1,4 +1,4 @@
-#include "held_session.h"
+#include "heston_windows.h"
 #include "models/heston/model/heston_session.h"
 #include "models/heston/ui/heston_convergence_form.h"
 #include "models/heston/ui/heston_convergence_ui.h"
@@ -25,18 +25,15 @@ struct HestonConvergenceWindow : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<THestonForm>(held_session<HestonSession>());
-        HestonForm = form;
+        windows = std::make_unique<HestonWindows<>>();
+        form = windows->form.get();
         // A 3 x 3 grid, rho -0.5, 0, 0.5 and gamma 0, 0.5, 1, with 16 steps a run.
         form->rhostepedit->setText(QStringLiteral("0.5"));
         form->gammatoedit->setText(QStringLiteral("1"));
         form->gammastepedit->setText(QStringLiteral("0.5"));
         form->hedit->setText(QStringLiteral("0.015625"));
     }
-    void TearDown() override {
-        HestonForm = nullptr;
-        delete form;
-    }
+    void TearDown() override { windows.reset(); }
 
     void monte_carlo(int runs) {
         form->nedit->setText(QString::number(runs));
@@ -52,6 +49,7 @@ struct HestonConvergenceWindow : ::testing::Test {
 
     const ConvergenceSeries& series() const { return form->convergence->chart().series.at(0); }
 
+    std::unique_ptr<HestonWindows<>> windows;
     THestonForm* form = nullptr;
 };
 } // namespace
@@ -71,8 +69,8 @@ TEST_F(HestonConvergenceWindow, CtrlKChartsTheTrackBarsPointWithTheSweepsEstimat
     ASSERT_EQ(series().x.back(), 4000);
 
     McEstimate sweep;
-    ASSERT_TRUE(
-        mc_all_runs_estimate(*form->freq_grid[1][1], 106, 0.05, 0.25, HestonOption::call, sweep));
+    ASSERT_TRUE(mc_all_runs_estimate(*form->session.table(1, 1), 106, 0.05, 0.25,
+                                     HestonOption::call, sweep));
     EXPECT_EQ(series().value.back(), sweep.value);
     EXPECT_EQ(series().error.back(), sweep.errors.value);
 
@@ -157,7 +155,7 @@ TEST_F(HestonConvergenceWindow, BeforeTheFirstRunItShowsWhatTheRunWillGive) {
     form->gammatrack->set_position(2);
     form->rhotrackChange();
     ASSERT_EQ(series().x.back(), 3000);
-    const double half_bin = form->freq_grid[2][2]->bin_width / 2;
+    const double half_bin = form->session.table(2, 2)->bin_width / 2;
     EXPECT_NEAR(series().value.back(), before, std::exp(-0.05 * 0.25) * half_bin);
     EXPECT_NE(series().value.back(), before); // binned now
 }

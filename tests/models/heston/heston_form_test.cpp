@@ -1,4 +1,4 @@
-#include "held_session.h"
+#include "heston_windows.h"
 #include "models/heston/model/heston_session.h"
 #include "models/heston/ui/heston_form.h"
 
@@ -22,13 +22,10 @@ struct HestonWindow : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<THestonForm>(held_session<HestonSession>());
-        HestonForm = form;
+        windows = std::make_unique<HestonWindows<>>();
+        form = windows->form.get();
     }
-    void TearDown() override {
-        HestonForm = nullptr;
-        delete form;
-    }
+    void TearDown() override { windows.reset(); }
 
     // "Monte Carlo" with the default parameters except the runs.
     void monte_carlo(int runs) {
@@ -46,6 +43,7 @@ struct HestonWindow : ::testing::Test {
                 form->Label19->caption(), form->Label20->caption(), form->Label21->caption()};
     }
 
+    std::unique_ptr<HestonWindows<>> windows;
     THestonForm* form = nullptr;
 };
 
@@ -88,9 +86,9 @@ TEST_F(HestonWindow, DefaultRunFillsEveryTableAndCentresTheTrackBars) {
     for (int i = 0; i < THestonForm::grid_size; ++i)
         for (int j = 0; j < THestonForm::grid_size; ++j) {
             const bool in_grid = i <= 20 && j <= 10;
-            ASSERT_EQ(form->freq_grid[i][j] != nullptr, in_grid) << i << ", " << j;
+            ASSERT_EQ(form->session.table(i, j) != nullptr, in_grid) << i << ", " << j;
             if (in_grid) {
-                EXPECT_EQ(form->freq_grid[i][j]->total, 120);
+                EXPECT_EQ(form->session.table(i, j)->total, 120);
             }
         }
     // m = trunc(0.25 / 0.00274) = 91 pairs of deviates per run, two uniforms each.
@@ -98,9 +96,9 @@ TEST_F(HestonWindow, DefaultRunFillsEveryTableAndCentresTheTrackBars) {
     // The shown point is rho index 10, gamma index 5, drawn and summarised. Its histogram's
     // lines are exactly the bar colour (the antialiased axis labels hardly any pixel of it).
     EXPECT_GT(count_pixels(*form, bar_colour), before + 100);
-    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[10][5]), label_precision);
+    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->session.table(10, 5)), label_precision);
     EXPECT_TRUE(form->Label20->caption().startsWith("Call value = "));
-    EXPECT_TRUE(form->cancel_note.isEmpty());
+    EXPECT_TRUE(form->cancel_note().isEmpty());
 }
 
 TEST_F(HestonWindow, SmallerSecondRunKeepsTheOtherTablesAndSetsTheBars) {
@@ -113,9 +111,9 @@ TEST_F(HestonWindow, SmallerSecondRunKeepsTheOtherTablesAndSetsTheBars) {
     EXPECT_EQ(form->rhotrack->position(), 1);
     EXPECT_EQ(form->gammatrack->max(), 1);
     EXPECT_EQ(form->gammatrack->position(), 0);
-    EXPECT_EQ(form->freq_grid[2][1]->total, 10);
-    EXPECT_EQ(form->freq_grid[3][1]->total, 30);
-    EXPECT_EQ(form->freq_grid[20][10]->total, 30);
+    EXPECT_EQ(form->session.table(2, 1)->total, 10);
+    EXPECT_EQ(form->session.table(3, 1)->total, 30);
+    EXPECT_EQ(form->session.table(20, 10)->total, 30);
 
     // An empty range leaves the bar's maximum as it was.
     form->gammatoedit->setText("-1");
@@ -127,8 +125,8 @@ TEST_F(HestonWindow, NoRunsClearsTheTablesAndTheDisplayReportsIt) {
     monte_carlo(20);
     const QStringList before = result_labels();
     monte_carlo(0);
-    EXPECT_EQ(form->freq_grid[10][5]->total, 0);
-    EXPECT_EQ(form->freq_grid[0][0]->total, 0);
+    EXPECT_EQ(form->session.table(10, 5)->total, 0);
+    EXPECT_EQ(form->session.table(0, 0)->total, 0);
     EXPECT_EQ(recorded_errors(), std::vector<std::string>{"Invalid floating point operation"});
     EXPECT_EQ(result_labels(), before);
 }
@@ -138,9 +136,9 @@ TEST_F(HestonWindow, TrackBarsShowAnotherPointWithItsOwnLabels) {
     const QStringList middle = result_labels();
     form->gammatrack->setValue(0); // as the user moves it
     EXPECT_NE(result_labels(), middle);
-    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[10][0]), label_precision);
+    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->session.table(10, 0)), label_precision);
     form->rhotrack->setValue(0);
-    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[0][0]), label_precision);
+    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->session.table(0, 0)), label_precision);
     EXPECT_TRUE(recorded_errors().empty());
 }
 
@@ -174,22 +172,22 @@ TEST_F(HestonWindow, BadTextReportsTheMessageWithTheFieldsReadSoFar) {
     };
     for (const Case& c : cases) {
         clear_recorded_errors();
-        THestonForm* f = create_form<THestonForm>(held_session<HestonSession>());
+        HestonWindows windows;
+        THestonForm* f = windows.form.get();
         f->lambdaedit->setText("0.02");
         (f->*c.edit)->setText(c.text);
         f->Button1->press();
         EXPECT_EQ(recorded_errors(), std::vector<std::string>{c.message});
         if (c.refused) { // nothing changes, the stored values included
-            EXPECT_EQ(f->rho_from, 0);
-            EXPECT_EQ(f->lambda, 0);
+            EXPECT_EQ(f->session.inputs().rho_from, 0);
+            EXPECT_EQ(f->session.inputs().model.lambda, 0);
         } else { // the fields read before the fault hold their new values
-            EXPECT_EQ(f->rho_from, -0.5);
-            EXPECT_EQ(f->lambda, 0.02);
-            EXPECT_EQ(f->runs, 0); // the last field, never reached
+            EXPECT_EQ(f->session.inputs().rho_from, -0.5);
+            EXPECT_EQ(f->session.inputs().model.lambda, 0.02);
+            EXPECT_EQ(f->session.inputs().runs, 0); // the last field, never reached
         }
         EXPECT_EQ(f->rhotrack->max(), 10); // untouched
-        EXPECT_EQ(f->freq_grid[0][0], nullptr);
-        delete f;
+        EXPECT_EQ(f->session.table(0, 0), nullptr);
     }
     EXPECT_EQ(random_seed(), 0U);
 }
@@ -198,15 +196,15 @@ TEST_F(HestonWindow, SmoothAppliesOnePassToEveryTableOfTheGrid) {
     form->rhotoedit->setText("-0.45");
     form->gammatoedit->setText("0.2");
     monte_carlo(40);
-    Tfreq& t = *form->freq_grid[1][1];
+    Tfreq& t = *form->session.table(1, 1);
     const int k = 300; // some inner bin: one pass gives c_k / 2 + (c_{k-1} + c_{k+1}) / 4
     const double expected = t.counts[k] / 2.0 + (t.counts[k - 1] + t.counts[k + 1]) / 4.0;
     form->Button2->press();
     EXPECT_DOUBLE_EQ(t.smoothed[k], expected);
-    EXPECT_TRUE(form->freq_grid[0][0]->is_smoothed);
+    EXPECT_TRUE(form->session.table(0, 0)->is_smoothed);
     // A new run shows its tables raw again.
     monte_carlo(40);
-    EXPECT_FALSE(t.is_smoothed);
+    EXPECT_FALSE(form->session.table(1, 1)->is_smoothed);
 }
 
 TEST_F(HestonWindow, CancelKeepsTheRunsCompletedAndSaysSo) {
@@ -219,13 +217,13 @@ TEST_F(HestonWindow, CancelKeepsTheRunsCompletedAndSaysSo) {
                 cancel->click();
     });
     monte_carlo(5000000);
-    const int k = form->freq_grid[0][0]->total;
+    const int k = form->session.table(0, 0)->total;
     EXPECT_GT(k, 0);
     EXPECT_LT(k, 5000000);
-    EXPECT_EQ(form->cancel_note,
+    EXPECT_EQ(form->cancel_note(),
               QString("The sweep was cancelled after %1 of 5000000 runs.").arg(k));
     EXPECT_EQ(random_seed(), lcg_advance(0, 4 * 91 * static_cast<std::uint64_t>(k)));
-    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->freq_grid[0][0]), label_precision);
+    EXPECT_NEAR(value_of(form->Label16), centre_mean(*form->session.table(0, 0)), label_precision);
 }
 
 namespace {

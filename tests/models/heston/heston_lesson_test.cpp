@@ -2,7 +2,7 @@
 // count (by running the sweep again from its seed), the same picture pixel for pixel and the
 // same labels; a saved value that could not be loaded is refused and changes nothing.
 
-#include "held_session.h"
+#include "heston_windows.h"
 #include "models/heston/model/heston_session.h"
 #include "models/heston/ui/heston_form.h"
 
@@ -29,10 +29,9 @@
 
 namespace {
 
-std::unique_ptr<THestonForm> new_window() {
-    std::unique_ptr<THestonForm> form(create_form<THestonForm>(held_session<HestonSession>()));
-    HestonForm = form.get();
-    return form;
+// A window with a session of its own, which HestonForm points at.
+std::unique_ptr<HestonWindows<>> new_window() {
+    return std::make_unique<HestonWindows<>>();
 }
 
 void set_grid(THestonForm& f, const char* rho_from, const char* rho_to, const char* rho_step,
@@ -86,7 +85,7 @@ struct Shown {
         for (const Label* label : f.findChildren<Label*>())
             s.labels << label->caption();
         s.theory = f.theory_line().text();
-        s.cancel_note = f.cancel_note;
+        s.cancel_note = f.cancel_note();
         return s;
     }
 };
@@ -94,8 +93,8 @@ struct Shown {
 void expect_same_tables(const THestonForm& a, const THestonForm& b) {
     for (int i = 0; i < THestonForm::grid_size; ++i)
         for (int j = 0; j < THestonForm::grid_size; ++j) {
-            const Tfreq* s = a.freq_grid[i][j].get();
-            const Tfreq* t = b.freq_grid[i][j].get();
+            const Tfreq* s = a.session.table(i, j);
+            const Tfreq* t = b.session.table(i, j);
             SCOPED_TRACE(testing::Message() << "table " << i << ", " << j);
             ASSERT_EQ(s == nullptr, t == nullptr);
             if (s == nullptr)
@@ -179,13 +178,15 @@ TEST_F(HestonLesson, ReopenedWindowShowsTheSameSweep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reset_random_seed_for_tests(0);
-        auto first = new_window();
+        const auto first_windows = new_window();
+        THestonForm* first = first_windows->form.get();
         c.make(*first);
         ASSERT_TRUE(recorded_errors().empty());
         const Shown saved = Shown::of(*first);
         ASSERT_EQ(saved.cancel_note.isEmpty(), !c.cancelled);
 
-        auto second = new_window();
+        const auto second_windows = new_window();
+        THestonForm* second = second_windows->form.get();
         if (c.into_used_window) {
             set_grid(*second, "0", "0.1", "0.1", "0.3", "0.3", "1", 30);
             second->Button1->press();
@@ -211,7 +212,8 @@ TEST_F(HestonLesson, ReopenedWindowShowsTheSameSweep) {
 // A saved sweep the window could not have made, or not in a form it reads, is refused with its
 // problem named, and nothing in the window changes.
 TEST_F(HestonLesson, BadSweepValuesAreRefusedAndChangeNothing) {
-    auto form = new_window();
+    const auto windows = new_window();
+    THestonForm* form = windows->form.get();
     set_grid(*form, "-0.1", "0.1", "0.1", "0.2", "0.4", "0.2", 60); // 3 x 2 points
     form->Button1->press();
     form->Button2->press();

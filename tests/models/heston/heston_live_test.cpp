@@ -3,7 +3,7 @@
 // the run's figures stale until "Monte Carlo" runs again; no step draws random numbers or
 // touches a running sweep.
 
-#include "held_session.h"
+#include "heston_windows.h"
 #include "models/heston/model/heston_session.h"
 #include "models/heston/ui/heston_form.h"
 
@@ -54,8 +54,8 @@ struct HestonLive : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<CountingHeston>(held_session<HestonSession>());
-        HestonForm = form;
+        windows = std::make_unique<HestonWindows<CountingHeston>>();
+        form = windows->form.get();
         form->show_form();
         // Two grid points, rho = 0 and 0.1 at gamma = 0.4; the track bars then show rho = 0.
         form->rhofromedit->set_text(QStringLiteral("0"));
@@ -74,10 +74,7 @@ struct HestonLive : ::testing::Test {
         EXPECT_EQ(form->rhotrack->position(), 0);
         EXPECT_EQ(form->gammatrack->position(), 0);
     }
-    void TearDown() override {
-        HestonForm = nullptr;
-        delete form;
-    }
+    void TearDown() override { windows.reset(); }
 
     // A key pressed in a box with the cursor at the end of its text, then the posted live run.
     // The focus is the user's, except behind the modal progress box of a running sweep.
@@ -114,6 +111,7 @@ struct HestonLive : ::testing::Test {
         return g;
     }
 
+    std::unique_ptr<HestonWindows<CountingHeston>> windows;
     CountingHeston* form = nullptr;
 };
 
@@ -158,7 +156,7 @@ TEST_F(HestonLive, StrikeStepRevaluesTheShownTableAndTheFormula) {
         {Qt::Key_Down, Qt::ShiftModifier, 1, 106}, // back
         {Qt::Key_Down, Qt::ShiftModifier, 0, 96},  // in the money
     };
-    const Tfreq& shown = *form->freq_grid[0][0];
+    const Tfreq& shown = *form->session.table(0, 0);
     const int total = shown.total;
     const std::uint32_t seed = random_seed();
     for (const Case& c : cases) {
@@ -228,7 +226,7 @@ TEST_F(HestonLive, StepOfASweptBoxMarksTheRunStale) {
         step(box, Qt::Key_Up);
         EXPECT_EQ(form->paints, paints + 1);
         EXPECT_EQ(random_seed(), seed);
-        EXPECT_EQ(form->freq_grid[0][0]->total, 300);
+        EXPECT_EQ(form->session.table(0, 0)->total, 300);
         EXPECT_EQ(form->Label16->caption() + form->Label20->caption(), labels_at_run);
 
         ASSERT_EQ(form->stale.size(), 1u);
@@ -281,8 +279,8 @@ TEST_F(HestonLive, MonteCarloClearsTheMark) {
     form->nedit->set_text(QStringLiteral("300"));
     form->Button1->press();
     EXPECT_TRUE(recorded_errors().empty());
-    EXPECT_EQ(form->initial_variance, 0.05);
-    EXPECT_EQ(form->kappa, 1.4);
+    EXPECT_EQ(form->session.inputs().model.initial_variance, 0.05);
+    EXPECT_EQ(form->session.inputs().model.kappa, 1.4);
     EXPECT_TRUE(form->stale.empty());
     EXPECT_FALSE(theory().contains(QStringLiteral("Monte Carlo for"))) << theory().toStdString();
     EXPECT_TRUE(theory().contains(QStringLiteral("Monte Carlo (all runs)")))
@@ -313,7 +311,7 @@ TEST_F(HestonLive, StepDuringASweepLeavesItsInputsAlone) {
         const int before = form->paints;
         step(form->V0edit, Qt::Key_Up);
         paints_during = form->paints - before;
-        variance_during = form->initial_variance;
+        variance_during = form->session.inputs().model.initial_variance;
         if (QWidget* dialog = QApplication::activeModalWidget())
             if (auto* cancel = dialog->findChild<QPushButton*>())
                 cancel->click();
@@ -322,7 +320,7 @@ TEST_F(HestonLive, StepDuringASweepLeavesItsInputsAlone) {
     form->Button1->press();
     EXPECT_EQ(paints_during, 0);
     EXPECT_EQ(variance_during, 0.04);
-    EXPECT_EQ(form->initial_variance, 0.04);
+    EXPECT_EQ(form->session.inputs().model.initial_variance, 0.04);
     EXPECT_EQ(form->V0edit->text(), QStringLiteral("0.05"));
     ASSERT_FALSE(form->stale.empty());
     EXPECT_TRUE(heston_stale_note(form->stale)

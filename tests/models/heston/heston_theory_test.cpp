@@ -1,7 +1,7 @@
 // The Heston window's theory line: the semi-analytic value at the selected grid point beside the
 // Monte Carlo estimate of the same tables and its standard error.
 
-#include "held_session.h"
+#include "heston_windows.h"
 #include "models/heston/model/heston_session.h"
 #include "models/heston/ui/heston_form.h"
 
@@ -28,13 +28,10 @@ struct HestonTheory : ::testing::Test {
     void SetUp() override {
         reset_random_seed_for_tests(0);
         clear_recorded_errors();
-        form = create_form<THestonForm>(held_session<HestonSession>());
-        HestonForm = form;
+        windows = std::make_unique<HestonWindows<>>();
+        form = windows->form.get();
     }
-    void TearDown() override {
-        HestonForm = nullptr;
-        delete form;
-    }
+    void TearDown() override { windows.reset(); }
     QString theory() { return form->theory_line().text(); }
     // The numbers of the line: Heston value, probability, Monte Carlo value over all runs and its
     // standard error, Monte Carlo probability and its standard error.
@@ -49,6 +46,7 @@ struct HestonTheory : ::testing::Test {
             v.push_back(str_to_float(match.captured(i)));
         return v;
     }
+    std::unique_ptr<HestonWindows<>> windows;
     THestonForm* form = nullptr;
 };
 } // namespace
@@ -70,7 +68,7 @@ TEST_F(HestonTheory, TheMonteCarloEstimateLiesWithinItsErrorOfTheSemiAnalyticVal
     form->view_right = 400;
     form->Button1->press();
     ASSERT_TRUE(recorded_errors().empty());
-    EXPECT_EQ(form->freq_grid[1][0]->above, 0);
+    EXPECT_EQ(form->session.table(1, 0)->above, 0);
 
     for (int position : {0, 1}) {
         form->rhotrack->set_position(position);
@@ -105,7 +103,7 @@ TEST_F(HestonTheory, RunsOutsideTheTableAreCounted) {
     form->gammatoedit->set_text(QStringLiteral("0.6"));
     form->nedit->set_text(QStringLiteral("20000"));
     form->Button1->press();
-    const int outside = form->freq_grid[0][0]->above + form->freq_grid[0][0]->below;
+    const int outside = form->session.table(0, 0)->above + form->session.table(0, 0)->below;
     ASSERT_GT(outside, 0);
     EXPECT_TRUE(theory().contains(QString::number(outside) +
                                   QStringLiteral(" of 20000 runs fell outside the table")))
@@ -151,7 +149,7 @@ TEST_F(HestonTheory, EstimatesOverAllRunsAgreeWithTheSemiAnalyticValues) {
     int table_short = 0;
     for (int j = 0; j <= grid.last_gamma; ++j)
         for (int i = 0; i <= grid.last_rho; ++i) {
-            const Tfreq& t = *form->freq_grid[i][j];
+            const Tfreq& t = *form->session.table(i, j);
             ASSERT_EQ(t.total, 20000);
             for (double K : {100.0, 106.0, 120.0})
                 for (HestonOption type : {HestonOption::call, HestonOption::put}) {
@@ -180,7 +178,7 @@ TEST_F(HestonTheory, EstimatesOverAllRunsAgreeWithTheSemiAnalyticValues) {
     // The line at rho = 0.5, gamma = 0.6 names both.
     form->rhotrack->setValue(20);
     form->gammatrack->setValue(3);
-    const Tfreq& shown = *form->freq_grid[20][3];
+    const Tfreq& shown = *form->session.table(20, 3);
     ASSERT_GT(shown.above, 0);
     McEstimate mc;
     ASSERT_TRUE(mc_all_runs_estimate(shown, 106, 0.05, 0.25, HestonOption::call, mc));

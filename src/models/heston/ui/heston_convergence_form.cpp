@@ -1,19 +1,20 @@
 #include "models/heston/ui/heston_convergence_form.h"
 
+#include "models/heston/model/heston_session.h"
 #include "models/heston/ui/heston_convergence_ui.h"
-#include "models/heston/ui/heston_form.h"
 #include "platform/control_help.h"
 #include "platform/controls.h"
 #include "platform/help_browser.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-THestonConvergenceForm::THestonConvergenceForm(THestonForm& source)
+THestonConvergenceForm::THestonConvergenceForm(HestonSession& session,
+                                               std::function<HestonPointChoice()> choice)
     : ConvergenceForm(QStringLiteral("Heston convergence"), QStringLiteral("heston_convergence"),
                       64, 960, 540),
-      source_(source) {
-    set_source(source);
+      session_(session), choice_(std::move(choice)) {
     RadioGroup1 = new RadioGroup(TopPanel, 8, 4, 161, 56, QStringLiteral("Chart against"),
                                  {QStringLiteral("runs"), QStringLiteral("step h")}, 0);
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
@@ -41,7 +42,7 @@ void THestonConvergenceForm::FormCreate() {
 }
 
 ConvergenceChart THestonConvergenceForm::compute() {
-    const HestonPoint p = source_.convergence_point();
+    const HestonPoint p = session_.convergence_point(choice_());
     const bool steps = RadioGroup1->item_index() == 1;
     std::optional<Cached>& cached = steps ? step_chart_ : runs_chart_;
     if (cached && cached->point == p) {

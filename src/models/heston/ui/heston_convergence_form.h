@@ -3,12 +3,14 @@
 #include "models/heston/model/heston_convergence.h"
 #include "plot/convergence_form.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class HestonSession;
 class RadioGroup;
-class THestonForm;
 struct ControlHelp;
+struct HestonPointChoice;
 
 // The Heston window's convergence chart: at the grid point its track bars select, the Monte
 // Carlo value of its option with a band of two standard errors against the number of runs, or
@@ -20,7 +22,9 @@ class THestonConvergenceForm : public ConvergenceForm {
     Q_OBJECT
 
   public:
-    explicit THestonConvergenceForm(THestonForm& source);
+    // `choice` gives what the Heston window selects: the grid point, the option and, before the
+    // first sweep, the boxes; the session gives the rest.
+    THestonConvergenceForm(HestonSession& session, std::function<HestonPointChoice()> choice);
     ~THestonConvergenceForm() override;
 
     void FormCreate() override;
@@ -51,7 +55,8 @@ class THestonConvergenceForm : public ConvergenceForm {
     };
     ConvergenceChart chart_of(const HestonPoint& p, bool steps);
 
-    THestonForm& source_;
+    HestonSession& session_;
+    std::function<HestonPointChoice()> choice_;
     std::optional<Cached> runs_chart_;
     std::optional<Cached> step_chart_;
     std::optional<Paths> runs_paths_;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "models/heston/model/heston_inputs.h"
+
 #include <QString>
+
+#include <array>
 
 #include <initializer_list>
 #include <vector>
@@ -37,3 +41,14 @@ QString heston_changes_now(const std::vector<HestonChange>& changes,
 // labels are for, and what "Monte Carlo" would run ("'abc' is not a number" for a box that is
 // not). Empty without changes.
 QString heston_stale_note(const std::vector<HestonChange>& changes);
+
+// The boxes "Monte Carlo" reads, in the order it reads them: rho from, to, step, gamma from, to,
+// step, V0, S0, r, lambda, kappa, theta, h, tau and n.
+constexpr int heston_box_count = 15;
+using HestonBoxTexts = std::array<QString, heston_box_count>;
+
+// The boxes whose text no longer gives what the last "Monte Carlo" read (`read`), each read as
+// that press reads it (n as a whole number); `typed` becomes the model with the boxes' numbers
+// in place of the run's.
+std::vector<HestonChange> heston_changes_since(const HestonInputs& read,
+                                               const HestonBoxTexts& texts, HestonModel& typed);

@@ -1,4 +1,4 @@
-#include "models/heston/ui/heston_sweep_record_ui.h"
+#include "models/heston/ui/heston_lesson_json_ui.h"
 
 #include "models/heston/model/freq_table.h"
 #include "numeric/extended.h"
@@ -36,15 +36,12 @@ constexpr ModelKey model_keys[] = {
 
 struct ReadKey {
     const char* key;
-    double HestonLessonSweep::Read::*field;
+    double HestonInputs::*field;
 };
 constexpr ReadKey range_keys[] = {
-    {"rho_from", &HestonLessonSweep::Read::rho_from},
-    {"rho_to", &HestonLessonSweep::Read::rho_to},
-    {"rho_step", &HestonLessonSweep::Read::rho_step},
-    {"gamma_from", &HestonLessonSweep::Read::gamma_from},
-    {"gamma_to", &HestonLessonSweep::Read::gamma_to},
-    {"gamma_step", &HestonLessonSweep::Read::gamma_step},
+    {"rho_from", &HestonInputs::rho_from}, {"rho_to", &HestonInputs::rho_to},
+    {"rho_step", &HestonInputs::rho_step}, {"gamma_from", &HestonInputs::gamma_from},
+    {"gamma_to", &HestonInputs::gamma_to}, {"gamma_step", &HestonInputs::gamma_step},
 };
 
 struct GridKey {
@@ -141,29 +138,8 @@ QString smooth_problem(const QJsonValue& value) {
 
 } // namespace
 
-void HestonSweepRecord::add_smooth(int last_rho, int last_gamma) {
-    if (!smooths.empty() && smooths.back().last_rho == last_rho &&
-        smooths.back().last_gamma == last_gamma)
-        ++smooths.back().passes;
-    else
-        smooths.push_back({last_rho, last_gamma, 1});
-}
-
-std::vector<HestonSweepRecord::Bins> heston_table_bins(const std::vector<Tfreq*>& tables) {
-    std::vector<HestonSweepRecord::Bins> bins;
-    for (const Tfreq* t : tables) {
-        const HestonSweepRecord::Bins b{t->lo, t->hi, t->bin_width, 1};
-        if (!bins.empty() && bins.back().lo == b.lo && bins.back().hi == b.hi &&
-            bins.back().width == b.width)
-            ++bins.back().tables;
-        else
-            bins.push_back(b);
-    }
-    return bins;
-}
-
 QJsonValue heston_lesson_json(const HestonLessonSweep& lesson) {
-    const HestonLessonSweep::Read& read_values = lesson.read;
+    const HestonInputs& read_values = lesson.read;
     const HestonSweepRecord& r = lesson.sweep;
     QJsonObject read = model_json(read_values.model);
     for (const ReadKey& k : range_keys)
