@@ -1,10 +1,12 @@
 // The weights window: the risk-free block, the asset bands and the user definition.
 
 #include "numeric/colour.h"
+#include "platform/window_state.h"
 #include "portfolio_windows.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QJsonObject>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -276,6 +278,20 @@ TEST_F(PieFormTest, FewerThanTwoAssetsCompleteAtOnce) {
         const int cy = mean_var->integery(p.mean);
         EXPECT_EQ(mean_var->canvas().pixel(cx, cy), rgb(150, 150, 150)) << n;
     }
+}
+
+// The colour is the plane's R, G, B boxes as they stand, set by hand or by a lesson.
+TEST_F(PieFormTest, DefinedPortfolioTakesThePlanesColour) {
+    mean_var->SpinEdit2->set_value(200);
+    mean_var->SpinEdit3->set_value(7);
+    form->Button1->press();
+    EXPECT_EQ(session().shown()->colour, rgb(200, 150, 7));
+    QJsonObject state = window_state(*mean_var)->save();
+    state[QStringLiteral("green")] = 300; // carries into blue: 200 + 256 * 300 + 65536 * 7
+    ASSERT_EQ(window_state(*mean_var)->load(state), QString());
+    form->Button1->press();
+    EXPECT_EQ(session().shown()->colour, 200 + 256 * 300 + 65536 * 7);
+    EXPECT_TRUE(recorded_errors().empty());
 }
 
 TEST_F(PieFormTest, DefinitionIsRefusedWhenTheListIsFull) {

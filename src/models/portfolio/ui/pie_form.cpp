@@ -3,7 +3,6 @@
 #include "models/portfolio/model/portfolio_csv.h"
 #include "models/portfolio/model/portfolio_session.h"
 #include "models/portfolio/model/weights_chart.h"
-#include "models/portfolio/ui/mean_var_form.h"
 #include "models/portfolio/ui/portfolio_help_ui.h"
 #include "models/portfolio/ui/portfolio_window_state_ui.h"
 #include "numeric/colour.h"

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,18 +19,16 @@ namespace {
 
 // What a lesson keeps of the list beside the portfolios themselves: the rate their means were
 // last computed with, the rate of the last pruning and whether the search runs.
-QJsonValue save_portfolios(const PortfolioSession& session, bool evolving) {
-    const PortfolioList& portfolios = session.portfolios();
+QJsonValue save_portfolios(const PortfolioSession::LessonState& state, bool evolving) {
     std::vector<const Tportfolio*> list;
-    list.reserve(static_cast<std::size_t>(portfolios.count()));
-    for (int i = 1; i <= portfolios.count(); ++i)
-        list.push_back(&portfolios[i]);
-    const std::optional<double> pruned = session.pruned_at();
+    list.reserve(state.portfolios.size());
+    for (const std::shared_ptr<Tportfolio>& p : state.portfolios)
+        list.push_back(p.get());
     return QJsonObject{
         {QStringLiteral("list"), portfolio_lesson::save_portfolios(list, false)},
-        {QStringLiteral("rate"), portfolio_lesson::number_text(session.risk_free_rate())},
+        {QStringLiteral("rate"), portfolio_lesson::number_text(state.rate)},
         {QStringLiteral("pruned_at"),
-         pruned ? portfolio_lesson::number_text(*pruned) : QJsonValue()},
+         state.pruned_at ? portfolio_lesson::number_text(*state.pruned_at) : QJsonValue()},
         {QStringLiteral("evolving"), evolving}};
 }
 
@@ -80,20 +79,22 @@ constexpr int longest_caption = 100;
 
 // The portfolio shown (a position of the list, or one of its own), a definition under way and
 // the two labels that follow it.
-QJsonValue save_shown(const PortfolioSession& session, const TPieForm& f) {
+QJsonValue save_shown(const TPieForm& f) {
+    const PortfolioSession::LessonState state = f.session.lesson_state();
     // The portfolio shown is the list's own when it is still there, so that the two windows go
     // on sharing it; one that left the list (cleared, pruned) is kept whole.
     QJsonValue portfolio;
-    if (const std::shared_ptr<Tportfolio>& shown = session.shown()) {
-        const int index = session.shown_position();
-        portfolio = index > 0 ? QJsonValue(index)
-                              : QJsonValue(portfolio_lesson::save_portfolios({shown.get()}, true));
+    if (state.shown) {
+        const auto at = std::find(state.portfolios.begin(), state.portfolios.end(), state.shown);
+        portfolio = at != state.portfolios.end()
+                        ? QJsonValue(static_cast<int>(at - state.portfolios.begin()) + 1)
+                        : QJsonValue(portfolio_lesson::save_portfolios({state.shown.get()}, true));
     }
     return QJsonObject{
         {QStringLiteral("portfolio"), portfolio},
-        {QStringLiteral("defining"), session.defining()},
-        {QStringLiteral("asset"), session.entry_asset()},
-        {QStringLiteral("fraction"), portfolio_lesson::number_text(session.entry_fraction())},
+        {QStringLiteral("defining"), state.defining},
+        {QStringLiteral("asset"), state.entry_asset},
+        {QStringLiteral("fraction"), portfolio_lesson::number_text(state.entry_fraction)},
         {QStringLiteral("labels"), QJsonArray{f.Label3->caption(), f.Label2->caption()}}};
 }
 
@@ -146,7 +147,8 @@ QString shown_problem(const QJsonValue& value) {
     return {};
 }
 
-void load_shown(PortfolioSession& session, TPieForm& f, const QJsonValue& value) {
+void load_shown(TPieForm& f, const QJsonValue& value) {
+    PortfolioSession& session = f.session;
     const QJsonObject o = value.toObject();
     const QJsonValue portfolio = o.value(QLatin1String("portfolio"));
     std::shared_ptr<Tportfolio> shown;
@@ -190,7 +192,8 @@ WindowState mean_var_window_state(TMeanVarForm& f) {
     state
         .data(QStringLiteral("assets"),
               {[&session] {
-                   return portfolio_lesson::save_assets(session.assets(), session.used_positions());
+                   const PortfolioSession::LessonState state = session.lesson_state();
+                   return portfolio_lesson::save_assets(state.assets, state.positions);
                },
                [](const QJsonValue& v) { return portfolio_lesson::assets_problem(v); },
                [&session](const QJsonValue& v) {
@@ -200,7 +203,7 @@ WindowState mean_var_window_state(TMeanVarForm& f) {
                },
                portfolio_lesson::no_assets()})
         .data(QStringLiteral("portfolios"),
-              {[&f] { return save_portfolios(f.session, f.Timer1->enabled()); },
+              {[&f] { return save_portfolios(f.session.lesson_state(), f.Timer1->enabled()); },
                [](const QJsonValue& v) { return portfolios_problem(v); },
                [&f](const QJsonValue& v) { f.Timer1->set_enabled(load_portfolios(f.session, v)); },
                no_portfolios()})
@@ -222,9 +225,8 @@ WindowState pie_window_state(TPieForm& f) {
     WindowState state;
     state.whole(f.SpinEdit1, QStringLiteral("risk_free_percent"))
         .data(QStringLiteral("shown"),
-              {[&f] { return save_shown(f.session, f); },
-               [](const QJsonValue& v) { return shown_problem(v); },
-               [&f](const QJsonValue& v) { load_shown(f.session, f, v); }, nothing_shown()})
+              {[&f] { return save_shown(f); }, [](const QJsonValue& v) { return shown_problem(v); },
+               [&f](const QJsonValue& v) { load_shown(f, v); }, nothing_shown()})
         .after_load([&f] {
             if (f.isVisible())
                 f.repaint_now();
