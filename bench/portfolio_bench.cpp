@@ -3,7 +3,6 @@
 // and one "Evolve 2" tick; each must stay well inside a 60 Hz frame (16 ms) for the picture to
 // follow the hand.
 
-#include "held_session.h"
 #include "models/portfolio/model/portfolio_search.h"
 #include "models/portfolio/model/portfolio_session.h"
 #include "models/portfolio/ui/mean_var_form.h"
@@ -21,17 +20,28 @@
 #include "offscreen_benchmarks.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
+// The plane on a session of its own; the sibling windows are not needed here.
+struct Plane {
+    PortfolioSession session;
+    std::unique_ptr<TMeanVarForm> form;
+    Plane() : form(create_form<TMeanVarForm>(session)) { MeanVarForm = form.get(); }
+    ~Plane() { MeanVarForm = nullptr; }
+    Plane(const Plane&) = delete;
+    Plane& operator=(const Plane&) = delete;
+};
+
 // Ten assets spread over the plane with every correlation 0.3, and `count` random portfolios
 // over them, computed once.
-TMeanVarForm* window_with(int count) {
+std::unique_ptr<Plane> window_with(int count) {
     reset_random_seed_for_tests();
-    auto* form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-    MeanVarForm = form;
+    auto plane = std::make_unique<Plane>();
+    TMeanVarForm* form = plane->form.get();
     form->show_form();
-    AssetTable& t = form->assets;
+    AssetTable& t = plane->session.assets();
     for (int k = 1; k <= 10; ++k)
         t.add_asset(4 + 3.5 * k, 2 + 1.4 * k);
     for (int i = 1; i <= 10; ++i)
@@ -39,37 +49,32 @@ TMeanVarForm* window_with(int count) {
             if (i != j)
                 t.asset_cov[i][j] = 0.3 * t.sd(i) * t.sd(j);
     for (int n = 0; n < count; ++n) {
-        auto p = form->portfolios.append(150, 150, 150);
+        auto p = plane->session.portfolios().append(150, 150, 150);
         random_weights(*p, 10, 0);
         calc_mean_var(*p, t, 5);
     }
-    return form;
-}
-
-void release(TMeanVarForm* form) {
-    MeanVarForm = nullptr;
-    delete form;
+    return plane;
 }
 
 void BM_RepaintWith60000Portfolios(benchmark::State& state) {
-    TMeanVarForm* form = window_with(60000);
+    const auto plane = window_with(60000);
+    TMeanVarForm* form = plane->form.get();
     for (auto _ : state)
         form->repaint_now();
-    release(form);
 }
 BENCHMARK(BM_RepaintWith60000Portfolios)->Unit(benchmark::kMillisecond);
 
 // The repaint after an asset moved a little (alternately up and back): every portfolio is
 // computed again and every cross drawn, nothing kept from the repaint before.
 void BM_RepaintAfterAssetMove60000(benchmark::State& state) {
-    TMeanVarForm* form = window_with(60000);
+    const auto plane = window_with(60000);
+    TMeanVarForm* form = plane->form.get();
     double shift = 0.01;
     for (auto _ : state) {
-        form->assets.asset_mean[1] += shift;
+        plane->session.assets().asset_mean[1] += shift;
         shift = -shift;
         form->repaint_now();
     }
-    release(form);
 }
 BENCHMARK(BM_RepaintAfterAssetMove60000)->Unit(benchmark::kMillisecond);
 
@@ -79,11 +84,13 @@ BENCHMARK(BM_RepaintAfterAssetMove60000)->Unit(benchmark::kMillisecond);
 // every cross moves.
 void BM_RateStepKeyToPaint60000(benchmark::State& state) {
     const bool risk_free = state.range(0) != 0;
-    TMeanVarForm* form = window_with(60000);
+    const auto plane = window_with(60000);
+    TMeanVarForm* form = plane->form.get();
     if (risk_free) {
         form->CheckBox1->set_checked(true);
-        for (int i = 1; i <= form->portfolios.count(); ++i)
-            random_weights(form->portfolios[i], 10, uniform_real());
+        PortfolioList& list = plane->session.portfolios();
+        for (int i = 1; i <= list.count(); ++i)
+            random_weights(list[i], 10, uniform_real());
     }
     form->repaint_now();
     EditBox* box = form->Edit1;
@@ -94,9 +101,9 @@ void BM_RateStepKeyToPaint60000(benchmark::State& state) {
         step_live(box, up);
         up = !up;
     }
-    if (form->risk_free_rate != 5 && form->risk_free_rate != 6)
+    const double rate = plane->session.risk_free_rate();
+    if (rate != 5 && rate != 6)
         state.SkipWithError("the rate did not step");
-    release(form);
 }
 BENCHMARK(BM_RateStepKeyToPaint60000)
     ->Arg(0)
@@ -107,27 +114,29 @@ BENCHMARK(BM_RateStepKeyToPaint60000)
 
 // The whole tick as the timer runs it: one search step over every portfolio, then the repaint.
 void BM_Evolve2TickWith10000Portfolios(benchmark::State& state) {
-    TMeanVarForm* form = window_with(10000);
+    const auto plane = window_with(10000);
+    TMeanVarForm* form = plane->form.get();
     for (auto _ : state)
         form->Timer1Timer();
-    release(form);
 }
 BENCHMARK(BM_Evolve2TickWith10000Portfolios)->Unit(benchmark::kMillisecond);
 
 // The search step alone, with the rate already known: the model's share of a tick.
 void BM_Evolve2StepModelOnly10000(benchmark::State& state) {
-    TMeanVarForm* form = window_with(10000);
+    const auto plane = window_with(10000);
+    PortfolioSession& session = plane->session;
+    Tportfolio trial(1, 2, 3);
     for (auto _ : state)
-        evolve2_step(form->portfolios, form->trial_portfolio,
-                     [&](Tportfolio& q) { calc_mean_var(q, form->assets, 5); });
-    release(form);
+        evolve2_step(session.portfolios(), trial,
+                     [&](Tportfolio& q) { calc_mean_var(q, session.assets(), 5); });
 }
 BENCHMARK(BM_Evolve2StepModelOnly10000)->Unit(benchmark::kMillisecond);
 
 // With "Evolve 2" running over 10000 portfolios, how long a queued event (as a click or a key
 // becomes) waits for the event loop, and how many ticks run meanwhile.
 void BM_EventLatencyWhileEvolving(benchmark::State& state) {
-    TMeanVarForm* form = window_with(10000);
+    const auto plane = window_with(10000);
+    TMeanVarForm* form = plane->form.get();
     form->Button5Click(); // timer on
     long long ticks = 0;
     auto counting = form->Timer1->OnTimer;
@@ -152,7 +161,6 @@ void BM_EventLatencyWhileEvolving(benchmark::State& state) {
     state.counters["ticks_per_event"] =
         served ? static_cast<double>(ticks - ticks_before) / static_cast<double>(served) : 0;
     form->Button5Click(); // timer off
-    release(form);
 }
 BENCHMARK(BM_EventLatencyWhileEvolving)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -3,7 +3,6 @@
 // takes: reading the JSON text, checking every value, and loading (which computes the 60000
 // means and standard deviations, as the window's next repaint would).
 
-#include "held_session.h"
 #include "models/portfolio/model/portfolio_session.h"
 #include "models/portfolio/ui/mean_var_form.h"
 #include "models/portfolio/ui/pie_form.h"
@@ -18,15 +17,26 @@
 
 #include "offscreen_benchmarks.h"
 
+#include <memory>
+
 namespace {
+
+// The plane on a session of its own; the sibling windows are not needed here.
+struct Plane {
+    PortfolioSession session;
+    std::unique_ptr<TMeanVarForm> form;
+    Plane() : form(create_form<TMeanVarForm>(session)) { MeanVarForm = form.get(); }
+    ~Plane() { MeanVarForm = nullptr; }
+    Plane(const Plane&) = delete;
+    Plane& operator=(const Plane&) = delete;
+};
 
 // 100 assets with every correlation 0.3 and 60000 random portfolios over them, hidden: as drawn
 // (kept as their seeds) or moved (kept as their weights, the largest a lesson gets).
-TMeanVarForm* full_window(bool moved) {
+std::unique_ptr<Plane> full_window(bool moved) {
     reset_random_seed_for_tests();
-    auto* form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-    MeanVarForm = form;
-    AssetTable& t = form->assets;
+    auto plane = std::make_unique<Plane>();
+    AssetTable& t = plane->session.assets();
     for (int k = 1; k <= AssetTable::max_assets; ++k)
         t.add_asset(4 + 0.35 * k, 2 + 0.14 * k);
     for (int i = 1; i <= AssetTable::max_assets; ++i)
@@ -34,12 +44,12 @@ TMeanVarForm* full_window(bool moved) {
             if (i != j)
                 t.asset_cov[i][j] = 0.3 * t.sd(i) * t.sd(j);
     for (int n = 0; n < PortfolioList::max_portfolios; ++n) {
-        Tportfolio& p = *form->portfolios.append(150, 150, 150);
+        Tportfolio& p = *plane->session.portfolios().append(150, 150, 150);
         draw_random_portfolio(p, AssetTable::max_assets, true);
         if (moved)
             p.weights[1] += 1e-3;
     }
-    return form;
+    return plane;
 }
 
 QByteArray saved_text(const TMeanVarForm& form) {
@@ -47,26 +57,20 @@ QByteArray saved_text(const TMeanVarForm& form) {
 }
 
 void BM_SaveAtLimit(benchmark::State& state) {
-    TMeanVarForm* form = full_window(state.range(0) != 0);
+    const auto plane = full_window(state.range(0) != 0);
     qsizetype bytes = 0;
     for (auto _ : state)
-        bytes = saved_text(*form).size();
+        bytes = saved_text(*plane->form).size();
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    MeanVarForm = nullptr;
-    delete form;
 }
 // 0: drawn, 1: moved.
 BENCHMARK(BM_SaveAtLimit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening, step by step, into a second window.
 void BM_OpenAtLimit(benchmark::State& state) {
-    TMeanVarForm* source = full_window(state.range(1) != 0);
-    const QByteArray text = saved_text(*source);
-    MeanVarForm = nullptr;
-    delete source;
-    auto* form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-    MeanVarForm = form;
-    const WindowState& ws = *window_state(*form);
+    const QByteArray text = saved_text(*full_window(state.range(1) != 0)->form);
+    const auto plane = std::make_unique<Plane>();
+    const WindowState& ws = *window_state(*plane->form);
     const int part = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const QJsonObject values = QJsonDocument::fromJson(text).object();
@@ -75,8 +79,6 @@ void BM_OpenAtLimit(benchmark::State& state) {
         if (part >= 2)
             ws.apply(values);
     }
-    MeanVarForm = nullptr;
-    delete form;
 }
 // First argument 0: the JSON text read; 1: and checked; 2: and loaded. Second: drawn, moved.
 BENCHMARK(BM_OpenAtLimit)
@@ -87,13 +89,12 @@ BENCHMARK(BM_OpenAtLimit)
 // What a load computes beside reading: the 60000 means and standard deviations, as the
 // window's first repaint would.
 void BM_MeansAtLimit(benchmark::State& state) {
-    TMeanVarForm* form = full_window(false);
+    const auto plane = full_window(false);
+    MeanVarCache& cache = plane->form->mean_var_cache;
     for (auto _ : state) {
-        form->mean_var_cache.clear();
-        form->mean_var_cache.update(form->portfolios, form->assets, 5);
+        cache.clear();
+        cache.update(plane->session.portfolios(), plane->session.assets(), 5);
     }
-    MeanVarForm = nullptr;
-    delete form;
 }
 BENCHMARK(BM_MeansAtLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -163,13 +163,14 @@ void mean_var_set_up() {
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<double> beta(101, 0);
     for (int k = 1; k <= 100; ++k) {
-        f.assets.add_asset(5 + 40 * unit(engine), 2 + 18 * unit(engine));
+        f.session.add_asset(5 + 40 * unit(engine), 2 + 18 * unit(engine));
         beta[k] = 0.9 * unit(engine);
     }
     for (int i = 1; i <= 100; ++i)
         for (int j = 1; j <= 100; ++j)
             if (i != j)
-                f.assets.asset_cov[i][j] = beta[i] * beta[j] * f.assets.sd(i) * f.assets.sd(j);
+                f.session.assets().asset_cov[i][j] =
+                    beta[i] * beta[j] * f.session.assets().sd(i) * f.session.assets().sd(j);
     f.SpinEdit1->set_value(1000);
     f.Button2->press();
 }
@@ -185,10 +186,10 @@ void BM_MeanVarRepaintAfterAMove100Assets(benchmark::State& state) {
     mean_var_set_up();
     TMeanVarForm& f = *MeanVarForm;
     f.theory_line().set_shown(state.range(0) != 0);
-    double mean = f.assets.asset_mean[1];
+    double mean = f.session.assets().asset_mean[1];
     for (auto _ : state) {
         mean = mean == 10 ? 11 : 10;
-        f.assets.move_asset(1, f.assets.sd(1), mean);
+        f.session.move_asset(1, f.session.assets().sd(1), mean);
         f.repaint_now();
     }
     f.theory_line().set_shown(true);
@@ -208,8 +209,9 @@ int main(int argc, char** argv) {
     InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
     PriceForm = create_form<TPriceForm>(held_session<RateSession>());
     HestonForm = create_form<THestonForm>(held_session<HestonSession>());
-    MeanVarForm = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-    PieForm = create_form<TPieForm>(held_session<PortfolioSession>());
+    PortfolioSession portfolio; // shared by the plane and the weights window, outlives both
+    MeanVarForm = create_form<TMeanVarForm>(portfolio);
+    PieForm = create_form<TPieForm>(portfolio);
     for (Form* f : std::initializer_list<Form*>{BinomialForm, FDMform, InterestRateForm, HestonForm,
                                                 MeanVarForm})
         f->show();

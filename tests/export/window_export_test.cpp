@@ -71,12 +71,12 @@ void three_short_rate_paths() {
 // Two assets and one random portfolio of them.
 void two_assets_and_a_portfolio() {
     MeanVarForm->show_form();
-    AssetTable& a = MeanVarForm->assets;
+    AssetTable& a = MeanVarForm->session.assets();
     a.add_asset(10, 5);
     a.add_asset(20, 8);
     a.asset_cov[1][2] = a.asset_cov[2][1] = 100;
     MeanVarForm->Button1->press();
-    PieForm->shown_portfolio = MeanVarForm->portfolios.ref(1);
+    PieForm->session.select_portfolio(1);
     PieForm->show_form();
     CorrelationForm->show_form();
     PieForm->repaint_now();
@@ -182,14 +182,15 @@ void check_mean_variance(const CsvRows& t) {
     const auto& p = portfolios[0];
     const double w1 = num(p, "asset_1"), w2 = num(p, "asset_2");
     EXPECT_NEAR(num(p, "risk_free") + w1 + w2, 1, 1e-12);
-    EXPECT_NEAR(num(p, "mean"), num(p, "risk_free") * MeanVarForm->risk_free_rate + 5 * w1 + 8 * w2,
+    EXPECT_NEAR(num(p, "mean"),
+                num(p, "risk_free") * MeanVarForm->session.risk_free_rate() + 5 * w1 + 8 * w2,
                 1e-12);
     EXPECT_NEAR(num(p, "sd"), std::sqrt(100 * w1 * w1 + 400 * w2 * w2 + 2 * 100 * w1 * w2), 1e-12);
 }
 
 void check_weights(const CsvRows& t) {
     ASSERT_EQ(t.rows.size(), 4u); // risk-free, two assets, the portfolio
-    const Tportfolio& p = *PieForm->shown_portfolio;
+    const Tportfolio& p = *PieForm->session.shown();
     for (int j = 0; j <= 2; ++j)
         EXPECT_EQ(num(t.rows[j], "weight"), p.weights[j]);
     EXPECT_EQ(num(t.rows[2], "sd"), 20);

@@ -55,7 +55,7 @@ std::vector<Form*> portfolios() {
     reset_random_seed_for_tests(2);
     TMeanVarForm& f = *MeanVarForm;
     f.show_form();
-    AssetTable& t = f.assets;
+    AssetTable& t = f.session.assets();
     for (int k = 1; k <= 10; ++k)
         t.add_asset(4 + 3.5 * k, 2 + 1.4 * k);
     for (int i = 1; i <= 10; ++i)
@@ -63,7 +63,7 @@ std::vector<Form*> portfolios() {
             if (i != j)
                 t.asset_cov[i][j] = 0.3 * t.sd(i) * t.sd(j);
     for (int n = 0; n < 60000; ++n) {
-        auto p = f.portfolios.append(150, 150, 150);
+        auto p = f.session.portfolios().append(150, 150, 150);
         random_weights(*p, 10, 0);
         calc_mean_var(*p, t, 5);
     }

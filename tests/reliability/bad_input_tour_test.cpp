@@ -233,7 +233,7 @@ TEST_F(BadInputTour, PortfolioWindows) {
                                std::ostringstream s;
                                s << f.asset_count() << ' ' << f.portfolio_count() << ' ';
                                for (int i = 1; i <= f.portfolio_count(); ++i) {
-                                   const Tportfolio& p = f.portfolios[i];
+                                   const Tportfolio& p = f.session.portfolios()[i];
                                    s << p.mean << ',' << p.sd << ','
                                      << fingerprint(p.weights, p.n_assets + 1) << ';';
                                }
@@ -255,8 +255,9 @@ TEST_F(BadInputTour, PortfolioWindows) {
         });
 
     const TourWindow table{&corr, [&] {
-                               return fingerprint(&f.assets.asset_cov[0][0],
-                                                  sizeof f.assets.asset_cov / sizeof(double));
+                               return fingerprint(&f.session.assets().asset_cov[0][0],
+                                                  sizeof f.session.assets().asset_cov /
+                                                      sizeof(double));
                            }};
     run_tour(
         table,

@@ -231,9 +231,9 @@ TEST_F(FloatingPointFaults, PortfolioCorrelationsOutsideTheUnitRange) {
     for (double sd : {10.0, 12.0, 14.0})
         send_mouse_press(f, QPoint(f.integerx(sd), f.integery(8)));
     // An asset without risk (no pixel lies at sd 0 exactly): its correlations are 0 / 0.
-    f.assets.add_asset(0, 4);
+    f.session.assets().add_asset(0, 4);
     ASSERT_EQ(f.asset_count(), 4);
-    ASSERT_EQ(f.assets.asset_cov[4][4], 0);
+    ASSERT_EQ(f.session.assets().asset_cov[4][4], 0);
     f.SpinEdit1->set_value(200);
     f.Button2->press();
     // Every correlation -2: the covariance matrix is not positive semi-definite, so some
@@ -245,10 +245,10 @@ TEST_F(FloatingPointFaults, PortfolioCorrelationsOutsideTheUnitRange) {
     EXPECT_EQ(recorded_errors(), Errors{});
     int riskless = 0;
     for (int i = 1; i <= f.portfolio_count(); ++i) {
-        ASSERT_TRUE(std::isfinite(f.portfolios[i].mean));
-        ASSERT_TRUE(std::isfinite(f.portfolios[i].sd));
-        ASSERT_GE(f.portfolios[i].sd, 0);
-        riskless += f.portfolios[i].sd == 0;
+        ASSERT_TRUE(std::isfinite(f.session.portfolios()[i].mean));
+        ASSERT_TRUE(std::isfinite(f.session.portfolios()[i].sd));
+        ASSERT_GE(f.session.portfolios()[i].sd, 0);
+        riskless += f.session.portfolios()[i].sd == 0;
     }
     EXPECT_GT(riskless, 0);
 
@@ -258,7 +258,7 @@ TEST_F(FloatingPointFaults, PortfolioCorrelationsOutsideTheUnitRange) {
     for (int y : {150, 250, 350})
         send_mouse_press(*PieForm, QPoint(200, y));
     EXPECT_TRUE(PieForm->Button1->isEnabled());
-    const Tportfolio& p = f.portfolios[f.portfolio_count()];
+    const Tportfolio& p = f.session.portfolios()[f.portfolio_count()];
     EXPECT_EQ(p.mean, 5); // the rate alone
     EXPECT_EQ(p.sd, 0);
     EXPECT_EQ(recorded_errors(), Errors{});

@@ -105,11 +105,11 @@ TEST_F(LimitsUnderLoad, HundredAssetsAndOneMore) {
         send_mouse_press(f, QPoint(f.integerx(2 + (k % 10) * 4), f.integery(1 + (k / 10) * 1.5)));
     ASSERT_EQ(f.asset_count(), 100);
     EXPECT_EQ(recorded_errors(), Errors{});
-    const double last_mean = f.assets.asset_mean[100];
+    const double last_mean = f.session.assets().asset_mean[100];
     send_mouse_press(f, QPoint(f.integerx(30), f.integery(18)));
     EXPECT_EQ(recorded_errors(), Errors{"At most 100 assets"});
     EXPECT_EQ(f.asset_count(), 100);
-    EXPECT_EQ(f.assets.asset_mean[100], last_mean);
+    EXPECT_EQ(f.session.assets().asset_mean[100], last_mean);
 
     // Portfolios, the correlation table and the weights window over the full table.
     clear_recorded_errors();
@@ -135,7 +135,7 @@ TEST_F(LimitsUnderLoad, HundredAssetsAndOneMore) {
         send_mouse_press(pie, QPoint(200, top + (bottom - top) * i / 100));
     }
     EXPECT_TRUE(pie.Button1->isEnabled());
-    const Tportfolio& p = *pie.shown_portfolio;
+    const Tportfolio& p = *pie.session.shown();
     ASSERT_EQ(p.n_assets, 100);
     EXPECT_NEAR(std::accumulate(p.weights + 1, p.weights + 101, 0.0), 0.8, 1e-12);
     EXPECT_EQ(recorded_errors(), Errors{});
@@ -156,11 +156,11 @@ TEST_F(LimitsUnderLoad, SixtyThousandPortfoliosAndOneMore) {
     const std::string full = "At most 60000 portfolios";
     f.Button1->press();
     f.Button2->press();
-    const auto shown = PieForm->shown_portfolio;
+    const auto shown = PieForm->session.shown();
     PieForm->Button1->press();
     EXPECT_EQ(recorded_errors(), (Errors{full, full, full}));
     EXPECT_EQ(f.portfolio_count(), 60000);
-    EXPECT_EQ(PieForm->shown_portfolio, shown);
+    EXPECT_EQ(PieForm->session.shown(), shown);
     EXPECT_TRUE(PieForm->Button1->isEnabled());
 
     clear_recorded_errors();

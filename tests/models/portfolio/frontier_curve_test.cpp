@@ -5,15 +5,9 @@
 // 5 + 5 w and variance 100 (1 - w)^2 + 400 w^2 (by hand), least at w = 0.2 (mean 6, sd 8.944),
 // and the long-only frontier runs from there up to B.
 
-#include "held_session.h"
-#include "models/portfolio/model/portfolio_session.h"
-#include "models/portfolio/ui/correlation_form.h"
-#include "models/portfolio/ui/mean_var_form.h"
-#include "models/portfolio/ui/pie_form.h"
 #include "numeric/random.h"
-#include "platform/controls.h"
 #include "plot/theory_line.h"
-#include "test_support.h"
+#include "portfolio_windows.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -28,17 +22,13 @@ class FrontierCurveTest : public ::testing::Test {
     void SetUp() override {
         clear_recorded_errors();
         reset_random_seed_for_tests();
-        MeanVarForm = form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-        PieForm = pie = create_form<TPieForm>(held_session<PortfolioSession>());
-        form->assets.add_asset(10, 5);
-        form->assets.add_asset(20, 10);
+        windows = std::make_unique<PortfolioWindows>();
+        form = windows->mean_var.get();
+        assets().add_asset(10, 5);
+        assets().add_asset(20, 10);
     }
-    void TearDown() override {
-        delete form;
-        delete pie;
-        MeanVarForm = nullptr;
-        PieForm = nullptr;
-    }
+    void TearDown() override { windows.reset(); }
+    AssetTable& assets() { return windows->session.assets(); }
     // Whether a pixel of the theory colour lies within one pixel of the world point.
     bool curve_near(double sd, double mean) {
         const int X = form->integerx(sd), Y = form->integery(mean);
@@ -50,14 +40,14 @@ class FrontierCurveTest : public ::testing::Test {
     }
     QString theory() { return form->theory_line().text(); }
     void add_portfolio(double weight_a, double weight_b) {
-        auto p = form->portfolios.append(150, 150, 150);
+        auto p = windows->session.portfolios().append(150, 150, 150);
         p->n_assets = 2;
         p->weights[1] = weight_a;
         p->weights[2] = weight_b;
     }
 
+    std::unique_ptr<PortfolioWindows> windows;
     TMeanVarForm* form = nullptr;
-    TPieForm* pie = nullptr;
 };
 } // namespace
 
@@ -103,7 +93,7 @@ TEST_F(FrontierCurveTest, CtrlTHidesItAndABadMatrixIsSaid) {
     EXPECT_GT(count_pixels(*form, TheoryLine::colour()), 100);
 
     // A covariance of 300 between sds 10 and 20 is a correlation of 1.5.
-    form->assets.asset_cov[1][2] = form->assets.asset_cov[2][1] = 300;
+    assets().asset_cov[1][2] = assets().asset_cov[2][1] = 300;
     form->repaint_now();
     EXPECT_TRUE(recorded_errors().empty());
     EXPECT_TRUE(theory().contains(QStringLiteral("none ("))) << theory().toStdString();
@@ -113,8 +103,7 @@ TEST_F(FrontierCurveTest, CtrlTHidesItAndABadMatrixIsSaid) {
 // The frontier and its line follow every change of the table at once: a new asset entered with
 // the mouse, and correlations set in the correlation window, with no zoom or resize between.
 TEST_F(FrontierCurveTest, FollowsNewAssetsAndCorrelationsAtOnce) {
-    auto* corr = create_form<TCorrelationForm>(held_session<PortfolioSession>());
-    CorrelationForm = corr;
+    TCorrelationForm* corr = windows->corr.get();
     form->repaint_now();
     EXPECT_TRUE(theory().contains(QStringLiteral("of 2 assets"))) << theory().toStdString();
 
@@ -122,14 +111,14 @@ TEST_F(FrontierCurveTest, FollowsNewAssetsAndCorrelationsAtOnce) {
     form->RadioGroup1->set_item_index(TMeanVarForm::EnterAsset);
     send_mouse_press(*form, QPoint(form->integerx(10), form->integery(12)));
     EXPECT_TRUE(theory().contains(QStringLiteral("of 3 assets"))) << theory().toStdString();
-    EXPECT_TRUE(curve_near(form->assets.sd(3), form->assets.asset_mean[3]));
+    EXPECT_TRUE(curve_near(assets().sd(3), assets().asset_mean[3]));
 
     // With C exactly at (10, 12), all uncorrelated, the least-variance portfolio weighs each
     // asset by 1 / variance: mean (5/100 + 10/400 + 12/100) / (1/100 + 1/400 + 1/100) = 8.6667.
     // With every correlation 0.9, the unconstrained least-variance portfolio would sell B short;
     // long only it is A and C half each (equal sds), mean 8.5.
-    form->assets.asset_mean[3] = 12;
-    form->assets.asset_cov[3][3] = 100;
+    assets().asset_mean[3] = 12;
+    assets().asset_cov[3][3] = 100;
     form->repaint_now();
     const auto first_mean = [this] {
         const auto m = QRegularExpression(QStringLiteral("means (\\S+) to")).match(theory());
@@ -141,6 +130,4 @@ TEST_F(FrontierCurveTest, FollowsNewAssetsAndCorrelationsAtOnce) {
     EXPECT_NEAR(first_mean(), 8.5, 1e-3) << theory().toStdString();
     EXPECT_TRUE(curve_near(std::sqrt(95.0), 8.5)); // 25 + 25 + 2 * 0.9 * 25 = 95
     EXPECT_TRUE(recorded_errors().empty());
-    CorrelationForm = nullptr;
-    delete corr;
 }

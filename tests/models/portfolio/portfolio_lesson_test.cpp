@@ -3,18 +3,12 @@
 // label; a saved value they could not have made is refused and changes nothing; a lesson saved
 // before these windows kept their tables opens them as a fresh program has them.
 
-#include "held_session.h"
-#include "models/portfolio/model/portfolio_session.h"
-#include "models/portfolio/ui/correlation_form.h"
-#include "models/portfolio/ui/mean_var_form.h"
-#include "models/portfolio/ui/pie_form.h"
 #include "models/portfolio/ui/portfolio_lesson_ui.h"
 #include "numeric/random.h"
-#include "platform/controls.h"
 #include "platform/window_state.h"
 #include "plot/theory_line.h"
 #include "plot/view_state.h"
-#include "test_support.h"
+#include "portfolio_windows.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,28 +24,12 @@
 
 namespace {
 
-// The three windows as the program makes them, in its order.
-struct Windows {
-    std::unique_ptr<TMeanVarForm> mean_var;
-    std::unique_ptr<TPieForm> pie;
-    std::unique_ptr<TCorrelationForm> corr;
-
-    Windows()
-        : mean_var(create_form<TMeanVarForm>(held_session<PortfolioSession>())),
-          pie(create_form<TPieForm>(held_session<PortfolioSession>())),
-          corr(create_form<TCorrelationForm>(held_session<PortfolioSession>())) {
-        MeanVarForm = mean_var.get();
-        PieForm = pie.get();
-        CorrelationForm = corr.get();
+// The three windows as the program makes them, in its order, shown.
+struct Windows : PortfolioWindows {
+    Windows() {
         mean_var->show_form();
         pie->show_form();
         corr->show_form();
-    }
-    ~Windows() {
-        mean_var->Timer1->set_enabled(false);
-        CorrelationForm = nullptr;
-        PieForm = nullptr;
-        MeanVarForm = nullptr;
     }
 };
 
@@ -124,18 +102,18 @@ bool same_bits(double a, double b) {
 }
 
 // Every number of the two lists, bit for bit: what the pictures are drawn from.
-void expect_same_tables(const TMeanVarForm& a, const TMeanVarForm& b) {
+void expect_same_tables(const PortfolioSession& a, const PortfolioSession& b) {
     ASSERT_EQ(a.asset_count(), b.asset_count());
     for (int i = 1; i <= AssetTable::max_assets; ++i) {
-        EXPECT_TRUE(same_bits(a.assets.asset_mean[i], b.assets.asset_mean[i])) << i;
+        EXPECT_TRUE(same_bits(a.assets().asset_mean[i], b.assets().asset_mean[i])) << i;
         for (int j = 1; j <= AssetTable::max_assets; ++j)
-            EXPECT_TRUE(same_bits(a.assets.asset_cov[i][j], b.assets.asset_cov[i][j]))
+            EXPECT_TRUE(same_bits(a.assets().asset_cov[i][j], b.assets().asset_cov[i][j]))
                 << i << ", " << j;
     }
     ASSERT_EQ(a.portfolio_count(), b.portfolio_count());
     for (int k = 1; k <= a.portfolio_count(); ++k) {
-        const Tportfolio& p = a.portfolios[k];
-        const Tportfolio& q = b.portfolios[k];
+        const Tportfolio& p = a.portfolios()[k];
+        const Tportfolio& q = b.portfolios()[k];
         ASSERT_EQ(p.n_assets, q.n_assets) << k;
         EXPECT_EQ(p.colour, q.colour) << k;
         EXPECT_TRUE(same_bits(p.mean, q.mean) && same_bits(p.sd, q.sd)) << k;
@@ -272,7 +250,7 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
         ASSERT_TRUE(recorded_errors().empty()) << recorded_errors().front();
         const Shown saved = Shown::of(*first);
         first->mean_var->Timer1->set_enabled(false);
-        const TMeanVarForm& source = *first->mean_var;
+        const PortfolioSession& source = first->session;
         ASSERT_EQ(saved.theory.startsWith(QStringLiteral("pruned at r = 5 %")), c.pruned_note)
             << saved.theory.toStdString();
         ASSERT_EQ(saved.pie[QStringLiteral("shown")][QStringLiteral("portfolio")].isObject(),
@@ -295,24 +273,25 @@ TEST_F(PortfolioLesson, ReopenedWindowsShowTheSameAssetsAndPortfolios) {
         EXPECT_TRUE(recorded_errors().empty());
         EXPECT_EQ(random_seed(), 777u);
         expect_same(loaded, saved);
-        expect_same_tables(source, *second->mean_var);
+        expect_same_tables(source, second->session);
         // The weights chart's portfolio: the list's own, or a copy of the one that left it.
-        const auto& shown_before = first->pie->shown_portfolio;
-        const auto& shown_after = second->pie->shown_portfolio;
+        const auto& shown_before = first->session.shown();
+        const auto& shown_after = second->session.shown();
         ASSERT_EQ(shown_before == nullptr, shown_after == nullptr);
         if (shown_before) {
             bool in_list = false;
-            for (int i = 1; i <= second->mean_var->portfolio_count(); ++i)
-                in_list = in_list || second->mean_var->portfolios.ref(i) == shown_after;
+            for (int i = 1; i <= second->session.portfolio_count(); ++i)
+                in_list = in_list || second->session.portfolios().ref(i) == shown_after;
             bool was_in_list = false;
             for (int i = 1; i <= source.portfolio_count(); ++i)
-                was_in_list = was_in_list || source.portfolios.ref(i) == shown_before;
+                was_in_list = was_in_list || source.portfolios().ref(i) == shown_before;
             EXPECT_EQ(in_list, was_in_list);
             EXPECT_EQ(shown_after->n_assets, shown_before->n_assets);
             EXPECT_TRUE(same_bits(shown_after->mean, shown_before->mean));
             EXPECT_TRUE(same_bits(shown_after->sd, shown_before->sd));
-            EXPECT_EQ(second->pie->entry_asset, first->pie->entry_asset);
-            EXPECT_TRUE(same_bits(second->pie->entry_fraction, first->pie->entry_fraction));
+            EXPECT_EQ(second->session.entry_asset(), first->session.entry_asset());
+            EXPECT_TRUE(
+                same_bits(second->session.entry_fraction(), first->session.entry_fraction()));
         }
         second.reset();
         first.reset();
@@ -517,6 +496,6 @@ TEST_F(PortfolioLesson, OlderLessonOpensWithFreshTables) {
     expect_same(Shown::of(used), expected);
     EXPECT_EQ(used.mean_var->asset_count(), 0);
     EXPECT_EQ(used.mean_var->portfolio_count(), 0);
-    EXPECT_EQ(used.pie->shown_portfolio, nullptr);
+    EXPECT_EQ(used.session.shown(), nullptr);
     EXPECT_TRUE(recorded_errors().empty());
 }

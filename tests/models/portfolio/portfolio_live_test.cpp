@@ -4,16 +4,10 @@
 // "Evolve 1" decided at another rate is marked; a step of the correlation box changes its text
 // alone.
 
-#include "held_session.h"
-#include "models/portfolio/model/portfolio_session.h"
-#include "models/portfolio/ui/correlation_form.h"
-#include "models/portfolio/ui/mean_var_form.h"
-#include "models/portfolio/ui/pie_form.h"
 #include "numeric/random.h"
-#include "platform/controls.h"
 #include "platform/window_state.h"
 #include "plot/theory_line.h"
-#include "test_support.h"
+#include "portfolio_windows.h"
 
 #include <QApplication>
 #include <QImage>
@@ -48,12 +42,13 @@ class PortfolioLiveTest : public ::testing::Test {
     void SetUp() override {
         clear_recorded_errors();
         reset_random_seed_for_tests();
-        MeanVarForm = form = create_form<CountingMeanVarForm>(held_session<PortfolioSession>());
-        PieForm = pie = create_form<TPieForm>(held_session<PortfolioSession>());
-        CorrelationForm = corr = create_form<TCorrelationForm>(held_session<PortfolioSession>());
+        windows = std::make_unique<PortfolioWindowsOf<CountingMeanVarForm>>();
+        form = windows->mean_var.get();
+        pie = windows->pie.get();
+        corr = windows->corr.get();
         // Three assets: sd 10, 20, 30, means 6, 10, 14, correlation 0.3; the risk-free asset is
         // present, so the frontier starts at (0, r) and turns with the rate.
-        AssetTable& t = form->assets;
+        AssetTable& t = session().assets();
         t.add_asset(10, 6);
         t.add_asset(20, 10);
         t.add_asset(30, 14);
@@ -66,19 +61,14 @@ class PortfolioLiveTest : public ::testing::Test {
         form->activateWindow();
         (void)QTest::qWaitForWindowActive(form);
     }
-    void TearDown() override {
-        delete corr;
-        delete pie;
-        delete form;
-        MeanVarForm = nullptr;
-        PieForm = nullptr;
-        CorrelationForm = nullptr;
-    }
+    void TearDown() override { windows.reset(); }
+    PortfolioSession& session() { return windows->session; }
+    PortfolioList& portfolio_list() { return session().portfolios(); }
     // Portfolios with the given weights (w0 first), made afresh.
     void portfolios(const std::vector<std::vector<double>>& weights) {
-        form->portfolios.clear();
+        portfolio_list().clear();
         for (const auto& w : weights) {
-            auto p = form->portfolios.append(150, 150, 150);
+            auto p = portfolio_list().append(150, 150, 150);
             p->n_assets = static_cast<int>(w.size()) - 1;
             std::copy(w.begin(), w.end(), p->weights);
         }
@@ -94,12 +84,15 @@ class PortfolioLiveTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
     QString theory() const { return form->theory_line().text(); }
-    // The same plane in a window of its own that draws every cross one by one.
+    // The same plane in a window of its own, on a session of its own, that draws every cross one
+    // by one.
     QImage full_repaint() const {
-        auto* other = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-        other->assets = form->assets;
-        for (int i = 1; i <= form->portfolio_count(); ++i)
-            *other->portfolios.append(0, 0, 0) = form->portfolios[i];
+        const auto own = std::make_unique<PortfolioSession>();
+        auto* other = create_form<TMeanVarForm>(*own);
+        const PortfolioSession& shared = windows->session;
+        own->assets() = shared.assets();
+        for (int i = 1; i <= shared.portfolio_count(); ++i)
+            *own->portfolios().append(0, 0, 0) = shared.portfolios()[i];
         other->Edit1->set_text(form->Edit1->text());
         other->CheckBox1->set_checked(form->CheckBox1->checked());
         other->portfolio_cloud.use_layer = false;
@@ -115,6 +108,7 @@ class PortfolioLiveTest : public ::testing::Test {
         return image;
     }
 
+    std::unique_ptr<PortfolioWindowsOf<CountingMeanVarForm>> windows;
     CountingMeanVarForm* form = nullptr;
     TPieForm* pie = nullptr;
     TCorrelationForm* corr = nullptr;
@@ -143,21 +137,21 @@ TEST_F(PortfolioLiveTest, RateStepRepaintsOnceAndMovesOnlyWhatHoldsTheRiskFreeAs
         portfolios(mixed);
         std::vector<double> sd_before;
         for (int i = 1; i <= 4; ++i)
-            sd_before.push_back(form->portfolios[i].sd);
+            sd_before.push_back(portfolio_list()[i].sd);
         const auto seed = random_seed();
         form->paints = 0;
         step(form->Edit1, c.key, c.modifiers);
         EXPECT_EQ(form->Edit1->text().toStdString(), c.stepped);
         EXPECT_EQ(form->paints, 1) << c.stepped;
-        EXPECT_EQ(form->risk_free_rate, c.rate);
+        EXPECT_EQ(session().risk_free_rate(), c.rate);
         // The same portfolios, no number drawn: mean = w0 r + sum w_i mu_i, sd unchanged.
         EXPECT_EQ(random_seed(), seed);
         ASSERT_EQ(form->portfolio_count(), 4);
         for (int i = 1; i <= 4; ++i) {
             const auto& w = mixed[static_cast<std::size_t>(i - 1)];
             const double mean = w[0] * c.rate + w[1] * 6 + w[2] * 10 + w[3] * 14;
-            EXPECT_NEAR(form->portfolios[i].mean, mean, 1e-12) << c.stepped << " portfolio " << i;
-            EXPECT_TRUE(same_bits(form->portfolios[i].sd, sd_before[i - 1])) << i;
+            EXPECT_NEAR(portfolio_list()[i].mean, mean, 1e-12) << c.stepped << " portfolio " << i;
+            EXPECT_TRUE(same_bits(portfolio_list()[i].sd, sd_before[i - 1])) << i;
         }
         // The frontier with the risk-free asset starts at the asset itself, (0, r).
         const auto& points = form->frontier_curve.frontier().points;
@@ -182,8 +176,8 @@ TEST_F(PortfolioLiveTest, HeldKeyEndsOnTheLastRateWithFewRepaints) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Edit1->text().toStdString(), "55");
     EXPECT_LE(form->paints, 3);
-    EXPECT_EQ(form->risk_free_rate, 55);
-    EXPECT_NEAR(form->portfolios[3].mean, 0.4 * 55 + 0.2 * 30, 1e-12);
+    EXPECT_EQ(session().risk_free_rate(), 55);
+    EXPECT_NEAR(portfolio_list()[3].mean, 0.4 * 55 + 0.2 * 30, 1e-12);
 }
 
 TEST_F(PortfolioLiveTest, AStepPaintsWhatAFullRepaintPaints) {
@@ -253,7 +247,7 @@ TEST_F(PortfolioLiveTest, CorrelationStepChangesTheTextAloneUntilSetAllIsPressed
         {"0.95", Qt::Key_Up, Qt::ShiftModifier, "1.00"}, // stops at 1
         {"-1", Qt::Key_Down, Qt::NoModifier, "-1"},      // never below -1
     };
-    AssetTable& t = form->assets;
+    AssetTable& t = session().assets();
     for (const auto& c : cases) {
         // A correlation the user set by a press: 0.1 between assets 1 and 2.
         t.asset_cov[1][2] = t.asset_cov[2][1] = 0.1 * 10 * 20;

@@ -1,11 +1,6 @@
 // The correlation window: the table's layout, one correlation set by a press, all by a button.
 
-#include "held_session.h"
-#include "models/portfolio/model/portfolio_session.h"
-#include "models/portfolio/ui/correlation_form.h"
-#include "models/portfolio/ui/mean_var_form.h"
-#include "platform/controls.h"
-#include "test_support.h"
+#include "portfolio_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +13,12 @@ class CorrelationFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        MeanVarForm = mean_var = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-        CorrelationForm = form = create_form<TCorrelationForm>(held_session<PortfolioSession>());
+        windows = std::make_unique<PortfolioWindows>();
+        form = windows->corr.get();
         form->show_form();
     }
-    void TearDown() override {
-        delete form;
-        delete mean_var;
-        MeanVarForm = nullptr;
-        CorrelationForm = nullptr;
-    }
-    AssetTable& assets() { return mean_var->assets; }
+    void TearDown() override { windows.reset(); }
+    AssetTable& assets() { return windows->session.assets(); }
     // Assets with standard deviations 10, 20, 30 and no correlation yet.
     void three_assets() {
         assets().add_asset(10, 5);
@@ -55,7 +45,7 @@ class CorrelationFormTest : public ::testing::Test {
                std::sqrt(assets().asset_cov[i][i] * assets().asset_cov[j][j]);
     }
 
-    TMeanVarForm* mean_var = nullptr;
+    std::unique_ptr<PortfolioWindows> windows;
     TCorrelationForm* form = nullptr;
 };
 

@@ -1,14 +1,9 @@
 // The mean-variance window: asset entry, deletion, moves and selection with the mouse, and the
 // portfolio buttons.
 
-#include "held_session.h"
-#include "models/portfolio/model/portfolio_session.h"
-#include "models/portfolio/ui/mean_var_form.h"
-#include "models/portfolio/ui/pie_form.h"
 #include "numeric/colour.h"
 #include "numeric/random.h"
-#include "platform/controls.h"
-#include "test_support.h"
+#include "portfolio_windows.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -26,16 +21,15 @@ class MeanVarFormTest : public ::testing::Test {
     void SetUp() override {
         clear_recorded_errors();
         reset_random_seed_for_tests();
-        MeanVarForm = form = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-        PieForm = pie = create_form<TPieForm>(held_session<PortfolioSession>());
+        windows = std::make_unique<PortfolioWindows>();
+        form = windows->mean_var.get();
+        pie = windows->pie.get();
         form->show_form();
     }
-    void TearDown() override {
-        delete form;
-        delete pie;
-        MeanVarForm = nullptr;
-        PieForm = nullptr;
-    }
+    void TearDown() override { windows.reset(); }
+    PortfolioSession& session() { return windows->session; }
+    AssetTable& assets() { return session().assets(); }
+    PortfolioList& portfolios() { return session().portfolios(); }
     void set_mode(int item) { form->RadioGroup1->set_item_index(item); }
     QPoint pixel_of(double x, double y) const { return {form->integerx(x), form->integery(y)}; }
     void press(QPoint at) { send_mouse_press(*form, at); }
@@ -45,12 +39,13 @@ class MeanVarFormTest : public ::testing::Test {
     }
     // A portfolio wholly in one asset, so that its mean and sd are the asset's.
     std::shared_ptr<Tportfolio> all_in(int asset) {
-        auto p = form->portfolios.append(0, 255, 255);
+        auto p = portfolios().append(0, 255, 255);
         p->n_assets = form->asset_count();
         p->weights[asset] = 1;
         return p;
     }
 
+    std::unique_ptr<PortfolioWindows> windows;
     TMeanVarForm* form = nullptr;
     TPieForm* pie = nullptr;
 };
@@ -73,7 +68,7 @@ TEST_F(MeanVarFormTest, StartsWithTheDesignedPlaneAndControls) {
     EXPECT_EQ(form->SpinEdit1->value(), 100);
     EXPECT_FALSE(form->Timer1->enabled());
     EXPECT_EQ(form->Timer1->interval(), 1);
-    EXPECT_EQ(form->trial_portfolio.colour, rgb(1, 2, 3));
+    EXPECT_EQ(session().trial_portfolio().colour, rgb(1, 2, 3));
 }
 
 TEST_F(MeanVarFormTest, EnteredAssetsStoreTheVarianceAndTakeTheirPositionColours) {
@@ -91,17 +86,17 @@ TEST_F(MeanVarFormTest, EnteredAssetsStoreTheVarianceAndTakeTheirPositionColours
         press(at);
         ++k;
         ASSERT_EQ(form->asset_count(), k);
-        EXPECT_NEAR(std::sqrt(form->assets.asset_cov[k][k]), c.sd, half_x);
-        EXPECT_NEAR(form->assets.asset_mean[k], c.mean, half_y);
+        EXPECT_NEAR(std::sqrt(assets().asset_cov[k][k]), c.sd, half_x);
+        EXPECT_NEAR(assets().asset_mean[k], c.mean, half_y);
         EXPECT_EQ(form->canvas().pixel(at.x(), at.y()), c.colour) << k;
     }
-    EXPECT_NEAR(form->assets.asset_cov[1][1], 225, 2 * 15 * half_x + half_x * half_x);
+    EXPECT_NEAR(assets().asset_cov[1][1], 225, 2 * 15 * half_x + half_x * half_x);
     EXPECT_TRUE(recorded_errors().empty());
 }
 
 TEST_F(MeanVarFormTest, EntryBeyondOneHundredAssetsIsRefused) {
     for (int k = 0; k < 100; ++k)
-        form->assets.add_asset(10, 5);
+        assets().add_asset(10, 5);
     set_mode(TMeanVarForm::EnterAsset);
     press(pixel_of(20, 10));
     EXPECT_EQ(form->asset_count(), 100);
@@ -110,20 +105,20 @@ TEST_F(MeanVarFormTest, EntryBeyondOneHundredAssetsIsRefused) {
 }
 
 TEST_F(MeanVarFormTest, DeletePicksTheNearestAssetAndRecolours) {
-    form->assets.add_asset(10, 5);
-    form->assets.add_asset(20, 10);
-    form->assets.add_asset(30, 15);
-    form->assets.asset_cov[1][3] = form->assets.asset_cov[3][1] = 60;
+    assets().add_asset(10, 5);
+    assets().add_asset(20, 10);
+    assets().add_asset(30, 15);
+    assets().asset_cov[1][3] = assets().asset_cov[3][1] = 60;
     set_mode(TMeanVarForm::DeleteAsset);
     press(pixel_of(21, 9)); // nearest to asset 2
     ASSERT_EQ(form->asset_count(), 2);
-    EXPECT_EQ(form->assets.asset_mean[2], 15);
-    EXPECT_EQ(form->assets.asset_cov[2][2], 900);
-    EXPECT_EQ(form->assets.asset_cov[1][2], 60);
+    EXPECT_EQ(assets().asset_mean[2], 15);
+    EXPECT_EQ(assets().asset_cov[2][2], 900);
+    EXPECT_EQ(assets().asset_cov[1][2], 60);
     const QPoint moved = pixel_of(30, 15);
     EXPECT_EQ(form->canvas().pixel(moved.x(), moved.y()), rgb(0, 255, 0)); // position 2's colour
 
-    form->assets.asset_count = 0;
+    assets().asset_count = 0;
     press(pixel_of(21, 9)); // nothing to delete
     EXPECT_EQ(form->asset_count(), 0);
     EXPECT_TRUE(recorded_errors().empty());
@@ -134,64 +129,64 @@ TEST_F(MeanVarFormTest, NearestAssetTieGoesToTheLowerPosition) {
     // both orders.
     const int y = form->integery(10);
     for (bool first_left : {true, false}) {
-        form->assets.asset_count = 0;
+        assets().asset_count = 0;
         const int left = 200;
         const int right = 240;
         const int a = first_left ? left : right;
         const int b = first_left ? right : left;
-        form->assets.add_asset(form->realx(a), form->realy(y));
-        form->assets.add_asset(form->realx(b), form->realy(y));
-        ASSERT_EQ(form->integerx(form->assets.sd(1)), a);
-        ASSERT_EQ(form->integerx(form->assets.sd(2)), b);
+        assets().add_asset(form->realx(a), form->realy(y));
+        assets().add_asset(form->realx(b), form->realy(y));
+        ASSERT_EQ(form->integerx(assets().sd(1)), a);
+        ASSERT_EQ(form->integerx(assets().sd(2)), b);
         EXPECT_EQ(form->close_asset(220, y), 1);
         EXPECT_EQ(form->close_asset(221, y), first_left ? 2 : 1);
         EXPECT_EQ(form->close_asset(5000, 5000), first_left ? 2 : 1); // no largest distance
     }
-    form->assets.asset_count = 0;
+    assets().asset_count = 0;
     EXPECT_EQ(form->close_asset(220, y), 1);
     EXPECT_EQ(form->close_portfolio(220, y), 1);
 }
 
 TEST_F(MeanVarFormTest, MoveAssetJumpsOnReleaseOnly) {
-    form->assets.add_asset(10, 5);
-    form->assets.add_asset(20, 10);
-    form->assets.asset_cov[1][2] = form->assets.asset_cov[2][1] = 40;
+    assets().add_asset(10, 5);
+    assets().add_asset(20, 10);
+    assets().asset_cov[1][2] = assets().asset_cov[2][1] = 40;
     set_mode(TMeanVarForm::MoveAsset);
     press(pixel_of(20, 10));
     EXPECT_EQ(form->moving_asset, 2);
     const QPoint to = pixel_of(35, 3);
     send_mouse_move(*form, to, Qt::LeftButton);
-    EXPECT_EQ(form->assets.asset_mean[2], 10); // held: nothing moves
-    EXPECT_EQ(form->assets.asset_cov[2][2], 400);
+    EXPECT_EQ(assets().asset_mean[2], 10); // held: nothing moves
+    EXPECT_EQ(assets().asset_cov[2][2], 400);
     send_mouse_release(*form, to);
-    EXPECT_EQ(form->assets.asset_mean[2], form->realy(to.y()));
-    EXPECT_EQ(form->assets.asset_cov[2][2], form->realx(to.x()) * form->realx(to.x()));
-    EXPECT_EQ(form->assets.asset_cov[1][2], 40);
+    EXPECT_EQ(assets().asset_mean[2], form->realy(to.y()));
+    EXPECT_EQ(assets().asset_cov[2][2], form->realx(to.x()) * form->realx(to.x()));
+    EXPECT_EQ(assets().asset_cov[1][2], 40);
     EXPECT_EQ(form->canvas().pixel(to.x(), to.y()), rgb(0, 255, 0));
 }
 
 TEST_F(MeanVarFormTest, SelectHandsTheNearestPortfolioToTheWeightsWindow) {
-    form->assets.add_asset(10, 5);
-    form->assets.add_asset(30, 15);
+    assets().add_asset(10, 5);
+    assets().add_asset(30, 15);
     auto first = all_in(1);
     auto second = all_in(2);
     form->repaint_now(); // the search uses the values of the last computation
     set_mode(TMeanVarForm::SelectAsset);
     click(pixel_of(29, 14));
-    EXPECT_EQ(pie->shown_portfolio, second);
+    EXPECT_EQ(session().shown(), second);
     click(pixel_of(-1, -1)); // far from both, still the nearest
-    EXPECT_EQ(pie->shown_portfolio, first);
+    EXPECT_EQ(session().shown(), first);
 
-    form->portfolios.clear();
+    portfolios().clear();
     click(pixel_of(29, 14));
-    EXPECT_EQ(pie->shown_portfolio, first); // an empty list changes nothing
+    EXPECT_EQ(session().shown(), first); // an empty list changes nothing
     EXPECT_TRUE(recorded_errors().empty());
 }
 
 TEST_F(MeanVarFormTest, RandomPortfoliosSplitTheBudgetInTheChosenColour) {
-    form->assets.add_asset(10, 5);
-    form->assets.add_asset(20, 10);
-    form->assets.add_asset(30, 15);
+    assets().add_asset(10, 5);
+    assets().add_asset(20, 10);
+    assets().add_asset(30, 15);
     form->SpinEdit2->set_value(255);
     form->SpinEdit4->set_value(0);
     form->SpinEdit3->set_value(0);
@@ -199,8 +194,8 @@ TEST_F(MeanVarFormTest, RandomPortfoliosSplitTheBudgetInTheChosenColour) {
         form->CheckBox1->set_checked(risk_free);
         for (int i = 0; i < 10; ++i) {
             form->Button1->press();
-            const auto& p = form->portfolios.ref(form->portfolio_count());
-            EXPECT_EQ(pie->shown_portfolio, p);
+            const auto& p = portfolios().ref(form->portfolio_count());
+            EXPECT_EQ(session().shown(), p);
             EXPECT_EQ(p->n_assets, 3);
             EXPECT_EQ(p->colour, rgb(255, 0, 0));
             if (!risk_free) {
@@ -219,28 +214,28 @@ TEST_F(MeanVarFormTest, RandomPortfoliosSplitTheBudgetInTheChosenColour) {
     // Earlier portfolios keep their colour when the spin edits change.
     form->SpinEdit2->set_value(0);
     form->Button1->press();
-    EXPECT_EQ(form->portfolios[1].colour, rgb(255, 0, 0));
-    EXPECT_EQ(form->portfolios[form->portfolio_count()].colour, rgb(0, 0, 0));
+    EXPECT_EQ(portfolios()[1].colour, rgb(255, 0, 0));
+    EXPECT_EQ(portfolios()[form->portfolio_count()].colour, rgb(0, 0, 0));
 }
 
 TEST_F(MeanVarFormTest, RandomPortfolioWithoutAssetsSitsOnTheVerticalAxis) {
     form->CheckBox1->set_checked(true);
     form->Button1->press();
-    const Tportfolio& p = form->portfolios[1];
+    const Tportfolio& p = portfolios()[1];
     EXPECT_EQ(p.n_assets, 0);
     EXPECT_EQ(p.sd, 0);
     EXPECT_NEAR(p.mean, p.weights[0] * 5, 1e-15);
 }
 
 TEST_F(MeanVarFormTest, MultiplePortfoliosLeaveTheWeightsWindowAndStopAtTheLimit) {
-    form->assets.add_asset(10, 5);
-    form->assets.add_asset(20, 10);
+    assets().add_asset(10, 5);
+    assets().add_asset(20, 10);
     form->Button2->press();
     EXPECT_EQ(form->portfolio_count(), 100);
-    EXPECT_EQ(pie->shown_portfolio, nullptr);
+    EXPECT_EQ(session().shown(), nullptr);
 
     while (form->portfolio_count() < 59990)
-        form->portfolios.append(0, 0, 0)->n_assets = 0;
+        portfolios().append(0, 0, 0)->n_assets = 0;
     form->Button2->press();
     EXPECT_EQ(form->portfolio_count(), 60000);
     ASSERT_EQ(recorded_errors().size(), 1u);
@@ -251,31 +246,31 @@ TEST_F(MeanVarFormTest, MultiplePortfoliosLeaveTheWeightsWindowAndStopAtTheLimit
 }
 
 TEST_F(MeanVarFormTest, BadRiskFreeRateStopsAtTheConversion) {
-    form->assets.add_asset(10, 5);
+    assets().add_asset(10, 5);
     form->Edit1->set_text(QStringLiteral("5x"));
     form->Button1->press();
     ASSERT_EQ(recorded_errors().size(), 1u);
     EXPECT_EQ(recorded_errors()[0], "'5x' is not a valid floating point value");
     // The portfolio is in the list with its weights, not computed, not handed over.
     EXPECT_EQ(form->portfolio_count(), 1);
-    EXPECT_EQ(form->portfolios[1].weights[1], 1);
-    EXPECT_EQ(form->portfolios[1].sd, 0);
-    EXPECT_EQ(pie->shown_portfolio, nullptr);
+    EXPECT_EQ(portfolios()[1].weights[1], 1);
+    EXPECT_EQ(portfolios()[1].sd, 0);
+    EXPECT_EQ(session().shown(), nullptr);
 
     // Every search tick stops at its first trial with the same message.
-    form->assets.add_asset(20, 10);
-    form->portfolios[1].n_assets = 2;
-    form->portfolios[1].weights[1] = 0.5;
-    form->portfolios[1].weights[2] = 0.5;
+    assets().add_asset(20, 10);
+    portfolios()[1].n_assets = 2;
+    portfolios()[1].weights[1] = 0.5;
+    portfolios()[1].weights[2] = 0.5;
     form->Timer1->tick();
     form->Timer1->tick();
     ASSERT_EQ(recorded_errors().size(), 3u);
     EXPECT_EQ(recorded_errors()[2], "'5x' is not a valid floating point value");
-    EXPECT_EQ(form->portfolios[1].weights[1], 0.5);
+    EXPECT_EQ(portfolios()[1].weights[1], 0.5);
 }
 
 TEST_F(MeanVarFormTest, RiskFreeRateMovesMixedPortfoliosAtRepaint) {
-    form->assets.add_asset(10, 10);
+    assets().add_asset(10, 10);
     auto p = all_in(1);
     p->weights[0] = 0.4;
     p->weights[1] = 0.6;
@@ -284,21 +279,21 @@ TEST_F(MeanVarFormTest, RiskFreeRateMovesMixedPortfoliosAtRepaint) {
     form->Edit1->set_text(QStringLiteral("0"));
     form->repaint_now();
     EXPECT_NEAR(p->mean, 6, 1e-12);
-    EXPECT_EQ(form->risk_free_rate, 0);
+    EXPECT_EQ(session().risk_free_rate(), 0);
 }
 
 TEST_F(MeanVarFormTest, ClearAndEvolve1KeepTheHandedOverPortfolioAlive) {
-    form->assets.add_asset(10, 5);
-    form->assets.add_asset(8, 6);
-    form->assets.add_asset(10, 6);
+    assets().add_asset(10, 5);
+    assets().add_asset(8, 6);
+    assets().add_asset(10, 6);
     auto beaten = all_in(1);  // (10, 5) against (8, 6)
     auto winner = all_in(2);  // (8, 6)
     auto same_sd = all_in(3); // (10, 6): equal sd to the first, beaten by (8, 6) on sd only
-    pie->shown_portfolio = beaten;
+    session().show(beaten);
     form->Button4->press();
     ASSERT_EQ(form->portfolio_count(), 2);
-    EXPECT_EQ(form->portfolios.ref(1), winner);
-    EXPECT_EQ(form->portfolios.ref(2), same_sd);
+    EXPECT_EQ(portfolios().ref(1), winner);
+    EXPECT_EQ(portfolios().ref(2), same_sd);
     EXPECT_EQ(beaten->mean, 5); // still valid while the weights window shows it
     pie->repaint_now();
     form->Button3->press();
@@ -315,17 +310,17 @@ TEST_F(MeanVarFormTest, Evolve2TogglesTheTimerAndTicksImprove) {
     EXPECT_TRUE(form->Timer1->enabled());
     form->Button5->press();
 
-    form->assets.add_asset(8, 6);
-    form->assets.add_asset(25, 14);
+    assets().add_asset(8, 6);
+    assets().add_asset(25, 14);
     form->Button2->press();
     std::vector<std::pair<double, double>> before;
     for (int i = 1; i <= form->portfolio_count(); ++i)
-        before.emplace_back(form->portfolios[i].sd, form->portfolios[i].mean);
+        before.emplace_back(portfolios()[i].sd, portfolios()[i].mean);
     for (int t = 0; t < 20; ++t)
         form->Timer1->tick();
     int moved = 0;
     for (int i = 1; i <= form->portfolio_count(); ++i) {
-        const Tportfolio& p = form->portfolios[i];
+        const Tportfolio& p = portfolios()[i];
         const auto [sd, mean] = before[i - 1];
         EXPECT_TRUE((p.sd == sd && p.mean == mean) || (p.sd < sd && p.mean > mean)) << i;
         moved += p.mean > mean;
@@ -347,11 +342,11 @@ TEST_F(MeanVarFormTest, TooltipNamesTheMarksAndTheCrossUnderTheMouse) {
           "efficient frontier"})
         EXPECT_TRUE(legend.contains(QString::fromUtf8(mark))) << mark;
 
-    form->assets.add_asset(15, 8);
-    form->assets.add_asset(30, 12);
+    assets().add_asset(15, 8);
+    assets().add_asset(30, 12);
     // Wholly in asset 2 and half in each: mean 0.5 * 8 + 0.5 * 12 = 10, and with no
     // covariance sd = sqrt(0.25 * 225 + 0.25 * 900) = sqrt(281.25) = 16.77.
-    auto half = form->portfolios.append(150, 150, 150);
+    auto half = portfolios().append(150, 150, 150);
     half->n_assets = 2;
     half->weights[1] = half->weights[2] = 0.5;
     form->repaint_now();

@@ -1,15 +1,12 @@
 // The weights window: the risk-free block, the asset bands and the user definition.
 
-#include "held_session.h"
-#include "models/portfolio/model/portfolio_session.h"
-#include "models/portfolio/ui/mean_var_form.h"
-#include "models/portfolio/ui/pie_form.h"
 #include "numeric/colour.h"
-#include "platform/controls.h"
-#include "test_support.h"
+#include "platform/window_state.h"
+#include "portfolio_windows.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QJsonObject>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -26,16 +23,13 @@ class PieFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_recorded_errors();
-        MeanVarForm = mean_var = create_form<TMeanVarForm>(held_session<PortfolioSession>());
-        PieForm = form = create_form<TPieForm>(held_session<PortfolioSession>());
+        windows = std::make_unique<PortfolioWindows>();
+        mean_var = windows->mean_var.get();
+        form = windows->pie.get();
         form->show_form();
     }
-    void TearDown() override {
-        delete form;
-        delete mean_var;
-        MeanVarForm = nullptr;
-        PieForm = nullptr;
-    }
+    void TearDown() override { windows.reset(); }
+    PortfolioSession& session() { return windows->session; }
     int pixels_in_row(int y, int colour) {
         int n = 0;
         for (int x = 0; x < form->client_width(); ++x)
@@ -53,7 +47,7 @@ class PieFormTest : public ::testing::Test {
         p->n_assets = static_cast<int>(weights.size()) - 1;
         for (std::size_t i = 0; i < weights.size(); ++i)
             p->weights[i] = weights[i];
-        form->shown_portfolio = p;
+        session().show(p);
         form->repaint_now();
         return p;
     }
@@ -80,6 +74,7 @@ class PieFormTest : public ::testing::Test {
     int band_top() const { return 61; }
     int band_height() const { return form->client_height() - 81; }
 
+    std::unique_ptr<PortfolioWindows> windows;
     TMeanVarForm* mean_var = nullptr;
     TPieForm* form = nullptr;
 };
@@ -211,14 +206,14 @@ TEST_F(PieFormTest, LegendNamesEveryPartInItsColour) {
 }
 
 TEST_F(PieFormTest, TwoAssetDefinitionEndsAfterOnePress) {
-    mean_var->assets.add_asset(10, 5);
-    mean_var->assets.add_asset(20, 10);
+    session().assets().add_asset(10, 5);
+    session().assets().add_asset(20, 10);
     form->SpinEdit1->set_value(20);
     form->Button1->press();
     ASSERT_EQ(mean_var->portfolio_count(), 1);
-    EXPECT_EQ(form->shown_portfolio, mean_var->portfolios.ref(1));
+    EXPECT_EQ(session().shown(), session().portfolios().ref(1));
     EXPECT_FALSE(form->Button1->isEnabled());
-    EXPECT_EQ(form->entry_asset, 1);
+    EXPECT_EQ(session().entry_asset(), 1);
 
     const int quarter = band_top() + band_height() / 4;
     ASSERT_EQ(band_height() % 4, 0) << "the press must land exactly a quarter down";
@@ -228,7 +223,7 @@ TEST_F(PieFormTest, TwoAssetDefinitionEndsAfterOnePress) {
     send_mouse_press(*form, {200, quarter});
 
     // 0.25 of the risky 0.8, and the rest 0.75 of it.
-    const Tportfolio& p = *form->shown_portfolio;
+    const Tportfolio& p = *session().shown();
     EXPECT_DOUBLE_EQ(p.weights[0], 0.2);
     EXPECT_DOUBLE_EQ(p.weights[1], 0.2);
     EXPECT_DOUBLE_EQ(p.weights[2], 0.6);
@@ -249,7 +244,7 @@ TEST_F(PieFormTest, TwoAssetDefinitionEndsAfterOnePress) {
 
 TEST_F(PieFormTest, ThreeAssetDefinitionResetsTheShareAfterEachPress) {
     for (int k = 1; k <= 3; ++k)
-        mean_var->assets.add_asset(10 * k, 5 * k);
+        session().assets().add_asset(10 * k, 5 * k);
     form->Button1->press();
     const int H = band_height();
     send_mouse_press(*form, {200, band_top() + H / 2});
@@ -260,7 +255,7 @@ TEST_F(PieFormTest, ThreeAssetDefinitionResetsTheShareAfterEachPress) {
     EXPECT_EQ(form->Label2->caption().toStdString(), "-25.00"); // above the last boundary
     send_mouse_press(*form, {200, band_top() + H});
     EXPECT_TRUE(form->Button1->isEnabled());
-    const Tportfolio& p = *form->shown_portfolio;
+    const Tportfolio& p = *session().shown();
     EXPECT_DOUBLE_EQ(p.weights[1], 0.5);
     EXPECT_DOUBLE_EQ(p.weights[2], 0.5);
     EXPECT_DOUBLE_EQ(p.weights[3], 0);
@@ -269,11 +264,11 @@ TEST_F(PieFormTest, ThreeAssetDefinitionResetsTheShareAfterEachPress) {
 TEST_F(PieFormTest, FewerThanTwoAssetsCompleteAtOnce) {
     for (int n = 0; n <= 1; ++n) {
         if (n == 1)
-            mean_var->assets.add_asset(10, 10);
+            session().assets().add_asset(10, 10);
         form->SpinEdit1->set_value(30);
         form->Button1->press();
         EXPECT_TRUE(form->Button1->isEnabled()) << n;
-        const Tportfolio& p = *form->shown_portfolio;
+        const Tportfolio& p = *session().shown();
         EXPECT_EQ(p.n_assets, n);
         EXPECT_DOUBLE_EQ(p.weights[0], 0.3);
         // Mean 0.3 * 5 with no asset, 0.3 * 5 + 0.7 * 10 = 8.5 with one; sd 0 or 0.7 * 10.
@@ -285,16 +280,30 @@ TEST_F(PieFormTest, FewerThanTwoAssetsCompleteAtOnce) {
     }
 }
 
+// The colour is the plane's R, G, B boxes as they stand, set by hand or by a lesson.
+TEST_F(PieFormTest, DefinedPortfolioTakesThePlanesColour) {
+    mean_var->SpinEdit2->set_value(200);
+    mean_var->SpinEdit3->set_value(7);
+    form->Button1->press();
+    EXPECT_EQ(session().shown()->colour, rgb(200, 150, 7));
+    QJsonObject state = window_state(*mean_var)->save();
+    state[QStringLiteral("green")] = 300; // carries into blue: 200 + 256 * 300 + 65536 * 7
+    ASSERT_EQ(window_state(*mean_var)->load(state), QString());
+    form->Button1->press();
+    EXPECT_EQ(session().shown()->colour, 200 + 256 * 300 + 65536 * 7);
+    EXPECT_TRUE(recorded_errors().empty());
+}
+
 TEST_F(PieFormTest, DefinitionIsRefusedWhenTheListIsFull) {
-    while (!mean_var->portfolios.full())
-        mean_var->portfolios.append(0, 0, 0);
-    mean_var->assets.add_asset(10, 10);
-    mean_var->assets.add_asset(20, 10);
+    while (!session().portfolios().full())
+        session().portfolios().append(0, 0, 0);
+    session().assets().add_asset(10, 10);
+    session().assets().add_asset(20, 10);
     form->Button1->press();
     ASSERT_EQ(recorded_errors().size(), 1u);
     EXPECT_EQ(recorded_errors()[0], "At most 60000 portfolios");
     EXPECT_TRUE(form->Button1->isEnabled());
-    EXPECT_EQ(form->shown_portfolio, nullptr);
+    EXPECT_EQ(session().shown(), nullptr);
 }
 
 } // namespace

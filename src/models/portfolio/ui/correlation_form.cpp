@@ -1,15 +1,14 @@
 #include "models/portfolio/ui/correlation_form.h"
-#include "models/portfolio/model/portfolio_session.h"
 
 #include "models/portfolio/model/portfolio_csv.h"
-#include "models/portfolio/ui/mean_var_form.h"
+#include "models/portfolio/model/portfolio_session.h"
+#include "models/portfolio/ui/portfolio_help_ui.h"
+#include "models/portfolio/ui/portfolio_window_state_ui.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
-#include "numeric/fp_checks.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
-#include "platform/window_state.h"
 #include "plot/export_ui.h"
 
 #include <cmath>
@@ -39,44 +38,9 @@ TCorrelationForm::TCorrelationForm(PortfolioSession& session)
 }
 
 void TCorrelationForm::FormCreate() {
-    set_control_help(*this, help_table());
+    set_control_help(*this, correlation_help(*this));
     set_help_page(*this, QStringLiteral("correlation.html"));
-    // The box only feeds "Set all corr", which overwrites every correlation: a step changes the
-    // text alone, so the correlations set cell by cell stay until the button is pressed.
-    WindowState state;
-    // The table is the mean-variance window's, loaded with it: drawn again once both are in.
-    state.number(Edit1, QStringLiteral("rho"), NumberRange::between(-1, 1)).after_load([this] {
-        if (isVisible())
-            repaint_now();
-    });
-    set_window_state(*this, std::move(state));
-}
-
-std::vector<ControlHelp> TCorrelationForm::help_table() {
-    std::vector<ControlHelp> t;
-    t.push_back({Edit1,
-                 QStringLiteral("ρ"),
-                 QStringLiteral("the correlation that \"Set all corr\" gives every pair of "
-                                "assets, −1 to 1: covᵢⱼ = ρ σᵢ σⱼ. A value outside that range "
-                                "can make a portfolio's variance negative, shown as sd 0"),
-                 {},
-                 {},
-                 true});
-    t.push_back({Button1,
-                 QStringLiteral("Refresh"),
-                 QStringLiteral("draws the table again, after assets were entered, moved or "
-                                "deleted in the mean-variance window"),
-                 {},
-                 {},
-                 false});
-    t.push_back({Button2,
-                 QStringLiteral("Set all corr"),
-                 QStringLiteral("sets the correlation of every pair of assets to ρ, keeping "
-                                "each asset's standard deviation"),
-                 {},
-                 {},
-                 false});
-    return t;
+    set_window_state(*this, correlation_window_state(*this));
 }
 
 void TCorrelationForm::cell_text(int column, int row, const QString& text) {
@@ -87,24 +51,16 @@ namespace {
 QString two_decimals(extended value) {
     return float_to_fixed(value, 15, 2);
 }
-
-// rho sqrt(var_i var_j): the covariance of two assets with correlation rho.
-double covariance_of(double rho, const AssetTable& t, int i, int j) {
-    return checked_double(
-        rho * checked_sqrt(static_cast<extended>(t.asset_cov[i][i]) * t.asset_cov[j][j]));
-}
 } // namespace
 
 CsvTable TCorrelationForm::numbers_table() const {
-    if (MeanVarForm == nullptr || MeanVarForm->asset_count() == 0)
+    if (session.asset_count() == 0)
         throw Exception("There are no numbers to save: no asset has been entered");
-    return correlation_csv(MeanVarForm->assets);
+    return correlation_csv(session.assets());
 }
 
 void TCorrelationForm::FormPaint() {
-    if (!MeanVarForm)
-        return;
-    const AssetTable& t = MeanVarForm->assets;
+    const AssetTable& t = session.assets();
     const int n = t.asset_count;
     if (n == 0)
         return;
@@ -143,10 +99,9 @@ void TCorrelationForm::FormPaint() {
 }
 
 void TCorrelationForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
-    if (!MeanVarForm || column_width <= 0 || row_height <= 0)
+    if (column_width <= 0 || row_height <= 0)
         return;
-    AssetTable& t = MeanVarForm->assets;
-    const int n = t.asset_count;
+    const int n = session.asset_count();
     const int c = X / column_width;
     const int r = (Y - TopPanel->height()) / row_height - 2;
     if (r < 1 || r > n || c < 1 || c > n || r == c)
@@ -154,11 +109,9 @@ void TCorrelationForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
     // From -1 at the cell's left edge to almost +1 at its right edge.
     const double rho =
         2 * (static_cast<double>(X - c * column_width) / static_cast<double>(column_width)) - 1;
-    const double cov = covariance_of(rho, t, r, c);
-    t.asset_cov[r][c] = cov;
-    t.asset_cov[c][r] = cov;
+    const PortfolioSession::Changes changes = session.set_correlation(r, c, rho);
     repaint_now();
-    MeanVarForm->assets_changed();
+    session.announce(changes);
 }
 
 void TCorrelationForm::Button1Click() {
@@ -166,15 +119,8 @@ void TCorrelationForm::Button1Click() {
 }
 
 void TCorrelationForm::Button2Click() {
-    if (!MeanVarForm)
-        return;
     const double rho = str_to_float(Edit1->text());
-    AssetTable& t = MeanVarForm->assets;
-    const int n = t.asset_count;
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            if (i != j)
-                t.asset_cov[i][j] = covariance_of(rho, t, i, j);
+    const PortfolioSession::Changes changes = session.set_all_correlations(rho);
     repaint_now();
-    MeanVarForm->assets_changed();
+    session.announce(changes);
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/control_help.h"
 #include "platform/form.h"
-
-#include <vector>
 
 class PortfolioSession;
 class CsvTable;
@@ -14,8 +11,8 @@ class Panel;
 // The assets' means, standard deviations and correlations as a table below the panel: column k
 // is asset k, and the correlation of assets i and j (j <= i) stands in column i, row j + 2.
 // A press in a correlation cell sets that correlation from where it falls across the cell;
-// "Set all corr" sets every one. Correlations are turned into covariances of the mean-variance
-// window's asset table at once.
+// "Set all corr" sets every one. Correlations are turned into covariances of the session's
+// asset table at once.
 class TCorrelationForm : public Form {
     Q_OBJECT
 
@@ -36,8 +33,6 @@ class TCorrelationForm : public Form {
     int column_width = 0;
 
     void FormCreate() override;
-    // What each control means: its tooltip, and its name on the help page and in captions.
-    std::vector<ControlHelp> help_table();
     void FormPaint() override;
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void Button1Click();

@@ -1,13 +1,11 @@
 #include "models/portfolio/ui/mean_var_form.h"
-#include "models/portfolio/model/portfolio_session.h"
 
 #include "models/portfolio/model/portfolio_csv.h"
-#include "models/portfolio/model/portfolio_search.h"
 #include "models/portfolio/ui/pie_form.h"
-#include "models/portfolio/ui/portfolio_lesson_ui.h"
+#include "models/portfolio/ui/portfolio_help_ui.h"
+#include "models/portfolio/ui/portfolio_window_state_ui.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
-#include "numeric/random.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
@@ -17,7 +15,6 @@
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QJsonObject>
 #include <QToolTip>
 
 #include <algorithm>
@@ -26,8 +23,7 @@
 TMeanVarForm* MeanVarForm = nullptr;
 
 TMeanVarForm::TMeanVarForm(PortfolioSession& session)
-    : TAbstractForm(QStringLiteral("MeanVarForm"), 894, 594), session(session),
-      trial_portfolio(1, 2, 3) {
+    : TAbstractForm(QStringLiteral("MeanVarForm"), 894, 594), session(session) {
     set_position(8, 8);
     TopPanel = new Panel(client(), 0, 0, client_width(), 73);
     align_top(TopPanel);
@@ -62,9 +58,33 @@ TMeanVarForm::TMeanVarForm(PortfolioSession& session)
     // The frontier changes with the risk-free asset; its line follows at once.
     CheckBox1->OnClick = [this] { assets_changed(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
+    // New portfolios take the colour of the R, G, B boxes, wherever they are made.
+    const auto colour_changed = [this] {
+        this->session.set_new_colour(SpinEdit2->value(), SpinEdit4->value(), SpinEdit3->value());
+    };
+    colour_changed();
+    for (SpinEdit* channel : {SpinEdit2, SpinEdit4, SpinEdit3})
+        channel->OnChange = colour_changed;
+    // The session reads the rate from the box when it computes, and this window hears of what
+    // the other windows change.
+    session.set_rate_source([this] { return read_rate(); });
+    session.set_listener([this](const PortfolioSession::Changes& c) { follow(c); });
     add_plot_export(*this, QStringLiteral("mean_variance"), [this] { return numbers_table(); });
     theory_line();
     client()->setToolTip(marks_legend() + QLatin1Char('\n') + client()->toolTip());
+}
+
+TMeanVarForm::~TMeanVarForm() {
+    session.set_rate_source({});
+    session.set_listener({});
+}
+
+int TMeanVarForm::asset_count() const {
+    return session.asset_count();
+}
+
+int TMeanVarForm::portfolio_count() const {
+    return session.portfolio_count();
 }
 
 namespace {
@@ -98,6 +118,8 @@ QString TMeanVarForm::marks_legend() {
 }
 
 QString TMeanVarForm::hover_text(int X, int Y) const {
+    const AssetTable& assets = session.assets();
+    const PortfolioList& portfolios = session.portfolios();
     // Squared pixel distance, or beyond reach for a cross that is far off either way.
     auto dist2 = [X, Y](int px, int py) {
         const long long dx = static_cast<long long>(px) - X;
@@ -168,194 +190,9 @@ void TMeanVarForm::FormCreate() {
     zoom_x = true;
     zoom_y = true;
     tick_spacing = 40;
-    portfolios.clear();
-    assets.asset_count = 0;
-    set_control_help(*this, help_table());
+    set_control_help(*this, mean_var_help(*this));
     set_help_page(*this, QStringLiteral("mean_variance.html"));
-    // A step of the rate repaints: the paint reads the box, moves the portfolios that hold the
-    // risk-free asset and brings the frontier and the theory line to the new rate. The
-    // portfolios' weights stay as they are: nothing is drawn at random.
-    WindowState state;
-    state.choice(RadioGroup1, QStringLiteral("mode"))
-        .check(CheckBox1, QStringLiteral("risk_free"))
-        .number(Edit1, QStringLiteral("r"), NumberRange::any(), [this] { repaint_now(); })
-        .whole(SpinEdit1, QStringLiteral("count"))
-        .whole(SpinEdit2, QStringLiteral("red"))
-        .whole(SpinEdit4, QStringLiteral("green"))
-        .whole(SpinEdit3, QStringLiteral("blue"));
-    // The assets are kept number for number. A portfolio still as drawn is kept as its seed and
-    // drawn again; one that "Evolve 2" moved, or one defined by hand, can be had again only
-    // from its weights, which are kept.
-    state
-        .data(QStringLiteral("assets"),
-              {[this] { return portfolio_lesson::save_assets(assets, used_positions()); },
-               [](const QJsonValue& v) { return portfolio_lesson::assets_problem(v); },
-               [this](const QJsonValue& v) { portfolio_lesson::load_assets(assets, v); },
-               portfolio_lesson::no_assets()})
-        .data(QStringLiteral("portfolios"),
-              {[this] { return save_portfolios(); },
-               [](const QJsonValue& v) { return portfolios_problem(v); },
-               [this](const QJsonValue& v) { load_portfolios(v); }, no_portfolios()})
-        .after_load([this] {
-            // The portfolios' means and sds, as a repaint computes them: the weights chart and
-            // "Save numbers" read them even while this window is hidden.
-            if (portfolios.count() > 0)
-                mean_var_cache.update(portfolios, assets, read_rate());
-            if (isVisible())
-                repaint_now();
-        });
-    set_window_state(*this, std::move(state));
-}
-
-int TMeanVarForm::used_positions() const {
-    // A portfolio pairs weight i with the asset position i whether or not an asset is still
-    // there: the positions that deleted assets left keep their means and covariances.
-    int m = assets.asset_count;
-    for (int i = 1; i <= portfolios.count(); ++i)
-        m = std::max(m, portfolios[i].n_assets);
-    if (PieForm && PieForm->shown_portfolio)
-        m = std::max(m, PieForm->shown_portfolio->n_assets);
-    return m;
-}
-
-QJsonValue TMeanVarForm::save_portfolios() const {
-    std::vector<const Tportfolio*> list;
-    list.reserve(static_cast<std::size_t>(portfolios.count()));
-    for (int i = 1; i <= portfolios.count(); ++i)
-        list.push_back(&portfolios[i]);
-    return QJsonObject{{QStringLiteral("list"), portfolio_lesson::save_portfolios(list, false)},
-                       {QStringLiteral("rate"), portfolio_lesson::number_text(risk_free_rate)},
-                       {QStringLiteral("pruned_at"),
-                        prune_rate_ ? portfolio_lesson::number_text(*prune_rate_) : QJsonValue()},
-                       {QStringLiteral("evolving"), Timer1->enabled()}};
-}
-
-QJsonValue TMeanVarForm::no_portfolios() {
-    return QJsonObject{{QStringLiteral("list"), portfolio_lesson::save_portfolios({}, false)},
-                       {QStringLiteral("rate"), portfolio_lesson::number_text(0)},
-                       {QStringLiteral("pruned_at"), QJsonValue()},
-                       {QStringLiteral("evolving"), false}};
-}
-
-QString TMeanVarForm::portfolios_problem(const QJsonValue& value) {
-    if (!value.isObject())
-        return QStringLiteral("an object {list, rate, pruned_at, evolving} is expected");
-    const QJsonObject o = value.toObject();
-    if (QString p = portfolio_lesson::portfolios_problem(o.value(QLatin1String("list")), false);
-        !p.isEmpty())
-        return QStringLiteral("list: ") + p;
-    double x = 0;
-    if (!portfolio_lesson::number_of(o.value(QLatin1String("rate")), x) || !std::isfinite(x))
-        return QStringLiteral("\"rate\" is not a finite number");
-    const QJsonValue pruned = o.value(QLatin1String("pruned_at"));
-    if (!pruned.isNull() && (!portfolio_lesson::number_of(pruned, x) || !std::isfinite(x)))
-        return QStringLiteral("\"pruned_at\" is not null or a finite number");
-    if (!o.value(QLatin1String("evolving")).isBool())
-        return QStringLiteral("\"evolving\" is not true or false");
-    return {};
-}
-
-void TMeanVarForm::load_portfolios(const QJsonValue& value) {
-    const QJsonObject o = value.toObject();
-    portfolios.assign(
-        portfolio_lesson::load_portfolios(o.value(QLatin1String("list")).toObject(), false));
-    portfolio_lesson::number_of(o.value(QLatin1String("rate")), risk_free_rate);
-    const QJsonValue pruned = o.value(QLatin1String("pruned_at"));
-    double at = 0;
-    if (portfolio_lesson::number_of(pruned, at))
-        prune_rate_ = at;
-    else
-        prune_rate_.reset();
-    Timer1->set_enabled(o.value(QLatin1String("evolving")).toBool());
-}
-
-std::vector<ControlHelp> TMeanVarForm::help_table() {
-    const auto colour_text = [](const char* channel) {
-        return QStringLiteral("%1 of the crosses of the portfolios made from now on, 0 to 255: "
-                              "colour = R + 256 G + 65536 B, so a value beyond 255 carries into "
-                              "the next channel")
-            .arg(QString::fromLatin1(channel));
-    };
-    std::vector<ControlHelp> t;
-    t.push_back(
-        {RadioGroup1,
-         QStringLiteral("Mode"),
-         QStringLiteral("what a press on the plane does; read at every press"),
-         {QStringLiteral("a press adds an asset at the point: standard deviation σ across and "
-                         "expected return μ up, both in percent; variance σ², no covariance with "
-                         "the other assets; at most 100 assets"),
-          QStringLiteral("a press removes the nearest asset; the assets after it move up one "
-                         "position and take its colour; portfolios keep pairing weight i with "
-                         "the asset at position i"),
-          QStringLiteral("press near an asset and release where it should go: its mean and "
-                         "standard deviation change, its covariances stay, so its "
-                         "correlations change"),
-          QStringLiteral("a press shows the nearest portfolio in the weights chart")},
-         {},
-         false});
-    t.push_back({CheckBox1,
-                 QStringLiteral("Risk free asset present"),
-                 QStringLiteral("on: each new random portfolio puts a uniform random weight w₀ "
-                                "in 0..1 on the risk-free asset, and the frontier may hold it "
-                                "(0 ≤ w₀ ≤ 1, no borrowing); off: w₀ = 0"),
-                 {},
-                 {},
-                 true});
-    t.push_back({Edit1,
-                 QStringLiteral("Risk free rate"),
-                 QStringLiteral("rate r of the risk-free asset, percent, any number; it has no "
-                                "variance: mean = w₀ r + Σ wᵢ μᵢ, variance = Σᵢ Σⱼ wᵢ wⱼ covᵢⱼ"),
-                 {},
-                 {},
-                 true});
-    t.push_back({SpinEdit1,
-                 QStringLiteral("count"),
-                 QStringLiteral("how many random portfolios \"Multiple portfolios\" makes, 1 to "
-                                "10000"),
-                 {},
-                 {},
-                 true});
-    t.push_back({SpinEdit2, QStringLiteral("R"), colour_text("red"), {}, {}, false});
-    t.push_back({SpinEdit4, QStringLiteral("G"), colour_text("green"), {}, {}, false});
-    t.push_back({SpinEdit3, QStringLiteral("B"), colour_text("blue"), {}, {}, false});
-    t.push_back({Button1,
-                 QStringLiteral("Random portfolio"),
-                 QStringLiteral("one portfolio with random weights over all the assets: w₀ as "
-                                "above, then the rest 1 − w₀ split uniformly at random among the "
-                                "assets; drawn at once and shown in the weights chart"),
-                 {},
-                 {},
-                 false});
-    t.push_back({Button2,
-                 QStringLiteral("Multiple portfolios"),
-                 QStringLiteral("count random portfolios at once; the weights chart keeps what "
-                                "it shows"),
-                 {},
-                 {},
-                 false});
-    t.push_back({Button3,
-                 QStringLiteral("Clear portfolios"),
-                 QStringLiteral("removes every portfolio from the plane"),
-                 {},
-                 {},
-                 false});
-    t.push_back({Button4,
-                 QStringLiteral("Evolve 1"),
-                 QStringLiteral("removes every portfolio that another one beats on both counts: "
-                                "a higher mean and a lower standard deviation"),
-                 {},
-                 {},
-                 false});
-    t.push_back({Button5,
-                 QStringLiteral("Evolve 2"),
-                 QStringLiteral("starts or stops a search: at every tick each portfolio tries "
-                                "weights moved by at most ±0.0005 (the last asset takes the "
-                                "rest) and keeps them when its mean rises and its standard "
-                                "deviation falls"),
-                 {},
-                 {},
-                 false});
-    return t;
+    set_window_state(*this, mean_var_window_state(*this));
 }
 
 void TMeanVarForm::FormPaint() {
@@ -363,6 +200,7 @@ void TMeanVarForm::FormPaint() {
     draw_standard_axes();
     // Under the crosses, so that every asset and portfolio stays in sight.
     const bool theory = theory_line().shown();
+    const AssetTable& assets = session.assets();
     if (theory)
         frontier_curve.draw(*this, assets, CheckBox1->checked(), Edit1->text());
     for (int k = 1; k <= assets.asset_count; ++k)
@@ -374,9 +212,10 @@ void TMeanVarForm::FormPaint() {
 
 void TMeanVarForm::draw_portfolios() {
     // With no portfolio the box is not read.
-    const double rate = portfolios.count() > 0 ? read_rate() : risk_free_rate;
+    const double rate =
+        session.portfolio_count() > 0 ? session.read_rate() : session.risk_free_rate();
     try {
-        mean_var_cache.update(portfolios, assets, rate);
+        mean_var_cache.update(session.portfolios(), session.assets(), rate);
     } catch (...) {
         // The portfolios before the one that failed are drawn, as drawing them one by one would.
         for (const PortfolioMark& m : mean_var_cache.marks())
@@ -387,22 +226,15 @@ void TMeanVarForm::draw_portfolios() {
 }
 
 QString TMeanVarForm::stale_note() const {
-    // "Evolve 1" kept the portfolios that no other beat at its rate. A portfolio's mean moves
-    // with the rate by w0 dr, so at another rate two portfolios with different risk-free
-    // weights may compare the other way, and the kept set may no longer be the undominated one.
-    if (!prune_rate_ || *prune_rate_ == risk_free_rate || portfolios.count() == 0)
-        return {};
-    const double w0 = portfolios[1].weights[0];
-    bool mixed = false;
-    for (int i = 2; i <= portfolios.count() && !mixed; ++i)
-        mixed = portfolios[i].weights[0] != w0;
-    if (!mixed)
+    // "Evolve 1" kept the portfolios that no other beat at its rate; at another rate the kept
+    // set may no longer be the undominated one.
+    const std::optional<double> pruned = session.stale_pruning();
+    if (!pruned)
         return {};
     // First, where the line is never cut short; kept short, so that the line's own figures fit.
-    return QStringLiteral("pruned at r = ") + theory_number(*prune_rate_) +
+    return QStringLiteral("pruned at r = ") + theory_number(*pruned) +
            QStringLiteral(" %, press Evolve 1 \u00b7 ");
 }
-
 namespace {
 // Squared pixel distance, wide enough for pixels far off the screen.
 long long distance2(int px, int py, int X, int Y) {
@@ -413,6 +245,7 @@ long long distance2(int px, int py, int X, int Y) {
 } // namespace
 
 int TMeanVarForm::close_asset(int X, int Y) const {
+    const AssetTable& assets = session.assets();
     long long best = 10000000000LL;
     int result = 1;
     for (int k = 1; k <= assets.asset_count; ++k) {
@@ -426,6 +259,7 @@ int TMeanVarForm::close_asset(int X, int Y) const {
 }
 
 int TMeanVarForm::close_portfolio(int X, int Y) const {
+    const PortfolioList& portfolios = session.portfolios();
     long long best = 10000000000LL;
     int result = 1;
     for (int i = 1; i <= portfolios.count(); ++i) {
@@ -444,17 +278,17 @@ void TMeanVarForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
     case EnterAsset: {
         const double x = realx(X);
         const double y = realy(Y);
-        assets.add_asset(x, y);
+        session.add_asset(x, y);
         // Drawn at the press, even left of the axis; a repaint puts it at |x|.
-        drawcross(palette_colour(assets.asset_count + 1), 3, x, y);
+        drawcross(palette_colour(session.asset_count() + 1), 3, x, y);
         flush();
         assets_changed();
         break;
     }
     case DeleteAsset:
-        if (assets.asset_count == 0)
+        if (session.asset_count() == 0)
             return;
-        assets.delete_asset(close_asset(X, Y));
+        session.delete_asset(close_asset(X, Y));
         repaint_now();
         break;
     case MoveAsset:
@@ -462,12 +296,11 @@ void TMeanVarForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
         moving_asset = close_asset(X, Y);
         break;
     case SelectAsset:
-        if (portfolios.count() == 0)
+        if (session.portfolio_count() == 0)
             return;
-        if (PieForm) {
-            PieForm->shown_portfolio = portfolios.ref(close_portfolio(X, Y));
+        session.select_portfolio(close_portfolio(X, Y));
+        if (PieForm)
             PieForm->repaint_now();
-        }
         break;
     default:
         break;
@@ -475,21 +308,19 @@ void TMeanVarForm::FormMouseDown(MouseButton, ShiftState, int X, int Y) {
 }
 
 void TMeanVarForm::FormMouseUp(MouseButton, ShiftState, int X, int Y) {
-    if (RadioGroup1->item_index() != MoveAsset || assets.asset_count == 0)
-        return;
-    if (moving_asset < 1 || moving_asset > assets.asset_count)
+    if (RadioGroup1->item_index() != MoveAsset)
         return;
     const double x = realx(X);
-    assets.move_asset(moving_asset, x, realy(Y));
-    repaint_now();
+    if (session.move_asset(moving_asset, x, realy(Y)).assets)
+        repaint_now();
 }
 
 // The risk-free row carries the rate the portfolios' means were last computed with.
 CsvTable TMeanVarForm::numbers_table() const {
     if (asset_count() == 0 && portfolio_count() == 0)
         throw Exception("There are no numbers to save: no asset has been entered");
-    return mean_variance_csv(assets, portfolios,
-                             CheckBox1->checked() ? std::optional<double>(risk_free_rate)
+    return mean_variance_csv(session.assets(), session.portfolios(),
+                             CheckBox1->checked() ? std::optional<double>(session.risk_free_rate())
                                                   : std::nullopt);
 }
 
@@ -503,12 +334,7 @@ double TMeanVarForm::read_rate() {
         rate_text_ = text;
         rate_text_valid_ = true;
     }
-    risk_free_rate = rate_value_;
-    return risk_free_rate;
-}
-
-void TMeanVarForm::calc_mean_var(Tportfolio& p) {
-    ::calc_mean_var(p, assets, read_rate());
+    return rate_value_;
 }
 
 void TMeanVarForm::assets_changed() {
@@ -516,29 +342,26 @@ void TMeanVarForm::assets_changed() {
         repaint_now();
 }
 
-void TMeanVarForm::show_portfolio(Tportfolio& p) {
-    calc_mean_var(p);
+void TMeanVarForm::follow(const PortfolioSession::Changes& changes) {
+    if (changes.defined && session.shown()) {
+        draw_portfolio(*session.shown());
+        flush();
+    }
+    if (changes.assets || changes.correlations)
+        assets_changed();
+}
+
+void TMeanVarForm::draw_portfolio(const Tportfolio& p) {
     drawcross(p.colour, 4, p.sd, p.mean);
 }
 
-std::shared_ptr<Tportfolio> TMeanVarForm::append_portfolio() {
-    prune_rate_.reset(); // the list is no longer what "Evolve 1" left
-    return portfolios.append(SpinEdit2->value(), SpinEdit4->value(), SpinEdit3->value());
-}
-
-void TMeanVarForm::new_random_portfolio() {
-    std::shared_ptr<Tportfolio> p = append_portfolio();
-    draw_random_portfolio(*p, assets.asset_count, CheckBox1->checked());
-    show_portfolio(*p);
-}
-
 void TMeanVarForm::Button1Click() {
-    new_random_portfolio();
+    session.add_random_portfolio(CheckBox1->checked());
+    draw_portfolio(session.portfolios()[session.portfolio_count()]);
     flush();
-    if (PieForm) {
-        PieForm->shown_portfolio = portfolios.ref(portfolios.count());
+    session.select_portfolio(session.portfolio_count());
+    if (PieForm)
         PieForm->repaint_now();
-    }
 }
 
 void TMeanVarForm::Button2Click() {
@@ -546,8 +369,8 @@ void TMeanVarForm::Button2Click() {
     if (v <= 0)
         return;
     try {
-        for (int i = 0; i < v; ++i)
-            new_random_portfolio();
+        session.add_random_portfolios(v, CheckBox1->checked(),
+                                      [this](const Tportfolio& p) { draw_portfolio(p); });
     } catch (...) {
         flush(); // what was made before the error stays in view
         throw;
@@ -556,18 +379,14 @@ void TMeanVarForm::Button2Click() {
 }
 
 void TMeanVarForm::Button3Click() {
-    portfolios.clear();
-    prune_rate_.reset();
+    session.clear_portfolios();
     repaint_now();
 }
 
 void TMeanVarForm::Button4Click() {
-    for (int i = 1; i <= portfolios.count(); ++i)
-        calc_mean_var(portfolios[i]);
+    session.compute_portfolios();
     repaint_now();
-    prune_dominated(portfolios);
-    if (portfolios.count() > 0)
-        prune_rate_ = risk_free_rate;
+    session.prune_dominated();
     repaint_now();
 }
 
@@ -580,6 +399,6 @@ void TMeanVarForm::Timer1Timer() {
     // modal loop delivers are skipped, so boxes never pile up on one another.
     if (QApplication::activeModalWidget() != nullptr)
         return;
-    evolve2_step(portfolios, trial_portfolio, [this](Tportfolio& q) { calc_mean_var(q); });
+    session.evolve_step();
     repaint_now();
 }

@@ -1,23 +1,19 @@
 #include "models/portfolio/ui/pie_form.h"
-#include "models/portfolio/model/portfolio_session.h"
 
-#include "models/portfolio/model/portfolio.h"
 #include "models/portfolio/model/portfolio_csv.h"
+#include "models/portfolio/model/portfolio_session.h"
 #include "models/portfolio/model/weights_chart.h"
-#include "models/portfolio/ui/mean_var_form.h"
-#include "models/portfolio/ui/portfolio_lesson_ui.h"
+#include "models/portfolio/ui/portfolio_help_ui.h"
+#include "models/portfolio/ui/portfolio_window_state_ui.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
 #include "numeric/fp_checks.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
-#include "platform/window_state.h"
 #include "plot/export_ui.h"
 
 #include <QHelpEvent>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QToolTip>
 
 #include <algorithm>
@@ -64,156 +60,22 @@ TPieForm::TPieForm(PortfolioSession& session)
 }
 
 void TPieForm::FormCreate() {
-    set_control_help(*this, help_table());
+    set_control_help(*this, pie_help(*this));
     set_help_page(*this, QStringLiteral("weights.html"));
-    // The share is read when "User defn portfolio" starts a portfolio; a change of it redraws
-    // nothing.
-    WindowState state;
-    state.whole(SpinEdit1, QStringLiteral("risk_free_percent"))
-        .data(QStringLiteral("shown"),
-              {[this] { return save_shown(); },
-               [](const QJsonValue& v) { return shown_problem(v); },
-               [this](const QJsonValue& v) { load_shown(v); }, nothing_shown()})
-        .after_load([this] {
-            if (isVisible())
-                repaint_now();
-        });
-    set_window_state(*this, std::move(state));
-}
-
-namespace {
-// The two labels hold "Asset k" and a share; anything longer is not theirs.
-constexpr int longest_caption = 100;
-} // namespace
-
-QJsonValue TPieForm::save_shown() const {
-    // The portfolio shown is the list's own when it is still there, so that the two windows go
-    // on sharing it; one that left the list (cleared, pruned) is kept whole.
-    QJsonValue portfolio;
-    if (shown_portfolio) {
-        int index = 0;
-        if (MeanVarForm)
-            for (int i = 1; i <= MeanVarForm->portfolio_count() && index == 0; ++i)
-                if (MeanVarForm->portfolios.ref(i) == shown_portfolio)
-                    index = i;
-        portfolio =
-            index > 0
-                ? QJsonValue(index)
-                : QJsonValue(portfolio_lesson::save_portfolios({shown_portfolio.get()}, true));
-    }
-    return QJsonObject{
-        {QStringLiteral("portfolio"), portfolio},
-        {QStringLiteral("defining"), !Button1->isEnabled()},
-        {QStringLiteral("asset"), entry_asset},
-        {QStringLiteral("fraction"), portfolio_lesson::number_text(entry_fraction)},
-        {QStringLiteral("labels"), QJsonArray{Label3->caption(), Label2->caption()}}};
-}
-
-QJsonValue TPieForm::nothing_shown() {
-    return QJsonObject{
-        {QStringLiteral("portfolio"), QJsonValue()},
-        {QStringLiteral("defining"), false},
-        {QStringLiteral("asset"), 0},
-        {QStringLiteral("fraction"), portfolio_lesson::number_text(0)},
-        {QStringLiteral("labels"), QJsonArray{QStringLiteral("Label3"), QStringLiteral("Label2")}}};
-}
-
-QString TPieForm::shown_problem(const QJsonValue& value) {
-    if (!value.isObject())
-        return QStringLiteral(
-            "an object {portfolio, defining, asset, fraction, labels} is expected");
-    const QJsonObject o = value.toObject();
-    const QJsonValue portfolio = o.value(QLatin1String("portfolio"));
-    if (portfolio.isObject()) {
-        if (QString p = portfolio_lesson::portfolios_problem(portfolio, true); !p.isEmpty())
-            return QStringLiteral("portfolio: ") + p;
-        if (portfolio.toObject().value(QLatin1String("count")).toInt() != 1)
-            return QStringLiteral("portfolio: one portfolio is expected");
-    } else if (!portfolio.isNull()) {
-        const double i = portfolio.toDouble(0);
-        if (!portfolio.isDouble() || i != std::floor(i) || i < 1 ||
-            i > PortfolioList::max_portfolios)
-            return QStringLiteral("\"portfolio\" is not null, a position from 1 to 60000 or a "
-                                  "portfolio");
-    }
-    if (!o.value(QLatin1String("defining")).isBool())
-        return QStringLiteral("\"defining\" is not true or false");
-    const QJsonValue asset = o.value(QLatin1String("asset"));
-    const double a = asset.toDouble(-1);
-    if (!asset.isDouble() || a != std::floor(a) || a < 0 || a > AssetTable::max_assets)
-        return QStringLiteral("\"asset\" is not a whole number from 0 to 100");
-    // A definition under way places the boundary below asset 1 first, into a portfolio shown.
-    if (o.value(QLatin1String("defining")).toBool() && (a < 1 || portfolio.isNull()))
-        return QStringLiteral("a definition under way has no portfolio or no asset from 1");
-    double f = 0;
-    if (!portfolio_lesson::number_of(o.value(QLatin1String("fraction")), f) ||
-        !(std::fabs(f) <= 1e6))
-        return QStringLiteral("\"fraction\" is not a number within ±1e6");
-    const QJsonArray labels = o.value(QLatin1String("labels")).toArray();
-    if (!o.value(QLatin1String("labels")).isArray() || labels.size() != 2 ||
-        !labels[0].isString() || !labels[1].isString() ||
-        labels[0].toString().size() > longest_caption ||
-        labels[1].toString().size() > longest_caption)
-        return QStringLiteral("\"labels\" is not two texts of at most 100 characters");
-    return {};
-}
-
-void TPieForm::load_shown(const QJsonValue& value) {
-    const QJsonObject o = value.toObject();
-    const QJsonValue portfolio = o.value(QLatin1String("portfolio"));
-    shown_portfolio.reset();
-    if (portfolio.isObject()) {
-        shown_portfolio = portfolio_lesson::load_portfolios(portfolio.toObject(), true).front();
-    } else if (portfolio.isDouble() && MeanVarForm) {
-        // The list is the mean-variance window's, loaded before this window.
-        const int i = portfolio.toInt();
-        if (i <= MeanVarForm->portfolio_count())
-            shown_portfolio = MeanVarForm->portfolios.ref(i);
-    }
-    // A position the list does not reach shows nothing, and nothing is then being defined.
-    Button1->setEnabled(!o.value(QLatin1String("defining")).toBool() || !shown_portfolio);
-    entry_asset = o.value(QLatin1String("asset")).toInt();
-    portfolio_lesson::number_of(o.value(QLatin1String("fraction")), entry_fraction);
-    const QJsonArray labels = o.value(QLatin1String("labels")).toArray();
-    Label3->set_caption(labels[0].toString());
-    Label2->set_caption(labels[1].toString());
-}
-
-std::vector<ControlHelp> TPieForm::help_table() {
-    std::vector<ControlHelp> table;
-    table.push_back({SpinEdit1,
-                     QStringLiteral("Risk free asset %"),
-                     QStringLiteral("weight of the risk-free asset in the next portfolio you "
-                                    "define, in percent: w₀ = value / 100, and the assets share "
-                                    "1 − w₀. 0 to 100 splits without borrowing; below 0 borrows "
-                                    "at the risk-free rate, above 100 sells the assets short"),
-                     {},
-                     {},
-                     true});
-    table.push_back({Button1,
-                     QStringLiteral("User defn portfolio"),
-                     QStringLiteral("starts a portfolio of your own over the current assets: "
-                                    "click the chart n − 1 times from the top down to place the "
-                                    "boundaries between the assets' bands; the last asset takes "
-                                    "the rest, and the portfolio joins the mean-variance plane"),
-                     {},
-                     {},
-                     false});
-    return table;
+    set_window_state(*this, pie_window_state(*this));
 }
 
 CsvTable TPieForm::numbers_table() const {
-    if (!shown_portfolio || MeanVarForm == nullptr)
+    if (!session.shown())
         throw Exception("There are no numbers to save: no portfolio is shown");
-    return portfolio_weights_csv(*shown_portfolio, MeanVarForm->assets,
-                                 MeanVarForm->risk_free_rate);
+    return portfolio_weights_csv(*session.shown(), session.assets(), session.risk_free_rate());
 }
 
 void TPieForm::FormPaint() {
     legend_.clear();
-    if (!shown_portfolio)
+    if (!session.shown())
         return;
-    const WeightsChart chart(*shown_portfolio, client_width(), client_height(), TopPanel->height());
+    const WeightsChart chart(*session.shown(), client_width(), client_height(), TopPanel->height());
     Canvas& c = canvas();
     c.brush.style = BrushStyle::Solid;
     c.pen.width = 1;
@@ -301,9 +163,9 @@ void TPieForm::draw_legend(const WeightsChart& chart) {
 }
 
 QString TPieForm::hover_text(int X, int Y) const {
-    if (!shown_portfolio)
+    if (!session.shown())
         return {};
-    const Tportfolio& p = *shown_portfolio;
+    const Tportfolio& p = *session.shown();
     const WeightsChart chart(p, client_width(), client_height(), TopPanel->height());
     const int part = chart.part_at(X, Y);
     if (part < 0)
@@ -340,57 +202,35 @@ double TPieForm::height_fraction(int Y) const {
 }
 
 void TPieForm::Button1Click() {
-    if (!MeanVarForm)
-        return;
-    // The new portfolio starts all risk-free share and zero risky weights.
-    std::shared_ptr<Tportfolio> p = MeanVarForm->append_portfolio();
-    shown_portfolio = p;
-    p->n_assets = MeanVarForm->asset_count();
-    p->weights[0] = SpinEdit1->value() / 100.0;
-    if (p->n_assets < 2) {
-        // No boundary to place: the one asset, if any, takes the rest at once.
-        if (p->n_assets == 1)
-            p->weights[1] = static_cast<double>(1 - static_cast<extended>(p->weights[0]));
+    session.start_definition(SpinEdit1->value() / 100.0);
+    if (!session.defining()) {
+        // No boundary to place: complete already.
         finish_definition();
         return;
     }
     repaint_now();
     Button1->setEnabled(false);
-    entry_asset = 1;
-    entry_fraction = 0;
 }
 
 void TPieForm::FormMouseMove(ShiftState, int, int Y) {
-    if (Button1->isEnabled())
+    if (!session.defining())
         return;
     const double f = height_fraction(Y);
-    Label3->set_caption(QStringLiteral("Asset ") + QString::number(entry_asset));
-    Label2->set_caption(float_to_fixed((static_cast<extended>(f) - entry_fraction) * 100, 15, 2));
+    Label3->set_caption(QStringLiteral("Asset ") + QString::number(session.entry_asset()));
+    Label2->set_caption(
+        float_to_fixed((static_cast<extended>(f) - session.entry_fraction()) * 100, 15, 2));
 }
 
 void TPieForm::FormMouseDown(MouseButton, ShiftState, int, int Y) {
-    if (Button1->isEnabled() || !shown_portfolio)
+    if (!session.defining() || !session.shown())
         return;
-    Tportfolio& p = *shown_portfolio;
-    const int n = p.n_assets;
-    const double f = height_fraction(Y);
-    const extended risky = 1 - static_cast<extended>(p.weights[0]);
-    // The portfolio may have been swapped for one over fewer assets during the definition:
-    // never write beyond its weights.
-    if (entry_asset <= n)
-        p.weights[entry_asset] =
-            static_cast<double>((static_cast<extended>(f) - entry_fraction) * risky);
-    entry_fraction = f;
-    ++entry_asset;
-    if (entry_asset <= n - 1) {
-        Label3->set_caption(QStringLiteral("Asset ") + QString::number(entry_asset));
+    session.place_boundary(height_fraction(Y));
+    if (session.defining()) {
+        Label3->set_caption(QStringLiteral("Asset ") + QString::number(session.entry_asset()));
         Label2->set_caption(QStringLiteral("0.00"));
         repaint_now();
         return;
     }
-    // The last asset takes the rest; the shares telescope to 1 - w0.
-    if (entry_asset == n)
-        p.weights[n] = static_cast<double>((1 - static_cast<extended>(f)) * risky);
     finish_definition();
 }
 
@@ -398,7 +238,7 @@ void TPieForm::finish_definition() {
     Label3->set_caption(QString());
     Label2->set_caption(QString());
     Button1->setEnabled(true);
-    MeanVarForm->show_portfolio(*shown_portfolio);
-    MeanVarForm->flush();
+    // Computed at the plane's rate, and drawn there.
+    session.announce(session.compute_defined());
     repaint_now();
 }

@@ -1,29 +1,25 @@
 #pragma once
 
-#include "platform/control_help.h"
 #include "platform/form.h"
 
-#include <QJsonValue>
 #include <QRect>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 class PortfolioSession;
 class CsvTable;
-class Tportfolio;
 class WeightsChart;
 class PushButton;
 class Label;
 class Panel;
 class SpinEdit;
 
-// How one portfolio is split: a grey block on the left as wide as the risk-free share, and to
-// its right a column of coloured bands, one per asset from the top down, each as high as the
-// asset's share of the risky part. "User defn portfolio" builds a portfolio by placing the band
-// boundaries with the mouse. A legend line above the chart names each part in its colour, and the
-// plot's tooltip gives the weight of the part under the mouse.
+// How the session's shown portfolio is split: a grey block on the left as wide as the risk-free
+// share, and to its right a column of coloured bands, one per asset from the top down, each as high
+// as the asset's share of the risky part. "User defn portfolio" builds a portfolio by placing the
+// band boundaries with the mouse. A legend line above the chart names each part in its colour, and
+// the plot's tooltip gives the weight of the part under the mouse.
 class TPieForm : public Form {
     Q_OBJECT
 
@@ -39,10 +35,6 @@ class TPieForm : public Form {
     Label* Label3;       // "Asset " and the asset whose share the next press ends
     Label* Label2;       // that share in percent
 
-    std::shared_ptr<Tportfolio> shown_portfolio;
-    int entry_asset = 0;
-    double entry_fraction = 0; // height fraction of the last boundary placed
-
     // One name of the legend line as the last paint drew it, in its colour.
     struct LegendEntry {
         QString text;
@@ -51,8 +43,6 @@ class TPieForm : public Form {
     };
 
     void FormCreate() override;
-    // What each control means: its tooltip, and its name on the help page and in captions.
-    std::vector<ControlHelp> help_table();
     void FormPaint() override;
     void FormMouseDown(MouseButton button, ShiftState shift, int X, int Y) override;
     void FormMouseMove(ShiftState shift, int X, int Y) override;
@@ -72,13 +62,6 @@ class TPieForm : public Form {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The portfolio shown (a position of the mean-variance window's list, or one of its own)
-    // and a definition under way, as a lesson keeps them.
-    QJsonValue save_shown() const;
-    static QJsonValue nothing_shown();
-    static QString shown_problem(const QJsonValue& value);
-    void load_shown(const QJsonValue& value);
-
     std::vector<LegendEntry> legend_;
     void draw_legend(const WeightsChart& chart);
     // The band area: x from 20 to CW - 20, y from P + 20 to CH - 20.
