@@ -203,8 +203,9 @@ int main(int argc, char** argv) {
     BinomialForm = create_form<TBinomialForm>(held_session<BinomialSession>());
     DistributionForm = create_form<TDistributionForm>(held_session<BinomialSession>());
     FDMform = create_form<TFDMform>(held_session<FdmSession>());
-    InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
-    PriceForm = create_form<TPriceForm>(held_session<RateSession>());
+    RateSession& rate_session = held_session<RateSession>();
+    InterestRateForm = create_form<TInterestRateForm>(rate_session);
+    PriceForm = create_form<TPriceForm>(rate_session);
     HestonForm = create_form<THestonForm>(held_session<HestonSession>());
     MeanVarForm = create_form<TMeanVarForm>(held_session<PortfolioSession>());
     PieForm = create_form<TPieForm>(held_session<PortfolioSession>());
