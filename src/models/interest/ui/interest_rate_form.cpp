@@ -4,8 +4,6 @@
 #include "models/interest/ui/time_axis_ui.h"
 
 #include "models/interest/engine/pixel_rows.h"
-#include "models/interest/model/bond_price.h"
-#include "models/interest/model/central_tendency.h"
 #include "models/interest/model/path_csv.h"
 #include "models/interest/model/price_fit.h"
 #include "models/interest/ui/bond_theory_ui.h"
@@ -15,25 +13,18 @@
 #include "models/interest/ui/price_form.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
-#include "numeric/random.h"
 #include "platform/control_help.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/help_browser.h"
-#include "platform/window_state.h"
 #include "plot/export_ui.h"
 #include "plot/theory_line.h"
 
 #include <QAction>
 #include <QFont>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <set>
+#include <optional>
 #include <utility>
 
 TInterestRateForm* InterestRateForm = nullptr;

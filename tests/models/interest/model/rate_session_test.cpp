@@ -190,6 +190,15 @@ TEST_F(Session, FollowingParametersReplaysEachPathFromItsOwnNumbers) {
         EXPECT_EQ(store.prices(k)[818], 90);
         EXPECT_EQ(store.curve(k), discount_back(90));
     }
+
+    // A step whose curves overflow stops before writing the path it fails on: that path keeps
+    // its rates, curve and record.
+    const RateRow rates = store.rates(1);
+    const PriceSettings overflowing{PriceCurveKind::RollUp, -1e6, 1e-6, 50};
+    EXPECT_THROW(s.follow_parameters(0.03, 0.07, 0.5, 0.02, overflowing), std::exception);
+    EXPECT_EQ(store.rates(1), rates);
+    EXPECT_EQ(store.model(1).a, 0.05);
+    EXPECT_EQ(store.curve(1), discount_back(90));
 }
 
 TEST_F(Session, TendencyStrokesAndTheirRevisions) {
