@@ -1,6 +1,5 @@
 // Speed of the short-rate convergence window with 2000 stored paths: the mean price of the
 // first k paths for every k with its standard errors, the closed form, and the chart painted.
-#include "held_session.h"
 #include "models/interest/model/rate_session.h"
 #include "models/interest/ui/interest_convergence_form.h"
 #include "models/interest/ui/interest_rate_form.h"
@@ -40,7 +39,7 @@ BENCHMARK(BM_ConvergenceWith2000Paths)
 // The same when every row has to be summed again, as the first time the window opens.
 void BM_ConvergenceWith2000FreshRows(benchmark::State& state) {
     TInterestConvergenceForm& window = InterestRateForm->convergence();
-    RateStore& store = InterestRateForm->store();
+    RateStore& store = InterestRateForm->session.store();
     for (auto _ : state) {
         state.PauseTiming();
         for (int k = 1; k <= store.sim_count; ++k)
@@ -60,8 +59,9 @@ int main(int argc, char** argv) {
     OffscreenBenchmarks benchmarks(argc, argv);
     set_error_box(fail_on_error);
 
-    InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
-    PriceForm = create_form<TPriceForm>(held_session<RateSession>());
+    RateSession session; // shared by both windows, as in the program
+    InterestRateForm = create_form<TInterestRateForm>(session);
+    PriceForm = create_form<TPriceForm>(session);
     InterestRateForm->Edit4->setText(QStringLiteral("2000"));
     InterestRateForm->Button2Click();
     InterestRateForm->open_convergence();

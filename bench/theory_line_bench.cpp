@@ -4,7 +4,6 @@
 // values, the closed-form bond price with the mean of 2000 stored paths, the semi-analytic
 // Heston integral, the efficient frontier and the portfolios' distances) and drawn.
 
-#include "held_session.h"
 #include "models/binomial/model/binomial_session.h"
 #include "models/binomial/ui/binomial_form.h"
 #include "models/binomial/ui/binomial_theory_ui.h"
@@ -206,9 +205,11 @@ int main(int argc, char** argv) {
     DistributionForm = create_form<TDistributionForm>(binomial_session);
     FdmSession fdm_session;
     FDMform = create_form<TFDMform>(fdm_session);
-    InterestRateForm = create_form<TInterestRateForm>(held_session<RateSession>());
-    PriceForm = create_form<TPriceForm>(held_session<RateSession>());
-    HestonForm = create_form<THestonForm>(held_session<HestonSession>());
+    RateSession rate_session; // shared by the short-rate and price windows
+    InterestRateForm = create_form<TInterestRateForm>(rate_session);
+    PriceForm = create_form<TPriceForm>(rate_session);
+    HestonSession heston_session;
+    HestonForm = create_form<THestonForm>(heston_session);
     PortfolioSession portfolio; // shared by the plane and the weights window, outlives both
     MeanVarForm = create_form<TMeanVarForm>(portfolio);
     PieForm = create_form<TPieForm>(portfolio);

@@ -8,6 +8,7 @@
 #include "models/brownian/ui/brownian_form.h"
 #include "models/fdm/ui/fdm_form.h"
 #include "models/heston/ui/heston_form.h"
+#include "models/interest/model/rate_session.h"
 #include "models/interest/ui/interest_rate_form.h"
 #include "models/interest/ui/price_form.h"
 #include "models/portfolio/ui/correlation_form.h"
@@ -85,8 +86,8 @@ TEST_F(LimitsUnderLoad, TwoThousandPathsOnAPlotWiderThanTheRows) {
     for (int x = 1995; x < wide; x += 5)
         send_mouse_move(f, QPoint(x, y), Qt::LeftButton);
     send_mouse_release(f, QPoint(wide - 1, y));
-    EXPECT_NEAR(f.central_tendency[2000], 0.05, 1e-3);
-    EXPECT_EQ(f.central_tendency[1989], 0.02);
+    EXPECT_NEAR(f.session.tendency()[2000], 0.05, 1e-3);
+    EXPECT_EQ(f.session.tendency()[1989], 0.02);
     f.SpeedButton1->set_down(false);
 
     f.Button7->press();

@@ -70,7 +70,8 @@ TEST_F(InterestConvergence, EndsOnThePriceWindowsMeanAndNarrowsLikeOneOverRootK)
     EXPECT_EQ(s.x.front(), 1);
     EXPECT_EQ(s.x.back(), count);
     EXPECT_TRUE(std::isnan(s.error.front())); // one path: no spread, no band
-    EXPECT_NEAR(s.value.back(), prices->average_price, 1e-10 * prices->average_price);
+    EXPECT_NEAR(s.value.back(), rates->session.shown_mean().value(),
+                1e-10 * rates->session.shown_mean().value());
     ASSERT_TRUE(chart().reference.has_value());
     EXPECT_NEAR(*chart().reference, vasicek_price, 1e-9);
     EXPECT_LT(std::fabs(s.value.back() - vasicek_price), 3 * s.error.back());
@@ -87,7 +88,8 @@ TEST_F(InterestConvergence, EndsOnThePriceWindowsMeanAndNarrowsLikeOneOverRootK)
     rates->Edit8->setText(QStringLiteral("0.002"));
     rates->Button5->press();
     const ConvergenceSeries shifted = chart().series[0];
-    EXPECT_NEAR(shifted.value.back(), prices->average_price, 1e-10 * prices->average_price);
+    EXPECT_NEAR(shifted.value.back(), rates->session.shown_mean().value(),
+                1e-10 * rates->session.shown_mean().value());
     const double s_shift = std::sqrt(12.0 / 892) * 0.002 / 0.02;
     EXPECT_NEAR(*chart().reference, vasicek_price * std::exp(10 * s_shift), 1e-9);
     EXPECT_TRUE(recorded_errors().empty());

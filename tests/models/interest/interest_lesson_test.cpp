@@ -3,7 +3,6 @@
 // pictures pixel for pixel, the same labels and buttons; a saved value that could not be loaded
 // is refused and changes nothing; a lesson saved before the paths were kept opens empty windows.
 
-#include "held_session.h"
 #include "models/interest/model/rate_session.h"
 #include "models/interest/ui/interest_rate_form.h"
 #include "models/interest/ui/price_form.h"
@@ -35,15 +34,16 @@ namespace {
 // Both windows as the program makes them, the price window shown under the short-rate window as
 // "Price Form" puts it (so both have their places and sizes before anything is drawn).
 struct Windows {
+    RateSession session;
     std::unique_ptr<TInterestRateForm> rates;
     std::unique_ptr<TPriceForm> prices;
 
     Windows() {
         PriceForm = nullptr;
         InterestRateForm = nullptr;
-        rates.reset(create_form<TInterestRateForm>(held_session<RateSession>()));
+        rates.reset(create_form<TInterestRateForm>(session));
         InterestRateForm = rates.get();
-        prices.reset(create_form<TPriceForm>(held_session<RateSession>()));
+        prices.reset(create_form<TPriceForm>(session));
         PriceForm = prices.get();
         rates->show_form();
         rates->Button3->press();
@@ -297,7 +297,7 @@ TEST_F(InterestLesson, ReopenedWindowsShowTheSamePaths) {
             EXPECT_EQ(random_seed(), 777u);
             expect_same_shown(loaded, saved);
             expect_same_paths(*first.rates, *second.rates);
-            EXPECT_EQ(first.rates->central_tendency, second.rates->central_tendency);
+            EXPECT_EQ(first.session.tendency(), second.session.tendency());
         }
     }
 }
@@ -364,7 +364,7 @@ TEST_F(InterestLesson, AnOlderLessonOpensEmptyWindows) {
         EXPECT_EQ(w.rates->sim_count(), 0);
         EXPECT_EQ(w.rates->Label8->caption(), QStringLiteral("Mean"));
         EXPECT_FALSE(w.rates->SpeedButton1->down());
-        for (double level : w.rates->central_tendency)
+        for (double level : w.session.tendency())
             ASSERT_EQ(level, 0.02);
         used = Shown::of(w);
     }

@@ -31,8 +31,8 @@ TEST_F(InterestWindows, StartsWithTheDesignedGridAndControls) {
     EXPECT_EQ(rates->RadioGroup1->item_index(), 1);
     EXPECT_EQ(rates->RadioGroup2->item_index(), -1);
     EXPECT_EQ(rates->sim_count(), 0);
-    EXPECT_EQ(rates->central_tendency[0], 0.02);
-    EXPECT_EQ(rates->central_tendency[2000], 0.02);
+    EXPECT_EQ(rates->session.tendency()[0], 0.02);
+    EXPECT_EQ(rates->session.tendency()[2000], 0.02);
     EXPECT_EQ(rates->Button2->caption(), "Multiple simulations");
     rates->Edit4->setText(QStringLiteral("250"));
     EXPECT_EQ(rates->Button2->caption(), "250 simulations");
@@ -165,10 +165,10 @@ TEST_F(InterestWindows, PriceFormsAndMeanPrice) {
         ASSERT_EQ(rates->store().prices(k)[818], 100.0) << k;
         sum += rates->store().prices(k)[74];
     }
-    EXPECT_NEAR(prices->average_price, sum / 50, 1e-9);
+    EXPECT_NEAR(rates->session.shown_mean().value(), sum / 50, 1e-9);
     EXPECT_EQ(rates->Label8->caption(), float_to_fixed(sum / 50, 8, 6));
     // Near 100 e^{-0.2} = 81.87 for rates wandering about 0.02.
-    EXPECT_NEAR(prices->average_price, 81.87, 8.0);
+    EXPECT_NEAR(rates->session.shown_mean().value(), 81.87, 8.0);
 }
 
 TEST_F(InterestWindows, FitToPriceReachesTheTargetFromAbove) {
@@ -194,14 +194,14 @@ TEST_F(InterestWindows, FreehandTendencyAndRateOnlyZoomAndPan) {
     send_mouse_release(*rates, {110, y1});
     const double r0 = rates->realy(y0);
     const double r1 = rates->realy(y1);
-    EXPECT_EQ(rates->central_tendency[98], 0.02); // the press stores nothing
-    EXPECT_EQ(rates->central_tendency[99], 0.02 + (r0 - 0.02) / 2);
-    EXPECT_EQ(rates->central_tendency[110], r1);
+    EXPECT_EQ(rates->session.tendency()[98], 0.02); // the press stores nothing
+    EXPECT_EQ(rates->session.tendency()[99], 0.02 + (r0 - 0.02) / 2);
+    EXPECT_EQ(rates->session.tendency()[110], r1);
     for (int j = 101; j <= 109; ++j)
-        EXPECT_NEAR(rates->central_tendency[j], r0 + (r1 - r0) * (j - 100) / 10, 1e-12) << j;
+        EXPECT_NEAR(rates->session.tendency()[j], r0 + (r1 - r0) * (j - 100) / 10, 1e-12) << j;
     EXPECT_FALSE(rates->drawing_tendency);
     // The release repaints with the tendency in white.
-    EXPECT_EQ(rates->canvas().pixel(105, rates->integery(rates->central_tendency[105])), white);
+    EXPECT_EQ(rates->canvas().pixel(105, rates->integery(rates->session.tendency()[105])), white);
 
     // A level drawn across the whole plot steers the next Hull-White path: without noise,
     // r_n = theta + (r0 - theta) (1 - a dt)^n after n steps.

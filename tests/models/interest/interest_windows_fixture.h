@@ -1,6 +1,5 @@
 #pragma once
 
-#include "held_session.h"
 #include "models/interest/model/rate_session.h"
 #include "models/interest/ui/interest_rate_form.h"
 #include "models/interest/ui/price_form.h"
@@ -10,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-// Both interest windows as the program creates them, reachable through their program-wide
-// pointers, with a fresh random sequence.
+// Both interest windows as the program creates them, sharing one session and reachable through
+// their program-wide pointers, with a fresh random sequence.
 class InterestWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_random_seed_for_tests();
         clear_recorded_errors();
-        InterestRateForm = rates = create_form<TInterestRateForm>(held_session<RateSession>());
-        PriceForm = prices = create_form<TPriceForm>(held_session<RateSession>());
+        InterestRateForm = rates = create_form<TInterestRateForm>(session);
+        PriceForm = prices = create_form<TPriceForm>(session);
     }
     void TearDown() override {
         delete prices;
@@ -32,6 +31,7 @@ class InterestWindows : public ::testing::Test {
         rates->Button2->press();
     }
 
+    RateSession session;
     TInterestRateForm* rates = nullptr;
     TPriceForm* prices = nullptr;
 };

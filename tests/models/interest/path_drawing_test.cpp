@@ -1,4 +1,3 @@
-#include "held_session.h"
 #include "models/interest/engine/pixel_rows.h"
 #include "models/interest/model/rate_session.h"
 #include "models/interest/ui/interest_rate_form.h"
@@ -15,7 +14,8 @@ namespace {
 
 // The fast row mapping must give the plot window's own rows, ties to the even row included.
 TEST(PathDrawing, PixelRowsAgreeWithThePlotWindowsMapping) {
-    auto* form = create_form<TInterestRateForm>(held_session<RateSession>());
+    RateSession session;
+    auto* form = create_form<TInterestRateForm>(session);
     struct View {
         double top, bottom;
         int frame_top, frame_bottom;

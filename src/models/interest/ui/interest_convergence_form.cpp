@@ -2,8 +2,8 @@
 
 #include "models/interest/model/bond_price.h"
 #include "models/interest/model/bond_price_convergence.h"
+#include "models/interest/model/rate_session.h"
 #include "models/interest/ui/bond_theory_ui.h"
-#include "models/interest/ui/interest_rate_form.h"
 #include "numeric/colour.h"
 #include "numeric/convergence_order.h"
 #include "platform/controls.h"
@@ -12,6 +12,8 @@
 #include "plot/theory_line.h"
 
 #include <limits>
+
+TInterestConvergenceForm* InterestConvergenceForm = nullptr;
 
 namespace {
 const QString dot = QStringLiteral(" \u00b7 ");
@@ -34,11 +36,10 @@ QString limit_text(const PathsClosedForm& limit) {
 }
 } // namespace
 
-TInterestConvergenceForm::TInterestConvergenceForm(TInterestRateForm& rates)
+TInterestConvergenceForm::TInterestConvergenceForm(RateSession& session)
     : ConvergenceForm(QStringLiteral("Bond price convergence"),
                       QStringLiteral("bond_price_convergence"), 0, 757, 460),
-      rates_(rates) {
-    set_source(rates);
+      session_(session) {
     // Beside the short-rate window, above the price window.
     set_position(925, 0);
 }
@@ -51,18 +52,19 @@ void TInterestConvergenceForm::FormCreate() {
 // The paths are discounted as the theory line discounts them: each over its own time grid at
 // r - s, s = sqrt(dt) lambda / sigma with the lambda and sigma on the panel.
 ConvergenceChart TInterestConvergenceForm::compute() {
-    const RateStore& store = rates_.store();
-    const double nominal = str_to_float(rates_.Edit6->text());
-    const double lambda = str_to_float(rates_.Edit8->text());
-    const double sigma = str_to_float(rates_.Edit3->text());
+    const RateStore& store = session_.store();
+    const ChartInputs& panel = session_.link.chart;
+    const double nominal = str_to_float(QString::fromStdString(panel.nominal));
+    const double lambda = str_to_float(QString::fromStdString(panel.lambda));
+    const double sigma = str_to_float(QString::fromStdString(panel.sigma));
     const auto discount_of = [&](int k) {
         const TimeGrid& grid = store.grid(k);
         return RowDiscount{grid.columns, grid.dt(), increment_shift(grid.dt(), lambda, sigma)};
     };
     const std::vector<PathPriceMean> means =
         running_price_mean(store, discount_of, nominal, &sums_);
-    const PathsClosedForm limit = paths_closed_form(
-        store, nominal, increment_shift(rates_.pixel_width(), lambda, sigma), maturity);
+    const PathsClosedForm limit =
+        paths_closed_form(store, nominal, increment_shift(panel.dt, lambda, sigma), maturity);
 
     ConvergenceChart chart;
     chart.x_name = QStringLiteral("k");

@@ -30,10 +30,13 @@
 
 #include "models/interest/ui/interest_rate_form.h"
 
-#include "models/interest/model/stored_path.h"
+#include "models/interest/model/rate_lesson_state.h"
+#include "models/interest/model/rate_session.h"
+#include "models/interest/ui/price_form.h"
 #include "numeric/number_text.h"
-#include "numeric/random.h"
 #include "platform/controls.h"
+#include "platform/convert.h"
+#include "platform/window_state.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,7 +47,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -64,11 +67,6 @@ bool is_whole(const QJsonValue& v, double low, double high) {
 
 bool is_finite(const QJsonValue& v) {
     return v.isDouble() && std::isfinite(v.toDouble());
-}
-
-// The same double, sign of zero included: a value that reads equal but is not is written out.
-bool same_value(double x, double y) {
-    return x == y && std::signbit(x) == std::signbit(y);
 }
 
 // An empty range of columns is written as 0..-1, whatever ends it was clamped from.
@@ -157,11 +155,57 @@ PriceSettings curve_of(const QJsonValue& value) {
 
 const char* const parameter_keys[] = {"r0", "a", "b", "sigma"};
 
-// What a run that leaves a value out takes from the panel; nothing where a box is not a number.
-struct PanelValues {
-    std::optional<double> values[4]; // r0, a, b, sigma, as parameter_keys
-    std::optional<PriceSettings> curve;
-};
+QJsonObject run_json(const PathRun& run) {
+    QJsonObject o{{QStringLiteral("model"), static_cast<int>(run.model)},
+                  {QStringLiteral("grid"), grid_json(run.grid)}};
+    for (int i = 0; i < parameter_count; ++i)
+        if (run.values[i])
+            o.insert(QLatin1String(parameter_keys[i]), *run.values[i]);
+    if (run.curve)
+        o.insert(QStringLiteral("curve"), curve_json(*run.curve));
+    if (run.revision)
+        o.insert(QStringLiteral("revision"), static_cast<double>(*run.revision));
+    o.insert(QStringLiteral("seed"), static_cast<double>(run.seed));
+    o.insert(QStringLiteral("count"), run.count);
+    if (!run.rates.empty()) {
+        QJsonArray rows;
+        for (const std::vector<double>& rates : run.rates) {
+            QJsonArray row;
+            for (double r : rates)
+                row.append(r);
+            rows.append(row);
+        }
+        o.insert(QStringLiteral("rates"), rows);
+    }
+    return o;
+}
+
+// A checked run.
+PathRun run_of(const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    PathRun run;
+    run.seed = static_cast<std::uint32_t>(o.value(QLatin1String("seed")).toDouble());
+    run.count = o.value(QLatin1String("count")).toInt();
+    run.model = static_cast<RateModel>(o.value(QLatin1String("model")).toInt());
+    run.grid = grid_of(o.value(QLatin1String("grid")));
+    for (int i = 0; i < parameter_count; ++i) {
+        const QJsonValue v = o.value(QLatin1String(parameter_keys[i]));
+        if (v.isDouble())
+            run.values[i] = v.toDouble();
+    }
+    const QJsonValue revision = o.value(QLatin1String("revision"));
+    if (revision.isDouble())
+        run.revision = static_cast<std::uint32_t>(revision.toDouble());
+    const QJsonValue curve = o.value(QLatin1String("curve"));
+    if (curve.isObject())
+        run.curve = curve_of(curve);
+    for (const QJsonValue row : o.value(QLatin1String("rates")).toArray()) {
+        std::vector<double>& rates = run.rates.emplace_back();
+        for (const QJsonValue r : row.toArray())
+            rates.push_back(r.toDouble());
+    }
+    return run;
+}
 
 std::optional<double> box_value(const EditBox* box) {
     return text_to_float(box->QLineEdit::text().toStdString());
@@ -180,19 +224,6 @@ PanelValues panel_values(const TInterestRateForm& f) {
         p.curve = PriceSettings{roll_up ? PriceCurveKind::RollUp : PriceCurveKind::DiscountBack,
                                 *lambda, *p.values[3], *start};
     return p;
-}
-
-double& parameter(PathModel& m, int i) {
-    switch (i) {
-    case 0:
-        return m.r0;
-    case 1:
-        return m.a;
-    case 2:
-        return m.b;
-    default:
-        return m.sigma;
-    }
 }
 
 QString run_problem(const QJsonValue& value, int& total) {
@@ -249,70 +280,82 @@ QString run_problem(const QJsonValue& value, int& total) {
 
 } // namespace
 
-QJsonValue TInterestRateForm::save_paths() {
-    const PanelValues panel = panel_values(*this);
-    QJsonArray runs;
-    QJsonObject run; // the run being gathered, without its seed, count and rates
-    QJsonArray run_rates;
-    bool run_keeps_rates = false;
-    std::uint32_t run_seed = 0;
-    std::uint32_t next_seed = 0;
-    int count = 0;
-    const auto end_run = [&] {
-        if (count == 0)
-            return;
-        QJsonObject o = run;
-        o.insert(QStringLiteral("seed"), static_cast<double>(run_seed));
-        o.insert(QStringLiteral("count"), count);
-        if (run_keeps_rates)
-            o.insert(QStringLiteral("rates"), run_rates);
-        runs.append(o);
-        run_rates = QJsonArray();
-        count = 0;
-    };
-    for (int k = 1; k <= sim_count(); ++k) {
-        PathModel m = store_->model(k);
-        const TimeGrid& grid = store_->grid(k);
-        QJsonObject fields{{QStringLiteral("model"), static_cast<int>(m.model)},
-                           {QStringLiteral("grid"), grid_json(grid)}};
-        for (int i = 0; i < 4; ++i)
-            if (!panel.values[i] || !same_value(*panel.values[i], parameter(m, i)))
-                fields.insert(QLatin1String(parameter_keys[i]), parameter(m, i));
-        if (!panel.curve || !(*panel.curve == store_->curve(k)))
-            fields.insert(QStringLiteral("curve"), curve_json(store_->curve(k)));
-        // A Hull-White path followed the level of its time; where the level now on the window
-        // does not make it again, its rates are kept.
-        bool keeps_rates = false;
-        if (uses_tendency(m.model)) {
-            if (m.tendency_revision != tendency_revision_)
-                fields.insert(QStringLiteral("revision"), static_cast<double>(m.tendency_revision));
-            try {
-                replay_stored_rates(m, grid, tendency_of(m.tendency_revision, grid),
-                                    store_->normals(k), replayed_rates_);
-                for (int c = grid.columns.first; c <= grid.columns.last && !keeps_rates; ++c)
-                    keeps_rates = !same_value(replayed_rates_[c], store_->rates(k)[c]);
-            } catch (const std::exception&) {
-                keeps_rates = true;
+// Every box steps live. a, b, σ and r move the stored paths themselves (their random numbers
+// kept), nominal, price and λ their price curves; the count only names the next run.
+//
+// A lesson keeps, beside the boxes, what they do not hold: the drawn central tendency, the
+// stored paths, the price form, the mean under "Mean" and the buttons' states. The price form is
+// set with the paths, without its click: the curves come with the paths, so the stored paths of
+// the window the lesson replaces are not recomputed on the way. The tendency comes before the
+// paths, which may follow it.
+void TInterestRateForm::declare_state() {
+    const auto paths = [this] { follow_parameters(); };
+    WindowState state;
+    state.choice(RadioGroup1, QStringLiteral("model"))
+        .number(Edit1, QStringLiteral("a"), NumberRange::any(), paths)
+        .number(Edit2, QStringLiteral("b"), NumberRange::any(), paths)
+        .number(Edit5, QStringLiteral("r0"), NumberRange::any(), paths)
+        .number(Edit3, QStringLiteral("sigma"), NumberRange::at_least(0), paths)
+        .number(Edit4, QStringLiteral("n"), NumberRange::between(1, max_paths),
+                [this] { Edit4Change(); })
+        .number(Edit6, QStringLiteral("nominal"), NumberRange::positive(),
+                [this] { follow_nominal(); })
+        .number(Edit7, QStringLiteral("price"), NumberRange::positive(), [this] { follow_price(); })
+        .number(Edit8, QStringLiteral("lambda"), NumberRange::any(), [this] { follow_shift(); })
+        .data(QStringLiteral("price_form"),
+              {[this] { return QJsonValue(RadioGroup2->item_index()); },
+               [](const QJsonValue& v) {
+                   const double x = v.toDouble(-2);
+                   return v.isDouble() && (x == -1 || x == 0 || x == 1)
+                              ? QString()
+                              : QStringLiteral("an item number from -1 (none) to 1 is expected");
+               },
+               [this](const QJsonValue& v) {
+                   Handler on_click = std::exchange(RadioGroup2->OnClick, nullptr);
+                   RadioGroup2->set_item_index(v.toInt());
+                   RadioGroup2->OnClick = std::move(on_click);
+               }})
+        .data(QStringLiteral("tendency"),
+              {[this] { return save_tendency(); }, check_tendency,
+               [this](const QJsonValue& v) { load_tendency(v); }, QJsonValue()})
+        .data(QStringLiteral("paths"),
+              {[this] { return save_paths(); }, check_paths,
+               [this](const QJsonValue& v) { load_paths(v); }, QJsonArray()})
+        .data(QStringLiteral("mean"),
+              {[this] {
+                   const std::optional<double> mean = session.shown_mean();
+                   return mean && PriceForm ? QJsonValue(*mean) : QJsonValue();
+               },
+               [](const QJsonValue& v) {
+                   return v.isNull() || (v.isDouble() && std::isfinite(v.toDouble()))
+                              ? QString()
+                              : QStringLiteral("a number or null is expected");
+               },
+               [this](const QJsonValue& v) {
+                   session.set_shown_mean(v.isNull() ? std::nullopt
+                                                     : std::optional<double>(v.toDouble()));
+                   show_mean();
+               },
+               QJsonValue()})
+        .data(QStringLiteral("buttons"),
+              {[this] { return save_buttons(); }, check_buttons,
+               [this](const QJsonValue& v) { load_buttons(v); }, QJsonObject()})
+        // The window shows what was loaded: paths, tendency and theory line, and the price
+        // window its curves.
+        .after_load([this] {
+            repaint_now();
+            if (PriceForm && PriceForm->isVisible()) {
+                PriceForm->repaint_now();
+                chart_changed();
             }
-        }
-        const bool joins = count > 0 && fields == run && keeps_rates == run_keeps_rates &&
-                           store_->seed(k) == next_seed;
-        if (!joins) {
-            end_run();
-            run = fields;
-            run_seed = store_->seed(k);
-            run_keeps_rates = keeps_rates;
-        }
-        ++count;
-        if (keeps_rates) {
-            QJsonArray row;
-            for (int c = grid.columns.first; c <= grid.columns.last; ++c)
-                row.append(store_->rates(k)[c]);
-            run_rates.append(row);
-        }
-        next_seed = seed_after_path(store_->seed(k), grid.columns);
-    }
-    end_run();
+        });
+    set_window_state(*this, std::move(state));
+}
+
+QJsonValue TInterestRateForm::save_paths() {
+    QJsonArray runs;
+    for (const PathRun& run : session.save_runs(panel_values(*this)))
+        runs.append(run_json(run));
     return runs;
 }
 
@@ -333,79 +376,19 @@ QString TInterestRateForm::check_paths(const QJsonValue& value) {
 // leaves out. A path that the values loaded cannot make (a lesson edited so that it overflows)
 // is left out; the program's random source is left where it was.
 void TInterestRateForm::load_paths(const QJsonValue& value) {
-    const std::uint32_t seed_was = random_seed();
-    const PanelValues panel = panel_values(*this);
-    int n = 0;
-    for (const QJsonValue run_value : value.toArray()) {
-        const QJsonObject run = run_value.toObject();
-        const TimeGrid grid = grid_of(run.value(QLatin1String("grid")));
-        PathModel m;
-        m.model = static_cast<RateModel>(run.value(QLatin1String("model")).toInt());
-        bool known = true;
-        for (int i = 0; i < 4; ++i) {
-            const QJsonValue v = run.value(QLatin1String(parameter_keys[i]));
-            if (v.isDouble())
-                parameter(m, i) = v.toDouble();
-            else if (panel.values[i])
-                parameter(m, i) = *panel.values[i];
-            else
-                known = false;
-        }
-        const QJsonValue revision = run.value(QLatin1String("revision"));
-        m.tendency_revision = revision.isDouble() ? static_cast<std::uint32_t>(revision.toDouble())
-                                                  : tendency_revision_;
-        const QJsonValue curve_value = run.value(QLatin1String("curve"));
-        std::optional<PriceSettings> curve = panel.curve;
-        if (curve_value.isObject())
-            curve = curve_of(curve_value);
-        const QJsonArray rates = run.value(QLatin1String("rates")).toArray();
-        const int count = run.value(QLatin1String("count")).toInt();
-        auto seed = static_cast<std::uint32_t>(run.value(QLatin1String("seed")).toDouble());
-        for (int i = 0; i < count; ++i, seed = seed_after_path(seed, grid.columns)) {
-            if (!known || !curve || n >= max_paths)
-                continue;
-            const int k = n + 1;
-            try {
-                draw_path_normals(seed, grid.columns, store_->normals(k));
-                if (rates.isEmpty()) {
-                    replay_stored_rates(m, grid, tendency_of(m.tendency_revision, grid),
-                                        store_->normals(k), replayed_rates_);
-                } else {
-                    const QJsonArray row = rates[i].toArray();
-                    for (int c = grid.columns.first; c <= grid.columns.last; ++c)
-                        replayed_rates_[c] = row[c - grid.columns.first].toDouble();
-                }
-                price_curve(*curve, grid, replayed_rates_, replayed_prices_);
-            } catch (const std::exception&) {
-                continue;
-            }
-            if (grid.columns.first <= grid.columns.last) {
-                const auto from = grid.columns.first;
-                const auto to = grid.columns.last + 1;
-                std::copy(replayed_rates_.begin() + from, replayed_rates_.begin() + to,
-                          store_->rates(k).begin() + from);
-                std::copy(replayed_prices_.begin() + from, replayed_prices_.begin() + to,
-                          store_->prices(k).begin() + from);
-            }
-            store_->rates_written(k);
-            store_->model(k) = m;
-            store_->grid(k) = grid;
-            store_->seed(k) = seed;
-            store_->curve(k) = *curve;
-            n = k;
-        }
-    }
-    store_->sim_count = n;
-    set_random_seed(seed_was);
+    std::vector<PathRun> runs;
+    for (const QJsonValue run : value.toArray())
+        runs.push_back(run_of(run));
+    session.load_runs(runs, panel_values(*this));
 }
 
 namespace {
-QJsonObject drawing_json(std::uint32_t revision, const TimeGrid& grid, const RateRow& levels) {
+QJsonObject drawing_json(const TendencyDrawing& drawing) {
     QJsonArray values;
-    for (double level : levels)
+    for (double level : drawing.levels)
         values.append(level);
-    return {{QStringLiteral("revision"), static_cast<double>(revision)},
-            {QStringLiteral("grid"), grid_json(grid)},
+    return {{QStringLiteral("revision"), static_cast<double>(drawing.revision)},
+            {QStringLiteral("grid"), grid_json(drawing.grid)},
             {QStringLiteral("levels"), values}};
 }
 
@@ -431,25 +414,24 @@ std::uint32_t revision_of(const QJsonObject& drawing) {
     return static_cast<std::uint32_t>(drawing.value(QLatin1String("revision")).toDouble());
 }
 
-void read_levels(const QJsonObject& drawing, RateRow& levels) {
-    const QJsonArray values = drawing.value(QLatin1String("levels")).toArray();
+TendencyDrawing drawing_of(const QJsonObject& o) {
+    TendencyDrawing drawing;
+    drawing.revision = revision_of(o);
+    drawing.grid = grid_of(o.value(QLatin1String("grid")));
+    const QJsonArray values = o.value(QLatin1String("levels")).toArray();
     for (int c = 0; c < column_count; ++c)
-        levels[c] = values[c].toDouble();
+        drawing.levels[c] = values[c].toDouble();
+    return drawing;
 }
 } // namespace
 
-// Only the earlier drawings that stored paths still follow.
+// The level on the window and the earlier drawings that stored paths still follow.
 QJsonValue TInterestRateForm::save_tendency() const {
-    QJsonObject o = drawing_json(tendency_revision_, tendency_grid, central_tendency);
+    const TendencyState state = session.save_tendency();
+    QJsonObject o = drawing_json(state.current);
     QJsonArray earlier;
-    for (const auto& [revision, drawing] : earlier_tendencies_) {
-        bool followed = false;
-        for (int k = 1; k <= sim_count() && !followed; ++k)
-            followed = uses_tendency(store_->model(k).model) &&
-                       store_->model(k).tendency_revision == revision;
-        if (followed && revision != tendency_revision_)
-            earlier.append(drawing_json(revision, drawing.grid, drawing.levels));
-    }
+    for (const TendencyDrawing& drawing : state.earlier)
+        earlier.append(drawing_json(drawing));
     if (!earlier.isEmpty())
         o.insert(QStringLiteral("earlier"), earlier);
     return o;
@@ -478,23 +460,16 @@ QString TInterestRateForm::check_tendency(const QJsonValue& value) {
 
 // Null: the level the window starts with, 0.02 everywhere, never drawn.
 void TInterestRateForm::load_tendency(const QJsonValue& value) {
-    earlier_tendencies_.clear();
     if (value.isNull()) {
-        central_tendency.fill(0.02);
-        tendency_grid = time_grid();
-        tendency_revision_ = 0;
+        session.load_tendency(std::nullopt, time_grid());
         return;
     }
     const QJsonObject o = value.toObject();
-    read_levels(o, central_tendency);
-    tendency_grid = grid_of(o.value(QLatin1String("grid")));
-    tendency_revision_ = revision_of(o);
-    for (const QJsonValue earlier : o.value(QLatin1String("earlier")).toArray()) {
-        const QJsonObject drawing = earlier.toObject();
-        TendencyDrawing& kept = earlier_tendencies_[revision_of(drawing)];
-        read_levels(drawing, kept.levels);
-        kept.grid = grid_of(drawing.value(QLatin1String("grid")));
-    }
+    TendencyState state;
+    state.current = drawing_of(o);
+    for (const QJsonValue earlier : o.value(QLatin1String("earlier")).toArray())
+        state.earlier.push_back(drawing_of(earlier.toObject()));
+    session.load_tendency(state, time_grid());
 }
 
 namespace {

@@ -7,9 +7,8 @@
 #include "models/interest/model/short_rate.h"
 #include "plot/abstract_form.h"
 
+#include <array>
 #include <chrono>
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,10 +26,11 @@ class RadioGroup;
 class SpeedButton;
 
 // The short-rate window: simulates paths of the short rate under one of five one-factor models,
-// one Euler step per pixel column from time 0 to time 10, draws each path as it grows, and keeps
-// up to 2000 paths with their bond price curves (drawn by the price window). Its tools work on
-// the stored paths: the mean price at time 0, a shift of the driving increments, a fit of that
-// shift to a target price, clearing, and the Hull-White central tendency drawn with the mouse.
+// one Euler step per pixel column from time 0 to time 10, and draws each path as it grows. The
+// paths, their bond price curves (drawn by the price window) and the central tendency are the
+// session's. Its tools work on the stored paths: the mean price at time 0, a shift of the
+// driving increments, a fit of that shift to a target price, clearing, and the Hull-White
+// central tendency drawn with the mouse.
 class TInterestRateForm : public TAbstractForm {
     Q_OBJECT
 
@@ -68,17 +68,13 @@ class TInterestRateForm : public TAbstractForm {
     EditBox* Edit8 = nullptr;          // shift lambda of the driving increments
     QAction* Clear1 = nullptr;         // menu "Clear"
 
-    // The Hull-White level theta per pixel column of tendency_grid, 0.02 until drawn with the
-    // mouse.
-    RateRow central_tendency{};
-    TimeGrid tendency_grid;
+    // A stroke of the central tendency is being drawn, from the pointer's last column.
     bool drawing_tendency = false;
     int last_draw_column = 0;
 
-    // The stored paths and price curves, rows 1..sim_count.
-    RateStore& store() { return *store_; }
-    const RateStore& store() const { return *store_; }
-    int sim_count() const { return store_->sim_count; }
+    // The stored paths and price curves, rows 1..sim_count (the session's).
+    const RateStore& store() const;
+    int sim_count() const;
 
     // What each control means, for its tooltip: the texts of a, b and sigma follow the model.
     std::vector<ControlHelp> help_table() const;
@@ -101,7 +97,6 @@ class TInterestRateForm : public TAbstractForm {
 
     void setcolor();
     void one_sim();
-    void calc_one_price_curve(int k);
     // Puts what both windows drew on the screen.
     void flush_both();
     // The columns of time 0 to time 10 that the tables hold.
@@ -125,6 +120,9 @@ class TInterestRateForm : public TAbstractForm {
     void Button4Click();
     void Button5Click();
     void Button6Click();
+    // The mean discounted price of the stored curves, taken with "Discount back" selected (a
+    // click on it made first if needed), shown under "Mean" and marked in the price window.
+    void take_mean();
 
     // Live steps of the panel's boxes. a, b, σ and r: every stored path is computed again from
     // its own random numbers under the values now on the panel, with the model it was
@@ -151,25 +149,25 @@ class TInterestRateForm : public TAbstractForm {
 
   private:
     void declare_state();
+    void FormResize() override;
     // The price curve settings on the panel, read once for a run over all stored paths.
     PriceSettings curve_inputs() const;
-    // Path k's price curve with settings `in`, written and recorded only once it is whole.
-    void write_curve(int k, const PriceSettings& in);
+    // The model and parameters on the panel, read in the order r0, a, b, sigma.
+    PathModel panel_model() const;
     // Every stored price curve with the settings on the panel, then shown.
     void recompute_curves(bool follow_mean);
     void show_followed(bool paths_moved, bool curves_moved, bool follow_mean);
-    RateRow replayed_rates_{};
-    RateRow replayed_prices_{};
+    // The label under "Mean" as the session has it.
+    void show_mean();
+    // The convergence window follows the session and the boxes it reads.
+    void chart_changed();
 
     RateModel selected_model() const;
     void show_progress();
-    // The central tendency at the columns of `grid`.
-    const RateRow& tendency_on(const TimeGrid& grid);
     // The current columns of the times of a row made on `grid` (cached for the last grid).
     const std::array<int, column_count>& columns_of(const TimeGrid& grid);
     void draw_tendency();
 
-    RateRow tendency_scratch_{};
     std::array<int, column_count> mapped_columns_{};
     TimeGrid mapped_grid_;
     TimeGrid mapped_axis_; // the plot's grid when mapped_columns_ was made
@@ -178,23 +176,6 @@ class TInterestRateForm : public TAbstractForm {
     // The theory line alone, at once, for a change of the model or a parameter.
     void update_theory();
 
-    // Raised by every change of the freehand level (a stroke, or its move onto the columns of a
-    // resized plot): paths remember the drawing they followed.
-    std::uint32_t tendency_revision_ = 0;
-    // The drawings of the level that stored Hull-White paths followed before the one on the
-    // window, by revision, so that a lesson can make each path again with its own.
-    struct TendencyDrawing {
-        RateRow levels{};
-        TimeGrid grid;
-    };
-    std::map<std::uint32_t, TendencyDrawing> earlier_tendencies_;
-    // Before the level changes: keeps the drawing on the window if stored paths followed it,
-    // and forgets the kept drawings that no stored path follows any more.
-    void keep_followed_tendency();
-    // The level that paths of `revision` followed, at the columns of `grid`: a kept drawing, or
-    // the one on the window.
-    const RateRow& tendency_of(std::uint32_t revision, const TimeGrid& grid);
-    std::unique_ptr<RateStore> store_;
     std::unique_ptr<TInterestConvergenceForm> convergence_;
     // The sums of the stored rows, for the mean price of the theory line.
     RateSums rate_sums_;

@@ -7,7 +7,6 @@
 #include "models/interest/model/bond_price.h"
 #include "models/interest/model/path_csv.h"
 #include "models/interest/ui/interest_convergence_form.h"
-#include "models/interest/ui/interest_rate_form.h"
 #include "models/interest/ui/path_pen_ui.h"
 #include "numeric/colour.h"
 #include "numeric/errors.h"
@@ -18,7 +17,7 @@
 
 #include <QMetaObject>
 
-#include <utility>
+#include <algorithm>
 
 TPriceForm* PriceForm = nullptr;
 
@@ -26,18 +25,54 @@ TPriceForm::TPriceForm(RateSession& session)
     : TAbstractForm(QStringLiteral("PriceForm"), 757, 460), session(session) {
     set_position(925, 470);
     add_plot_export(*this, QStringLiteral("bond_prices"), [this] { return numbers_table(); });
+    // The chart is always up to date while shown, so showing it is opening it.
     add_convergence_key(*this, [] {
-        if (InterestRateForm)
-            InterestRateForm->open_convergence();
+        if (InterestConvergenceForm)
+            InterestConvergenceForm->show_form();
     });
 }
 
-// The rows are the short-rate window's: its columns and its times.
+// The rows are on the short-rate window's grid: its columns and its times.
 CsvTable TPriceForm::numbers_table() const {
-    const TInterestRateForm* rates = InterestRateForm;
-    if (rates == nullptr || rates->sim_count() == 0)
+    if (session.sim_count() == 0)
         throw Exception("There are no numbers to save: no path has been simulated");
-    return stored_paths_csv(rates->store(), StoredRow::Prices, rates->time_grid());
+    return stored_paths_csv(session.store(), StoredRow::Prices, session.link.grid);
+}
+
+void TPriceForm::show_form() {
+    if (const std::optional<PricePlacement> p = std::exchange(session.link.placement, {})) {
+        set_position(p->left, outer_top());
+        frame_left = p->frame_left;
+        view_left = p->view_left;
+        set_outer_width(p->outer_width);
+        frame_right = p->frame_right;
+        view_right = p->view_right;
+    }
+    Form::show_form();
+}
+
+// Curves are added only at the end of the table: those added since the last picture are its
+// last rows (all of them, after a clear).
+void TPriceForm::flush() {
+    const std::uint64_t added = session.paths_added() - paths_drawn_;
+    if (added > 0) {
+        const int count = session.sim_count();
+        const int first = static_cast<int>(
+            std::max<std::int64_t>(1, count -
+                                          static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                              added, static_cast<std::uint64_t>(count))) +
+                                          1));
+        columns_valid_ = false;
+        for (int k = first; k <= count; ++k)
+            draw_curve(k);
+        paths_drawn_ = session.paths_added();
+    }
+    if (means_marked_ != session.means_taken()) {
+        means_marked_ = session.means_taken();
+        if (const std::optional<double> mean = session.shown_mean())
+            draw_mean_arrow(*mean);
+    }
+    Form::flush();
 }
 
 void TPriceForm::FormCreate() {
@@ -61,18 +96,16 @@ void TPriceForm::FormPaint() {
     draw_standard_axes();
     Canvas& cv = canvas();
     cv.pen.width = 1;
-    if (InterestRateForm) {
-        columns_valid_ = false;
-        cv.pen.color = rgb(255, 0, 0);
-        for (int k = 1; k <= InterestRateForm->sim_count(); ++k)
-            draw_curve(k);
-    }
+    columns_valid_ = false;
+    cv.pen.color = rgb(255, 0, 0);
+    for (int k = 1; k <= session.sim_count(); ++k)
+        draw_curve(k);
+    paths_drawn_ = session.paths_added();
+    means_marked_ = session.means_taken();
     // The maturity: time 10, prices 0 to 100.
     cv.pen.color = rgb(0, 255, 0);
     cv.move_to(integerx(10), integery(0));
     cv.line_to(integerx(10), integery(100));
-    if (InterestRateForm)
-        InterestRateForm->convergence().source_changed();
 }
 
 // A curve's values sit in the columns of the time grid its path was made on; each is drawn at
@@ -87,18 +120,12 @@ void TPriceForm::map_rate_columns(const TimeGrid& grid) {
     columns_valid_ = true;
 }
 
-void TPriceForm::draw_one(int k) {
-    columns_valid_ = false;
-    draw_curve(k);
-}
-
 void TPriceForm::draw_curve(int k) {
-    const TInterestRateForm& rates = *InterestRateForm;
     Canvas& cv = canvas();
     cv.pen.color = rgb(255, 0, 0);
     cv.pen.width = 1;
-    const RateRow& row = rates.store().prices(k);
-    const TimeGrid& grid = rates.store().grid(k);
+    const RateRow& row = session.store().prices(k);
+    const TimeGrid& grid = session.store().grid(k);
     map_rate_columns(grid);
     const ColumnRange range = grid.columns;
     if (range.first > range.last)
@@ -110,33 +137,19 @@ void TPriceForm::draw_curve(int k) {
         range.last - range.first + 1);
 }
 
-// The mean is always one of discounted prices: choosing "Discount back" here recomputes every
-// stored curve (as the user's click would) before the mean is taken.
-void TPriceForm::draw_average() {
-    TInterestRateForm& rates = *InterestRateForm;
-    if (rates.RadioGroup2->item_index() != 1) {
-        // Selected without its click handler, which is then run directly so that a failure in
-        // it stops the mean as well.
-        Handler on_click = std::exchange(rates.RadioGroup2->OnClick, nullptr);
-        rates.RadioGroup2->set_item_index(1);
-        rates.RadioGroup2->OnClick = std::move(on_click);
-        rates.RadioGroup2Click();
-    }
-    average_price = mean_price(rates.store());
+void TPriceForm::draw_mean_arrow(double mean) {
     const int x0 = integerx(0);
 
     // An arrow pointing right at the price axis, at the height of the mean.
     Canvas& cv = canvas();
     cv.pen.color = rgb(120, 120, 255);
     cv.pen.width = 1;
-    const int y = integery(average_price);
+    const int y = integery(mean);
     cv.move_to(x0 - 12, y);
     cv.line_to(x0 - 2, y);
     cv.line_to(x0 - 5, y - 3);
     cv.line_to(x0 - 2, y);
     cv.line_to(x0 - 5, y + 3);
-    flush();
-    rates.Label8->set_caption(float_to_fixed(average_price, 8, 6));
 }
 
 // Only the price axis pans and zooms; the time axis stays at -1..11 like the short-rate
@@ -160,28 +173,28 @@ void TPriceForm::pan_by(int, int dy) {
     TAbstractForm::pan_by(0, dy);
 }
 
-// The width follows the short-rate window's, so that both windows' columns stay the same. A
-// shown window is still inside the resize that the platform is laying out, so the snap back
-// is queued to run right after it.
+// The width follows the short-rate window's (0: there is none), so that both windows' columns stay
+// the same. A shown window is still inside the resize that the platform is laying out, so the snap
+// back is queued to run right after it.
 void TPriceForm::FormResize() {
     TAbstractForm::FormResize();
-    if (!InterestRateForm || outer_width() == InterestRateForm->outer_width())
+    const int followed = session.link.outer_width;
+    if (followed == 0 || outer_width() == followed)
         return;
     if (!isVisible()) {
-        set_outer_width(InterestRateForm->outer_width());
+        set_outer_width(followed);
         return;
     }
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (InterestRateForm && outer_width() != InterestRateForm->outer_width())
-                set_outer_width(InterestRateForm->outer_width());
+            const int width = session.link.outer_width;
+            if (width != 0 && outer_width() != width)
+                set_outer_width(width);
         },
         Qt::QueuedConnection);
 }
 
 void TPriceForm::fit_view() {
-    if (!InterestRateForm)
-        return;
-    fit_value_axis(*this, InterestRateForm->store(), true);
+    fit_value_axis(*this, session.store(), true);
 }

@@ -4,14 +4,15 @@
 #include "plot/abstract_form.h"
 
 #include <array>
+#include <cstdint>
 
 class RateSession;
 class CsvTable;
 
-// The bond price window: draws the price curve of every path stored in the short-rate window,
-// marks their mean price at time 0 and writes it back there. It keeps no path data of its own;
-// it reads the short-rate window's rows with its own pixel columns, which agree with that
-// window's because both show time -1..11 over the same width.
+// The bond price window: draws the price curve of every path stored in the session and marks
+// their mean price at time 0 when it is taken. It keeps no path data of its own; it reads the
+// session's rows with its own pixel columns, which agree with the short-rate window's because
+// both show time -1..11 over the same width.
 class TPriceForm : public TAbstractForm {
     Q_OBJECT
 
@@ -19,9 +20,6 @@ class TPriceForm : public TAbstractForm {
     explicit TPriceForm(RateSession& session);
     // The model's state, shared with the sibling windows.
     RateSession& session;
-
-    // The mean of the price curves at time 0 as last computed by draw_average.
-    double average_price = 0;
 
     void FormCreate() override;
     void FormPaint() override;
@@ -33,8 +31,12 @@ class TPriceForm : public TAbstractForm {
                         bool& handled) override;
     void FormResize() override;
 
-    void draw_one(int k);
-    void draw_average();
+    // Shows the window, first taking the short-rate window's place and time view when "Price
+    // Form" asked for them.
+    void show_form();
+    // Draws the curves added to the session since the picture was made and the arrow of a mean
+    // taken since, then shows the picture.
+    void flush();
 
     // The price curves of the stored paths, one row per time column, for "Save numbers".
     CsvTable numbers_table() const;
@@ -43,10 +45,14 @@ class TPriceForm : public TAbstractForm {
     // columns_[c]: this window's column of the time of column c of `grid`.
     void map_rate_columns(const TimeGrid& grid);
     void draw_curve(int k);
+    void draw_mean_arrow(double mean);
     std::array<int, column_count> columns_{};
     std::array<int, column_count> rows_{}; // the pixel rows of the curve being drawn
     TimeGrid columns_grid_;
     bool columns_valid_ = false; // columns_ is for columns_grid_ in this window's view
+    // The session's counts of added paths and of means taken that the picture shows.
+    std::uint64_t paths_drawn_ = 0;
+    std::uint64_t means_marked_ = 0;
 };
 
 extern TPriceForm* PriceForm;
