@@ -18,21 +18,12 @@
 #include <benchmark/benchmark.h>
 
 #include "offscreen_benchmarks.h"
+#include "portfolio_plane.h"
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-// The plane on a session of its own; the sibling windows are not needed here.
-struct Plane {
-    PortfolioSession session;
-    std::unique_ptr<TMeanVarForm> form;
-    Plane() : form(create_form<TMeanVarForm>(session)) { MeanVarForm = form.get(); }
-    ~Plane() { MeanVarForm = nullptr; }
-    Plane(const Plane&) = delete;
-    Plane& operator=(const Plane&) = delete;
-};
 
 // Ten assets spread over the plane with every correlation 0.3, and `count` random portfolios
 // over them, computed once.

@@ -16,20 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include "offscreen_benchmarks.h"
+#include "portfolio_plane.h"
 
 #include <memory>
 
 namespace {
-
-// The plane on a session of its own; the sibling windows are not needed here.
-struct Plane {
-    PortfolioSession session;
-    std::unique_ptr<TMeanVarForm> form;
-    Plane() : form(create_form<TMeanVarForm>(session)) { MeanVarForm = form.get(); }
-    ~Plane() { MeanVarForm = nullptr; }
-    Plane(const Plane&) = delete;
-    Plane& operator=(const Plane&) = delete;
-};
 
 // 100 assets with every correlation 0.3 and 60000 random portfolios over them, hidden: as drawn
 // (kept as their seeds) or moved (kept as their weights, the largest a lesson gets).
