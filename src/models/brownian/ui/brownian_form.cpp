@@ -114,7 +114,7 @@ void TBrownianForm::redraw_path() {
     canvas().pen.color = path_colour;
     const PathRecord& path = session.path();
     const auto points = static_cast<std::int64_t>(path.levels.size());
-    PathPen pen(*this, points, noted_box_);
+    BrownianPathPen pen(*this, points, noted_box_);
     // The times as the walk made them, by repeated addition.
     double t = 0;
     pen.draw_run(0, points, t, path.dt, path.levels.data());
@@ -170,7 +170,7 @@ void TBrownianForm::walk_and_draw(BrownianSession::Numbers numbers) {
     // are delivered once the path is drawn.
     std::optional<HeldEvents> held;
     // Draws and notes the points however the walk ends.
-    std::optional<PathPen> pen;
+    std::optional<BrownianPathPen> pen;
     // The times of the points, made again as the walk made them, by repeated addition from 0.
     double t = 0;
     double dt = 0;

@@ -2,7 +2,7 @@
 
 #include "models/brownian/model/brownian_csv.h"
 #include "models/brownian/model/brownian_session.h"
-#include "models/brownian/ui/path_pen_ui.h"
+#include "models/brownian/ui/brownian_path_pen_ui.h"
 #include "plot/abstract_form.h"
 
 #include <QImage>
@@ -78,13 +78,13 @@ class TBrownianForm : public TAbstractForm {
     // The parameters in the boxes, read in the order dt, dx, drift, So.
     PathParams read_parameters() const;
     // The box this paint noted, if any.
-    std::optional<PathBox> noted_box_;
+    std::optional<BrownianPathBox> noted_box_;
     // The picture the last paint left, with its view and path box: a cancelled walk puts them
     // back.
     struct Shown {
         QImage picture;
         double left = 0, right = 0, bottom = 0, top = 0;
-        std::optional<PathBox> box;
+        std::optional<BrownianPathBox> box;
     };
     Shown shown_;
     void keep_shown();

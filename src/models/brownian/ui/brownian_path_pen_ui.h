@@ -9,24 +9,25 @@ class TAbstractForm;
 struct PathPoint;
 
 // The box of the points of a path, in axis values.
-struct PathBox {
+struct BrownianPathBox {
     double t_low, t_high, y_low, y_high;
 };
 
 // Adds a path's box to the paint's drawn extent: the extent is a box, so two opposite corners
 // note what every point would, in one call each in place of one per point.
-void note_path_box(TAbstractForm& form, const PathBox& box);
+void note_path_box(TAbstractForm& form, const BrownianPathBox& box);
 
 // Draws the points of one path on a window's canvas, in order, with its pen, and notes their
 // box: through the reduced polyline of a PathDrawing for a solid thin pen, segment by segment
 // otherwise. The polyline goes to the canvas, and the box to the drawn extent and to `noted`,
 // when the pen is destroyed.
-class PathPen {
+class BrownianPathPen {
   public:
-    PathPen(TAbstractForm& form, std::int64_t points, std::optional<PathBox>& noted);
-    ~PathPen();
-    PathPen(const PathPen&) = delete;
-    PathPen& operator=(const PathPen&) = delete;
+    BrownianPathPen(TAbstractForm& form, std::int64_t points,
+                    std::optional<BrownianPathBox>& noted);
+    ~BrownianPathPen();
+    BrownianPathPen(const BrownianPathPen&) = delete;
+    BrownianPathPen& operator=(const BrownianPathPen&) = delete;
 
     // Draws points begin .. end - 1 of a path with the levels y (indexed by step), their times
     // made by repeated addition of dt from t, the time of point begin - 1 (any value for
@@ -42,7 +43,7 @@ class PathPen {
     TAbstractForm& form_;
     std::optional<PathDrawing> drawing_;
     // The box of the points drawn since the start of the path.
-    PathBox box_{};
+    BrownianPathBox box_{};
     bool box_started_ = false;
-    std::optional<PathBox>& noted_;
+    std::optional<BrownianPathBox>& noted_;
 };

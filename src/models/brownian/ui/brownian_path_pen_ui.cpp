@@ -1,4 +1,4 @@
-#include "models/brownian/ui/path_pen_ui.h"
+#include "models/brownian/ui/brownian_path_pen_ui.h"
 
 #include "models/brownian/model/brownian_path.h"
 #include "plot/abstract_form.h"
@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <vector>
 
-void note_path_box(TAbstractForm& form, const PathBox& box) {
+void note_path_box(TAbstractForm& form, const BrownianPathBox& box) {
     form.note_drawn(box.t_low, box.y_low);
     form.note_drawn(box.t_high, box.y_high);
 }
 
-PathPen::PathPen(TAbstractForm& form, std::int64_t points, std::optional<PathBox>& noted)
+BrownianPathPen::BrownianPathPen(TAbstractForm& form, std::int64_t points,
+                                 std::optional<BrownianPathBox>& noted)
     : form_(form), noted_(noted) {
     // The reduced polyline inks what every segment would only for a solid pen one pixel wide.
     const Pen& pen = form.canvas().pen;
@@ -19,7 +20,7 @@ PathPen::PathPen(TAbstractForm& form, std::int64_t points, std::optional<PathBox
         drawing_.emplace(form, points);
 }
 
-void PathPen::draw(const PathPoint& point) {
+void BrownianPathPen::draw(const PathPoint& point) {
     if (drawing_) {
         drawing_->add(point.t, point.y);
     } else {
@@ -41,8 +42,8 @@ void PathPen::draw(const PathPoint& point) {
     box_.y_high = std::max(box_.y_high, point.y);
 }
 
-void PathPen::draw_run(std::int64_t begin, std::int64_t end, double& t, double dt,
-                       const double* y) {
+void BrownianPathPen::draw_run(std::int64_t begin, std::int64_t end, double& t, double dt,
+                               const double* y) {
     std::int64_t k = begin;
     if (k == 0 && k < end) {
         t = 0;
@@ -78,12 +79,12 @@ void PathPen::draw_run(std::int64_t begin, std::int64_t end, double& t, double d
     t = time;
 }
 
-void PathPen::abandon() {
+void BrownianPathPen::abandon() {
     drawing_.reset();
     box_started_ = false;
 }
 
-PathPen::~PathPen() {
+BrownianPathPen::~BrownianPathPen() {
     if (drawing_) {
         const std::vector<PixelPoint>& line = drawing_->finish();
         Canvas& c = form_.canvas();
