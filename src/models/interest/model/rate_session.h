@@ -10,6 +10,7 @@
 #include "numeric/random.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +112,17 @@ class RateSession {
     // What the short-rate window tells its companions.
     RateWindowLink link;
 
+    // The companion that shows what the session made as it is made (the price window's new
+    // curves and mean arrow): announce() tells it that something changed. One listener; an empty
+    // function removes it.
+    void set_listener(std::function<void(const RateChanges&)> listener) {
+        listener_ = std::move(listener);
+    }
+    void announce(const RateChanges& changes) const {
+        if (listener_ && changes != RateChanges{})
+            listener_(changes);
+    }
+
   private:
     // Before the level changes: keeps the drawing on the window if stored paths followed it,
     // and forgets the kept drawings that no stored path follows any more.
@@ -119,6 +131,7 @@ class RateSession {
     const RateRow& tendency_of(std::uint32_t revision, const TimeGrid& grid);
     void write_curve(int k, const PriceSettings& curve);
 
+    std::function<void(const RateChanges&)> listener_;
     std::unique_ptr<RateStore> store_;
     std::uint64_t paths_added_ = 0;
     std::optional<double> shown_mean_;

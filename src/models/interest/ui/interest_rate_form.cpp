@@ -384,8 +384,7 @@ void TInterestRateForm::take_mean() {
         RadioGroup2->OnClick = std::move(on_click);
         RadioGroup2Click();
     }
-    session.take_mean();
-    PriceForm->flush();
+    session.announce(session.take_mean());
     show_mean();
 }
 

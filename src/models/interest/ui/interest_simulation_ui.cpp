@@ -144,7 +144,7 @@ void TInterestRateForm::flush_both() {
     show_theory();
     flush();
     // The price window draws the curves added since it last showed them.
-    PriceForm->flush();
+    session.announce(RateChanges{.curves = true});
     // The paths added so far, in the convergence window too.
     chart_changed();
     last_flush_ = std::chrono::steady_clock::now();

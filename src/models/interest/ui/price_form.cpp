@@ -30,6 +30,11 @@ TPriceForm::TPriceForm(RateSession& session)
         if (InterestConvergenceForm)
             InterestConvergenceForm->show_form();
     });
+    session.set_listener([this](const RateChanges&) { show_new_results(); });
+}
+
+TPriceForm::~TPriceForm() {
+    session.set_listener({});
 }
 
 // The rows are on the short-rate window's grid: its columns and its times.
@@ -53,7 +58,7 @@ void TPriceForm::show_form() {
 
 // Curves are added only at the end of the table: those added since the last picture are its
 // last rows (all of them, after a clear).
-void TPriceForm::flush() {
+void TPriceForm::show_new_results() {
     const std::uint64_t added = session.paths_added() - paths_drawn_;
     if (added > 0) {
         const int count = session.sim_count();

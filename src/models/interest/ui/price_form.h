@@ -18,6 +18,7 @@ class TPriceForm : public TAbstractForm {
 
   public:
     explicit TPriceForm(RateSession& session);
+    ~TPriceForm() override;
     // The model's state, shared with the sibling windows.
     RateSession& session;
 
@@ -34,14 +35,14 @@ class TPriceForm : public TAbstractForm {
     // Shows the window, first taking the short-rate window's place and time view when "Price
     // Form" asked for them.
     void show_form();
-    // Draws the curves added to the session since the picture was made and the arrow of a mean
-    // taken since, then shows the picture.
-    void flush();
-
     // The price curves of the stored paths, one row per time column, for "Save numbers".
     CsvTable numbers_table() const;
 
   private:
+    // Draws the curves added to the session since the picture was made and the arrow of a mean
+    // taken since, then shows the picture: what the session announces.
+    void show_new_results();
+
     // columns_[c]: this window's column of the time of column c of `grid`.
     void map_rate_columns(const TimeGrid& grid);
     void draw_curve(int k);

@@ -201,6 +201,24 @@ TEST_F(Session, FollowingParametersReplaysEachPathFromItsOwnNumbers) {
     EXPECT_EQ(store.curve(1), discount_back(90));
 }
 
+// The price window learns of new curves and a new mean only through the session: each change
+// reaches the listener once, an empty change and a removed listener reach nobody.
+TEST_F(Session, AnnouncedChangesReachTheListener) {
+    std::vector<RateChanges> heard;
+    s.set_listener([&](const RateChanges& c) { heard.push_back(c); });
+    const RateChanges curves =
+        add_path(s, process(RateModel::Merton, 0.05, 0, 0, 0), discount_back(100));
+    s.announce(curves);
+    s.announce(s.take_mean());
+    s.announce(RateChanges{});
+    s.set_listener({});
+    s.announce(RateChanges{.curves = true});
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(heard[0].curves);
+    EXPECT_TRUE(heard[1].mean);
+    EXPECT_FALSE(heard[1].curves);
+}
+
 TEST_F(Session, TendencyStrokesAndTheirRevisions) {
     EXPECT_EQ(s.tendency_revision(), 0u);
     s.draw_stroke(-1, 100, 0.03);
